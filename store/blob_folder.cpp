@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/fnv.h"
+#include "base/log.h"
 #include "base/utf8.h"
 #include "store/diagnostics.h"
 #include "store/durable_file.h"
@@ -109,7 +110,7 @@ std::expected<std::string, StoreError> put_blob(const std::filesystem::path& pro
       return std::unexpected(store_os_error(st.error()));
     }
     if (!S_ISREG(st->st_mode) || static_cast<uint64_t>(st->st_size) != bytes.size()) {
-      warn(kStoreTarget, fmt::format("blob {} has the wrong size; rewriting it", blob_key_text(key)));
+      base::log_warn(kStoreTarget, "blob {} has the wrong size; rewriting it", blob_key_text(key));
       return write_blob_at(path, key, bytes, fs);
     }
     auto stored = read_capped(path, bytes.size(), fs);
@@ -118,10 +119,10 @@ std::expected<std::string, StoreError> put_blob(const std::filesystem::path& pro
     const std::string& existing = **stored;
     if (existing == bytes) return blob_key_text(key);
     if (existing.size() == bytes.size() && base::fnv1a64(existing) == hash) {
-      warn(kStoreTarget, fmt::format("blob hash collision on {}; probing", blob_key_text(key)));
+      base::log_warn(kStoreTarget, "blob hash collision on {}; probing", blob_key_text(key));
       continue;
     }
-    warn(kStoreTarget, fmt::format("blob {} was damaged; rewriting it", blob_key_text(key)));
+    base::log_warn(kStoreTarget, "blob {} was damaged; rewriting it", blob_key_text(key));
     return write_blob_at(path, key, bytes, fs);
   }
   return std::unexpected(corrupt_error(

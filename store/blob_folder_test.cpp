@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/log.h"
 #include "store/fault_file_system.h"
 #include "store/scratch_folder.h"
 
@@ -107,9 +108,14 @@ TEST(BlobFolder, DamagedFilesAreRefusedOnReadAndRewrittenOnPut) {
     ASSERT_FALSE(read);
     EXPECT_EQ(fmt_store_error(read.error()), "corrupt store: blob " + key + " does not match its key");
 
+    base::LogCapture log;
     auto again = put_blob(dir.path(), message);
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, key);
+    const std::string warning = truncate ? "blob " + key + " has the wrong size; rewriting it"
+                                         : "blob " + key + " was damaged; rewriting it";
+    EXPECT_THAT(log.events(), ElementsAre(base::LogEvent{base::LogLevel::Warn,
+                                                         "quillmere_store", warning}));
     EXPECT_EQ(file_text(path), message);
   }
 }
@@ -124,6 +130,7 @@ TEST(BlobFolder, ALinkUnderTheNameIsReplacedNotFollowed) {
   std::filesystem::remove(path);
   std::filesystem::create_symlink(dir / "outside", path);
 
+  base::LogCapture log;
   ASSERT_TRUE(put_blob(dir.path(), message));
   EXPECT_FALSE(std::filesystem::is_symlink(path));
   EXPECT_EQ(file_text(path), message);
@@ -136,12 +143,16 @@ constexpr std::string_view kCollidingB = "8892e0ac76a661c4";
 
 TEST(BlobFolder, ATrueCollisionMovesToTheNextProbe) {
   ScratchFolder dir;
+  base::LogCapture log;
   auto first = put_blob(dir.path(), kCollidingA);
   ASSERT_TRUE(first);
   EXPECT_EQ(*first, "0099319c1bdcfe7b-10");
   auto second = put_blob(dir.path(), kCollidingB);
   ASSERT_TRUE(second);
   EXPECT_EQ(*second, "0099319c1bdcfe7b-10-1");
+  EXPECT_THAT(log.events(),
+              ElementsAre(base::LogEvent{base::LogLevel::Warn, "quillmere_store",
+                                         "blob hash collision on 0099319c1bdcfe7b-10; probing"}));
   EXPECT_EQ(*read_blob(dir.path(), *first), kCollidingA);
   EXPECT_EQ(*read_blob(dir.path(), *second), kCollidingB);
   // Each finds itself again without a new file.

@@ -43,7 +43,7 @@ inline constexpr size_t kFsOpCount = static_cast<size_t>(FsOp::ListDir) + 1;
 // device that fills up in the middle of a write does.
 struct FsFault {
   FsOp op = FsOp::Write;
-  std::string name_part;
+  std::string name_part = {};
   int error = 5;  // EIO
   int skip = 0;
   int times = 1;
