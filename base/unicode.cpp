@@ -1,7 +1,11 @@
 #include "base/unicode.h"
 
-#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
 #include <algorithm>
@@ -19,8 +23,12 @@ bool is_ascii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char lower_ascii_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-char upper_ascii_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char lower_ascii_char(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+char upper_ascii_char(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 struct CaseMapCloser {
   void operator()(UCaseMap* map) const { ucasemap_close(map); }
@@ -44,9 +52,9 @@ std::string icu_lower(std::string_view valid) {
   std::string out(valid.size() + valid.size() / 2 + 16, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = ucasemap_utf8ToLower(map, out.data(), static_cast<int32_t>(out.size()),
-                                           valid.data(), static_cast<int32_t>(valid.size()),
-                                           &status);
+    const int32_t n =
+        ucasemap_utf8ToLower(map, out.data(), static_cast<int32_t>(out.size()), valid.data(),
+                             static_cast<int32_t>(valid.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       out.assign(static_cast<size_t>(n), '\0');
       continue;
@@ -58,7 +66,81 @@ std::string icu_lower(std::string_view valid) {
   throw std::runtime_error("ICU lower-case mapping did not fit");
 }
 
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Opening may set a warning such as U_AMBIGUOUS_ALIAS_WARNING; only failures count.
+ConverterPtr open_converter(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
+  const std::string terminated(name);
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* c = ucnv_open(terminated.c_str(), &status);
+  if (U_FAILURE(status)) {
+    if (c != nullptr) ucnv_close(c);
+    return nullptr;
+  }
+  return ConverterPtr(c);
+}
+
+// Every bad or unmapped sequence becomes U+FFFD (ICU's own substitution writes U+001A for
+// single bytes of some code pages).
+void substitute_replacement_char(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                                 UConverterCallbackReason reason, UErrorCode* status) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close and clone need no output
+  const UChar replacement = 0xFFFD;
+  *status = U_ZERO_ERROR;
+  ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
+}
+
+std::string utf16_to_utf8(const std::u16string& units) {
+  std::string out;
+  out.reserve(units.size() * 3 / 2);
+  size_t i = 0;
+  while (i < units.size()) {
+    char32_t c = units[i++];
+    if (c >= 0xD800 && c <= 0xDBFF && i < units.size() && units[i] >= 0xDC00 &&
+        units[i] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[i++] - 0xDC00);
+    }
+    append_utf8(out, c);  // a lone surrogate becomes U+FFFD
+  }
+  return out;
+}
+
 }  // namespace
+
+std::optional<std::string> decode_with_converter(std::string_view converter_name,
+                                                 std::string_view bytes) {
+  ConverterPtr converter = open_converter(converter_name);
+  if (!converter) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_setToUCallBack(converter.get(), substitute_replacement_char, nullptr, nullptr, nullptr,
+                      &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  // Convert in slices so that any input length fits ICU's 32-bit counts.
+  std::u16string units;
+  units.reserve(bytes.size());
+  char16_t buffer[8192];
+  const char* source = bytes.data();
+  const char* const source_end = bytes.data() + bytes.size();
+  for (;;) {
+    UChar* target = reinterpret_cast<UChar*>(buffer);
+    status = U_ZERO_ERROR;
+    ucnv_toUnicode(converter.get(), &target, reinterpret_cast<UChar*>(buffer + std::size(buffer)),
+                   &source, source_end, nullptr, /*flush=*/true, &status);
+    units.append(buffer, static_cast<size_t>(reinterpret_cast<char16_t*>(target) - buffer));
+    if (status == U_BUFFER_OVERFLOW_ERROR) continue;
+    if (U_FAILURE(status)) return std::nullopt;
+    break;
+  }
+  return utf16_to_utf8(units);
+}
+
+bool converter_exists(std::string_view converter_name) {
+  return open_converter(converter_name) != nullptr;
+}
 
 std::string to_lower(std::string_view text) {
   if (is_ascii(text)) return ascii_lower(text);
@@ -89,11 +171,31 @@ bool equals_ignore_ascii_case(std::string_view a, std::string_view b) {
 
 bool is_white_space(char32_t c) {
   switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0x85: case 0xA0: case 0x1680:
-    case 0x2000: case 0x2001: case 0x2002: case 0x2003: case 0x2004: case 0x2005:
-    case 0x2006: case 0x2007: case 0x2008: case 0x2009: case 0x200A:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2000:
+    case 0x2001:
+    case 0x2002:
+    case 0x2003:
+    case 0x2004:
+    case 0x2005:
+    case 0x2006:
+    case 0x2007:
+    case 0x2008:
+    case 0x2009:
+    case 0x200A:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
       return true;
     default:
       return false;
@@ -115,7 +217,8 @@ std::string_view trim_end_white_space(std::string_view text) {
   while (end > 0) {
     // White space is at most three bytes long; find the scalar that ends at `end`.
     size_t start = end - 1;
-    while (start > 0 && end - start < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+    while (start > 0 && end - start < 3 &&
+           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
       --start;
     }
     size_t pos = start;
@@ -151,8 +254,12 @@ bool is_numeric(char32_t c) {
   return (mask & (U_GC_ND_MASK | U_GC_NL_MASK | U_GC_NO_MASK)) != 0;
 }
 
-bool is_alphanumeric(char32_t c) { return is_alphabetic(c) || is_numeric(c); }
+bool is_alphanumeric(char32_t c) {
+  return is_alphabetic(c) || is_numeric(c);
+}
 
-bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+bool is_control(char32_t c) {
+  return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
+}
 
 }  // namespace qm::base

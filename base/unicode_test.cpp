@@ -16,28 +16,30 @@ namespace {
 // Words where full lower-casing differs from a per-character or ASCII mapping.
 const std::vector<std::string> kWords = {
     "HELLO World",
-    "\xC3\x84HRE",                          // ÄHRE
-    "\xC4\xB0stanbul",                      // İstanbul: İ becomes i + U+0307
-    "DIYARBAKIR",                           // dotless I stays a plain i in the root locale
-    "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3",     // ΟΔΟΣ: final sigma
-    "\xCE\xA3",                             // Σ alone is not final
-    "\xCE\xA3\xCE\x91",                     // ΣΑ: initial sigma
-    "\xCE\x91\xCE\xA3 \xCE\x91\xCE\xA3.",   // ΑΣ ΑΣ.
-    "A\xCE\xA3" "B",                        // AΣB: medial
-    "\xCE\x91\xCE\xA3'\xCE\xA3",            // apostrophe is case-ignorable
-    "\xCE\x8C\xCE\xA3\xCE\x9F\xCE\xA3",     // ΌΣΟΣ
-    "STRA\xE1\xBA\x9E" "E",                 // STRAẞE: capital sharp s
+    "\xC3\x84HRE",                         // ÄHRE
+    "\xC4\xB0stanbul",                     // İstanbul: İ becomes i + U+0307
+    "DIYARBAKIR",                          // dotless I stays a plain i in the root locale
+    "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3",    // ΟΔΟΣ: final sigma
+    "\xCE\xA3",                            // Σ alone is not final
+    "\xCE\xA3\xCE\x91",                    // ΣΑ: initial sigma
+    "\xCE\x91\xCE\xA3 \xCE\x91\xCE\xA3.",  // ΑΣ ΑΣ.
+    "A\xCE\xA3"
+    "B",                                 // AΣB: medial
+    "\xCE\x91\xCE\xA3'\xCE\xA3",         // apostrophe is case-ignorable
+    "\xCE\x8C\xCE\xA3\xCE\x9F\xCE\xA3",  // ΌΣΟΣ
+    "STRA\xE1\xBA\x9E"
+    "E",  // STRAẞE: capital sharp s
     "STRASSE",
-    "\xE1\x8F\xA3\xE1\x8E\xB3\xE1\x8E\xA9",  // ᏣᎳᎩ: Cherokee
-    "\xC7\x85",                             // ǅ titlecase digraph
+    "\xE1\x8F\xA3\xE1\x8E\xB3\xE1\x8E\xA9",    // ᏣᎳᎩ: Cherokee
+    "\xC7\x85",                                // ǅ titlecase digraph
     "\xE2\x84\xA6 \xE2\x84\xAA \xE2\x84\xAB",  // Ohm, Kelvin, Angstrom signs
-    "\xF0\x90\x90\x80",                     // Deseret capital long I
-    "\xE1\xB2\x90\xE1\xB2\x91",             // Georgian Mtavruli
-    "\xD4\xB5\xD5\x92",                     // Armenian
-    "\xE2\x85\xA0\xE2\x85\xAB",             // Roman numerals Ⅰ Ⅻ
-    "\xE2\x92\xB6",                         // circled Ⓐ
-    "\xEF\xBC\xA1\xEF\xBC\xA2",             // fullwidth ＡＢ
-    "\xE6\x97\xA5\xE6\x9C\xAC",             // 日本: no case
+    "\xF0\x90\x90\x80",                        // Deseret capital long I
+    "\xE1\xB2\x90\xE1\xB2\x91",                // Georgian Mtavruli
+    "\xD4\xB5\xD5\x92",                        // Armenian
+    "\xE2\x85\xA0\xE2\x85\xAB",                // Roman numerals Ⅰ Ⅻ
+    "\xE2\x92\xB6",                            // circled Ⓐ
+    "\xEF\xBC\xA1\xEF\xBC\xA2",                // fullwidth ＡＢ
+    "\xE6\x97\xA5\xE6\x9C\xAC",                // 日本: no case
     "",
 };
 
@@ -67,7 +69,10 @@ TEST(Unicode, LowerCaseSpotChecks) {
   EXPECT_EQ(to_lower("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"), "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82");
   EXPECT_EQ(to_lower("\xE1\xBA\x9E"), "\xC3\x9F");
   // Bad bytes are replaced before mapping, so the result is valid UTF-8.
-  EXPECT_EQ(to_lower("\xC3\x84\xFF" "A"), "\xC3\xA4\xEF\xBF\xBD" "a");
+  EXPECT_EQ(to_lower("\xC3\x84\xFF"
+                     "A"),
+            "\xC3\xA4\xEF\xBF\xBD"
+            "a");
   EXPECT_EQ(to_lower("A\x80"), "a\xEF\xBF\xBD");
   // Long texts that grow (2-byte İ to 3 bytes) still map whole.
   std::string dotted;
@@ -100,7 +105,8 @@ TEST(Unicode, TrimsUnicodeWhiteSpaceOnly) {
   struct Case {
     std::string text, both, start, end;
   };
-  const std::string nbsp = "\xC2\xA0", ideo = "\xE3\x80\x80", zwsp = "\xE2\x80\x8B", nel = "\xC2\x85";
+  const std::string nbsp = "\xC2\xA0", ideo = "\xE3\x80\x80", zwsp = "\xE2\x80\x8B",
+                    nel = "\xC2\x85";
   const std::vector<Case> cases = {
       {"", "", "", ""},
       {" \t\r\n", "", "", ""},
@@ -125,14 +131,10 @@ TEST(Unicode, LetterPropertiesFollowUnicode) {
     bool alphabetic, upper, lower, numeric, control;
   };
   const std::vector<Case> cases = {
-      {U'a', true, false, true, false, false},
-      {U'Z', true, true, false, false, false},
-      {U'5', false, false, false, true, false},
-      {U'_', false, false, false, false, false},
-      {0x00, false, false, false, false, true},
-      {0x7F, false, false, false, false, true},
-      {0x9F, false, false, false, false, true},
-      {0xA0, false, false, false, false, false},
+      {U'a', true, false, true, false, false},     {U'Z', true, true, false, false, false},
+      {U'5', false, false, false, true, false},    {U'_', false, false, false, false, false},
+      {0x00, false, false, false, false, true},    {0x7F, false, false, false, false, true},
+      {0x9F, false, false, false, false, true},    {0xA0, false, false, false, false, false},
       {0xC4, true, true, false, false, false},     // Ä
       {0xDF, true, false, true, false, false},     // ß
       {0x01C5, true, false, false, false, false},  // ǅ titlecase: neither upper nor lower
@@ -143,15 +145,15 @@ TEST(Unicode, LetterPropertiesFollowUnicode) {
       {0x00BD, false, false, false, true, false},  // ½, No
       {0x0345, true, false, true, false, false},   // combining ypogegrammeni, Mn
       {0x65E5, true, false, false, false, false},  // 日
-      {0x200B, false, false, false, false, false},
-      {0x1F600, false, false, false, false, false},
+      {0x200B, false, false, false, false, false}, {0x1F600, false, false, false, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_alphabetic(c.c), c.alphabetic) << std::hex << static_cast<uint32_t>(c.c);
     EXPECT_EQ(is_uppercase(c.c), c.upper) << std::hex << static_cast<uint32_t>(c.c);
     EXPECT_EQ(is_lowercase(c.c), c.lower) << std::hex << static_cast<uint32_t>(c.c);
     EXPECT_EQ(is_numeric(c.c), c.numeric) << std::hex << static_cast<uint32_t>(c.c);
-    EXPECT_EQ(is_alphanumeric(c.c), c.alphabetic || c.numeric) << std::hex << static_cast<uint32_t>(c.c);
+    EXPECT_EQ(is_alphanumeric(c.c), c.alphabetic || c.numeric)
+        << std::hex << static_cast<uint32_t>(c.c);
     EXPECT_EQ(is_control(c.c), c.control) << std::hex << static_cast<uint32_t>(c.c);
   }
 }
@@ -193,6 +195,89 @@ print(current, start, 0x10FFFF)
     }
   }
   EXPECT_GT(checked, 100000u);
+}
+
+}  // namespace
+}  // namespace qm::base
+
+namespace qm::base {
+namespace {
+
+struct ConvertCase {
+  const char* converter;
+  std::string bytes;
+  std::string text;
+};
+
+TEST(Unicode, ConvertersDecodeToUtf8) {
+  const std::vector<ConvertCase> cases = {
+      // windows-1252 maps 80 to the euro sign and keeps 81 as a C1 control.
+      {"windows-1252", "\x80\x93\x94\xE9\x81",
+       "\xE2\x82\xAC\xE2\x80\x9C\xE2\x80\x9D\xC3\xA9\xC2\x81"},
+      {"ISO-8859-2", "\xB1\xE6", "\xC4\x85\xC4\x87"},
+      {"ISO_2022,locale=ja,version=0", "\x1B$B\x46\x7C\x4B\x5C\x1B(B", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"ibm-943_P15A-2003", "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      // Surrogate pairs join; a byte-order mark is kept as a character, not sniffed.
+      {"UTF-16LE",
+       std::string("\xFF\xFE"
+                   "A\0\x3D\xD8\x00\xDE",
+                   8),
+       "\xEF\xBB\xBF"
+       "A\xF0\x9F\x98\x80"},
+      {"UTF-16BE", std::string("\xFF\xFE\0A", 4),
+       "\xEF\xBF\xBE"
+       "A"},
+      // Malformed input becomes U+FFFD, never an error.
+      {"UTF-16LE", std::string("A\0B", 3), "A\xEF\xBF\xBD"},
+      {"UTF-16LE",
+       std::string("\x00\xDC"
+                   "A\0",
+                   4),
+       "\xEF\xBF\xBD"
+       "A"},
+      {"UTF-8",
+       "a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"ibm-943_P15A-2003", "\x93", "\xEF\xBF\xBD"},
+      {"windows-1252", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode_with_converter(c.converter, c.bytes), c.text) << c.converter;
+  }
+}
+
+TEST(Unicode, UnmappedSingleBytesBecomeReplacementCharacters) {
+  // 0x80 is unassigned in this Shift_JIS table; ICU's default would write U+001A.
+  EXPECT_EQ(decode_with_converter("ibm-943_P15A-2003",
+                                  "a\x80"
+                                  "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(decode_with_converter("ISO-8859-8",
+                                  "a\xA1"
+                                  "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+}
+
+TEST(Unicode, UnknownConvertersAreRefused) {
+  EXPECT_EQ(decode_with_converter("no-such-charset", "abc"), std::nullopt);
+  EXPECT_EQ(decode_with_converter("", "abc"), std::nullopt);
+  EXPECT_EQ(decode_with_converter(std::string_view("UTF-8\0x", 7), "abc"), std::nullopt);
+  EXPECT_TRUE(converter_exists("windows-1252"));  // despite ICU's ambiguous-alias warning
+  EXPECT_FALSE(converter_exists("x-user-defined"));
+}
+
+TEST(Unicode, LongInputsConvertWhole) {
+  std::string bytes;
+  std::string expected;
+  for (int i = 0; i < 30000; ++i) {
+    bytes += "\xE9\x80";
+    expected += "\xC3\xA9\xE2\x82\xAC";
+  }
+  EXPECT_EQ(decode_with_converter("windows-1252", bytes), expected);
 }
 
 }  // namespace
