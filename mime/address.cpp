@@ -37,12 +37,6 @@ bool is_atext(char32_t c) {
   return c < 0x80 && c != 0 && std::strchr("!#$%&'*+-/=?^_`{|}~", static_cast<char>(c)) != nullptr;
 }
 
-size_t scalar_len(std::string_view s, size_t i) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  return std::min(n, s.size() - i);
-}
-
 Tokens tokenize_address(std::string_view v) {
   Tokens tokens;
   bool space = false;
@@ -74,14 +68,14 @@ Tokens tokenize_address(std::string_view v) {
         if (d == '\\') {
           ++i;
           if (i < n) {
-            const size_t len = scalar_len(v, i);
+            const size_t len = utf8_length_at(v, i);
             text.append(v, i, len);
             i += len;
           }
         } else if (d == '\r' || d == '\n') {
           ++i;
         } else {
-          const size_t len = scalar_len(v, i);
+          const size_t len = utf8_length_at(v, i);
           text.append(v, i, len);
           i += len;
         }
@@ -96,7 +90,7 @@ Tokens tokenize_address(std::string_view v) {
         if (d == '\\') {
           ++i;
           if (i < n) {
-            const size_t len = scalar_len(v, i);
+            const size_t len = utf8_length_at(v, i);
             text.append(v, i, len);
             i += len;
           }
@@ -110,7 +104,7 @@ Tokens tokenize_address(std::string_view v) {
             break;
           }
         }
-        const size_t len = scalar_len(v, i);
+        const size_t len = utf8_length_at(v, i);
         text.append(v, i, len);
         i += len;
       }
@@ -134,7 +128,7 @@ Tokens tokenize_address(std::string_view v) {
       const size_t start = i;
       while (i < n && white_space_at(v, i) == 0 &&
              std::strchr("\"(),.:;<>@[\\]", v[i]) == nullptr) {
-        i += scalar_len(v, i);
+        i += utf8_length_at(v, i);
       }
       emit(TokenKind::Atom, std::string(v.substr(start, i - start)), 0, false);
     }
@@ -147,7 +141,7 @@ bool is_dot_atom_text(std::string_view s) {
   size_t piece = 0;
   for (size_t i = 0; i < s.size();) {
     const size_t start = i;
-    const char32_t c = next_scalar(s, i);
+    const char32_t c = decode_utf8(s, i);
     if (c == '.') {
       if (piece == 0) return false;
       piece = 0;
@@ -230,21 +224,21 @@ std::optional<std::string> phrase_text(Range r) {
       out += t->text;
     }
   }
-  std::string_view text = trim_white(out);
+  std::string_view text = trim_white_space(out);
   const bool one_quoted = r.size() == 1 && r[0].kind == TokenKind::QuotedString;
   if (!one_quoted && text.size() > 1 && text.front() == '\'' && text.back() == '\'') {
-    text = trim_white(text.substr(1, text.size() - 2));
+    text = trim_white_space(text.substr(1, text.size() - 2));
   }
-  std::string decoded(trim_white(decode_header_text(text)));
+  std::string decoded(trim_white_space(decode_header_text(text)));
   if (decoded.empty()) return std::nullopt;
   return decoded;
 }
 
 std::optional<std::string> first_comment_name(const std::vector<std::string>& comments) {
   for (const std::string& c : comments) {
-    const std::string_view t = trim_white(c);
+    const std::string_view t = trim_white_space(c);
     if (t.empty()) continue;
-    std::string decoded(trim_white(decode_header_text(t)));
+    std::string decoded(trim_white_space(decode_header_text(t)));
     if (decoded.empty()) return std::nullopt;
     return decoded;
   }
@@ -423,7 +417,7 @@ std::string encode_phrase(std::string_view text, bool encoded_words) {
   if (!quote) {
     size_t piece = 0;
     for (size_t i = 0; i < text.size() && !quote;) {
-      const char32_t c = next_scalar(text, i);
+      const char32_t c = decode_utf8(text, i);
       if (c == ' ') {
         if (piece == 0) quote = true;
         piece = 0;
@@ -446,7 +440,7 @@ std::string encode_phrase(std::string_view text, bool encoded_words) {
 std::string encode_mailbox(const Mailbox& mailbox, bool encoded_words) {
   const std::string addr = remove_controls(mailbox.addr);
   if (mailbox.name) {
-    const std::string_view name = trim_white(*mailbox.name);
+    const std::string_view name = trim_white_space(*mailbox.name);
     if (!name.empty()) return encode_phrase(name, encoded_words) + " <" + addr + ">";
   }
   if (addr.empty()) return {};
@@ -458,7 +452,7 @@ std::string encode_mailbox(const Mailbox& mailbox, bool encoded_words) {
 std::string encode_address(const Address& address, bool encoded_words) {
   if (const auto* mb = std::get_if<Mailbox>(&address)) return encode_mailbox(*mb, encoded_words);
   const Group& g = std::get<Group>(address);
-  const std::string_view name = trim_white(g.name);
+  const std::string_view name = trim_white_space(g.name);
   std::string out = name.empty() ? std::string("undisclosed-recipients")
                                  : encode_phrase(name, encoded_words);
   if (g.members.empty()) return out + ":;";
@@ -483,12 +477,11 @@ std::string encode_mailbox_list(const std::vector<Address>& list, bool encoded_w
 std::expected<void, MimeError> check_address(std::string_view addr) {
   bool bad = addr.size() > kMaxUnfoldableWord;
   for (size_t i = 0; i < addr.size() && !bad;) {
-    const char32_t c = next_scalar(addr, i);
+    const char32_t c = decode_utf8(addr, i);
     if (is_control(c) || c == '<' || c == '>' || c == ',' || c == ';' || c == '"') bad = true;
   }
   if (!bad) return {};
-  std::string shown = remove_controls(to_valid_utf8(addr.substr(0, 200)));
-  shown = to_valid_utf8(shown);
+  const std::string shown = remove_controls(to_valid_utf8(base::truncate_utf8(addr, 200)));
   return std::unexpected(invalid_address_error(shown));
 }
 

@@ -1,8 +1,5 @@
 #include "mime/attachments.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
-
 #include "mime/encoded_words.h"
 #include "mime/header_writing.h"
 #include "mime/text_part.h"
@@ -49,35 +46,6 @@ constexpr Extension kExtensions[] = {
     {"application/vnd.openxmlformats-officedocument.presentationml.presentation", "pptx"},
 };
 
-// Unicode lower case of UTF-8 text (full case mapping, root locale).
-std::string unicode_lower(std::string_view text) {
-  bool ascii = true;
-  for (unsigned char c : text) ascii = ascii && c < 0x80;
-  if (ascii) return ascii_lower(text);
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t len16 = 0;
-  std::u16string src(text.size() + 1, u'\0');
-  u_strFromUTF8(reinterpret_cast<UChar*>(src.data()), static_cast<int32_t>(src.size()), &len16,
-                text.data(), static_cast<int32_t>(text.size()), &status);
-  if (U_FAILURE(status)) return std::string(text);
-  src.resize(static_cast<size_t>(len16));
-  std::u16string dst(src.size() * 3 + 4, u'\0');
-  status = U_ZERO_ERROR;
-  const int32_t n = u_strToLower(reinterpret_cast<UChar*>(dst.data()), static_cast<int32_t>(dst.size()),
-                                 reinterpret_cast<const UChar*>(src.data()),
-                                 static_cast<int32_t>(src.size()), "", &status);
-  if (U_FAILURE(status)) return std::string(text);
-  std::string out;
-  out.resize(static_cast<size_t>(n) * 3 + 4);
-  int32_t len8 = 0;
-  status = U_ZERO_ERROR;
-  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &len8,
-              reinterpret_cast<const UChar*>(dst.data()), n, &status);
-  if (U_FAILURE(status)) return std::string(text);
-  out.resize(static_cast<size_t>(len8));
-  return out;
-}
-
 bool is_reference_end(unsigned char c) {
   switch (c) {
     case '\t': case '\n': case '\f': case '\r': case ' ': case '"': case '&': case '\'':
@@ -95,7 +63,7 @@ std::unordered_set<std::string> referenced_ids(std::string_view html) {
     size_t at = std::string_view::npos;
     for (size_t i = pos; i + 4 <= html.size(); ++i) {
       const char c = html[i];
-      if ((c == 'c' || c == 'C') && istarts_with(html.substr(i, 4), "cid:")) {
+      if ((c == 'c' || c == 'C') && starts_with_ignore_ascii_case(html.substr(i, 4), "cid:")) {
         at = i;
         break;
       }
@@ -105,7 +73,7 @@ std::unordered_set<std::string> referenced_ids(std::string_view html) {
     while (end < html.size() && !is_reference_end(static_cast<unsigned char>(html[end]))) ++end;
     const std::string_view ref = html.substr(at + 4, end - at - 4);
     if (!ref.empty() && ids.size() < kMaxReferences) {
-      ids.insert(unicode_lower(to_valid_utf8(percent_decode(ref))));
+      ids.insert(base::to_lower(to_valid_utf8(percent_decode(ref))));
     }
     pos = end;
   }
@@ -145,9 +113,9 @@ std::string base_file_name(std::string_view path) {
   if (slash != std::string_view::npos) path = path.substr(slash + 1);
   // Control characters never reach a file name shown or saved.
   const std::string clean = remove_controls(to_valid_utf8(path));
-  std::string_view t = trim_white(clean);
+  std::string_view t = trim_white_space(clean);
   while (!t.empty() && t.back() == '.') t.remove_suffix(1);
-  t = trim_white(t);
+  t = trim_white_space(t);
   if (t == "." || t == "..") return {};
   return std::string(t);
 }
@@ -165,13 +133,7 @@ std::string attachment_name(const MimePart& part, size_t number,
       if (std::string_view("/\\*:?\"<>|").find(c) != std::string_view::npos) c = '_';
     }
     const std::string base = base_file_name(s);
-    std::string cut;
-    size_t count = 0;
-    for (size_t i = 0; i < base.size() && count < 120; ++count) {
-      const size_t start = i;
-      next_scalar(base, i);
-      cut.append(base, start, i - start);
-    }
+    const std::string cut(base::truncate_scalars(base, 120));
     if (cut.empty()) return "message." + std::string(ext);
     return cut + "." + std::string(ext);
   }
@@ -196,7 +158,7 @@ void collect_attachments(const MimePart& part, const MimePart* text_part,
     ++counter;
     std::string subject;
     if (const Header* h = find_header(m->message->headers, "Subject")) {
-      subject = decode_header_text(trim_white(h->value));
+      subject = decode_header_text(trim_white_space(h->value));
     }
     ParsedAttachment a;
     a.name = attachment_name(part, counter, subject);
@@ -218,7 +180,7 @@ void collect_attachments(const MimePart& part, const MimePart* text_part,
   a.media_type = media;
   a.data = std::get<PartBody::Single>(part.body.value).bytes;
   a.content_id = part.content_id;
-  a.inline_ = part.content_id && referenced.contains(unicode_lower(*part.content_id));
+  a.inline_ = part.content_id && referenced.contains(base::to_lower(*part.content_id));
   out.push_back(std::move(a));
 }
 

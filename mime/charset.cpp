@@ -169,7 +169,7 @@ std::string decode_icu(const char* icu_name, std::string_view bytes) {
 }  // namespace
 
 std::string normalize_charset_label(std::string_view label) {
-  std::string_view t = trim_white(label);
+  std::string_view t = trim_white_space(label);
   while (!t.empty() && (t.front() == '\'' || t.front() == '"' || t.back() == '\'' || t.back() == '"')) {
     if (t.front() == '\'' || t.front() == '"') {
       t.remove_prefix(1);
@@ -177,7 +177,7 @@ std::string normalize_charset_label(std::string_view label) {
       t.remove_suffix(1);
     }
   }
-  t = trim_white(t);
+  t = trim_white_space(t);
   const size_t star = t.find('*');
   if (star != std::string_view::npos) t = t.substr(0, star);
   return ascii_lower(t);

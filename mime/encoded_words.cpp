@@ -49,7 +49,7 @@ bool charset_char_ok(char c) {
   return c >= '!' && c <= '~' && c != '"' && c != '(' && c != ')' && c != '=';
 }
 
-bool all_white(std::string_view s) { return trim_white(s).empty(); }
+bool all_white(std::string_view s) { return trim_white_space(s).empty(); }
 
 bool q_plain(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '!' ||
@@ -62,12 +62,6 @@ size_t q_length(std::string_view bytes) {
   return n;
 }
 size_t b_length(size_t n) { return (n + 2) / 3 * 4; }
-
-size_t scalar_length(std::string_view s, size_t i) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  return std::min(n, s.size() - i);
-}
 
 bool needs_encoding(std::string_view word) {
   for (unsigned char c : word) {
@@ -174,7 +168,7 @@ std::string decode_header_text(std::string_view text) {
 }
 
 std::string make_encoded_word(std::string_view bytes, WordEncoding encoding) {
-  if (encoding == WordEncoding::B) return "=?UTF-8?B?" + encode_base64(bytes) + "?=";
+  if (encoding == WordEncoding::B) return "=?UTF-8?B?" + base::base64_encode(bytes) + "?=";
   std::string out = "=?UTF-8?Q?";
   for (unsigned char c : bytes) {
     if (c == ' ') {
@@ -208,7 +202,7 @@ std::string encode_as_encoded_words(std::string_view text, size_t max_len) {
     current_q = 0;
   };
   for (size_t i = 0; i < text.size();) {
-    const size_t n = scalar_length(text, i);
+    const size_t n = utf8_length_at(text, i);
     const std::string_view ch = text.substr(i, n);
     const size_t grown = use_b ? b_length(current.size() + n) : current_q + q_length(ch);
     if (grown > limit && !current.empty()) finish();

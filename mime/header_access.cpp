@@ -11,7 +11,7 @@ constexpr size_t kMaxIds = 10'000;
 std::optional<std::string_view> first_value(const MimeMessage& m, std::string_view name) {
   const Header* h = find_header(m.headers, name);
   if (h == nullptr) return std::nullopt;
-  return trim_white(h->value);
+  return trim_white_space(h->value);
 }
 
 enum class Verdict { High, Low, Normal, Undecided };
@@ -105,7 +105,7 @@ std::optional<std::string> header_message_id(const MimeMessage& message) {
 std::vector<std::string> header_message_ids(const MimeMessage& message, std::string_view name) {
   std::vector<std::string> out;
   for (const Header& h : message.headers) {
-    if (!iequals(h.name, name)) continue;
+    if (!equals_ignore_ascii_case(h.name, name)) continue;
     for (std::string& id : parse_message_ids(h.value)) out.push_back(std::move(id));
   }
   return out;
@@ -113,7 +113,7 @@ std::vector<std::string> header_message_ids(const MimeMessage& message, std::str
 
 std::optional<DateTime> header_date(const MimeMessage& message) {
   for (const Header& h : message.headers) {
-    if (!iequals(h.name, "Date")) continue;
+    if (!equals_ignore_ascii_case(h.name, "Date")) continue;
     if (auto d = parse_mail_date(h.value)) return *d;
   }
   return std::nullopt;
@@ -122,7 +122,7 @@ std::optional<DateTime> header_date(const MimeMessage& message) {
 std::vector<Address> header_mailboxes(const std::vector<Header>& headers, std::string_view name) {
   std::vector<Address> out;
   for (const Header& h : headers) {
-    if (!iequals(h.name, name)) continue;
+    if (!equals_ignore_ascii_case(h.name, name)) continue;
     for (Address& a : parse_address_list(h.value)) out.push_back(std::move(a));
   }
   return out;
@@ -143,7 +143,7 @@ std::optional<Mailbox> header_sender(const MimeMessage& message) {
 std::string header_subject(const MimeMessage& message) {
   const Header* h = find_header(message.headers, "Subject");
   if (h == nullptr) return {};
-  return decode_header_text(trim_white(h->value));
+  return decode_header_text(trim_white_space(h->value));
 }
 
 }  // namespace qm::mime

@@ -59,7 +59,7 @@ class Scanner {
         out += s_[pos_++];
       }
     }
-    return std::string(trim_white(out));
+    return std::string(trim_white_space(out));
   }
 
   std::string read_quoted() {

@@ -90,13 +90,11 @@ std::string format_param(std::string_view name, std::string_view value) {
   for (unsigned char c : value) {
     if (c < 0x20 || c > 0x7E) printable = false;
   }
-  const bool file_param = iequals(name, "name") || iequals(name, "filename");
+  const bool file_param = equals_ignore_ascii_case(name, "name") || equals_ignore_ascii_case(name, "filename");
   if (!printable || (file_param && value.find("=?") != std::string_view::npos)) {
     std::vector<std::string> segments(1);
     for (size_t i = 0; i < value.size();) {
-      const unsigned char lead = static_cast<unsigned char>(value[i]);
-      const size_t n = std::min<size_t>(lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4,
-                                        value.size() - i);
+      const size_t n = utf8_length_at(value, i);
       std::string enc;
       for (size_t k = 0; k < n; ++k) {
         const unsigned char c = static_cast<unsigned char>(value[i + k]);

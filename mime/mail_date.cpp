@@ -13,7 +13,8 @@
 namespace qm::mime {
 namespace {
 
-constexpr const char* kWeekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+// Indexed by base's weekday numbers, 0 = Sunday.
+constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kWeekdayNames[] = {"monday", "tuesday",  "wednesday", "thursday",
                                          "friday", "saturday", "sunday"};
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -35,36 +36,6 @@ constexpr Zone kZones[] = {
     {"MSK", 180},   {"EEST", 180},  {"IST", 330},   {"JST", 540},  {"KST", 540},
     {"AEST", 600},  {"AEDT", 660},  {"NZST", 720},  {"NZDT", 780},
 };
-
-bool is_leap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int month_length(int64_t y, int m) {
-  static constexpr int kLen[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && is_leap(y) ? 29 : kLen[m - 1];
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t days_from_civil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void civil_from_days(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  y = yoe + era * 400;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
-  y += m <= 2;
-}
 
 bool all_digits(std::string_view s) {
   if (s.empty()) return false;
@@ -132,8 +103,8 @@ std::optional<TimeOfDay> parse_time_of_day(std::string_view s) {
     }
   }
   if (pieces.size() < 2 || pieces.size() > 3) return std::nullopt;
-  const auto h = parse_u8(trim_white(pieces[0]), false);
-  const auto m = parse_u8(trim_white(pieces[1]), false);
+  const auto h = parse_u8(trim_white_space(pieces[0]), false);
+  const auto m = parse_u8(trim_white_space(pieces[1]), false);
   if (!h || !m) return std::nullopt;
   t.hour = *h;
   t.minute = *m;
@@ -181,7 +152,7 @@ std::optional<DateTime> iso_reading(std::string_view text) {
   const size_t sep = text.find_first_of(" Tt");
   const std::string_view date = text.substr(0, sep);
   std::optional<std::string_view> time;
-  if (sep != std::string_view::npos) time = trim_white(text.substr(sep + 1));
+  if (sep != std::string_view::npos) time = trim_white_space(text.substr(sep + 1));
   std::vector<std::string_view> pieces;
   size_t start = 0;
   for (size_t i = 0; i <= date.size(); ++i) {
@@ -234,13 +205,13 @@ std::optional<int> zone_name_offset(std::string_view word) {
 }
 
 bool is_prefix_of(std::string_view word, const char* full) {
-  return word.size() <= std::strlen(full) && iequals(word, std::string_view(full, word.size()));
+  return word.size() <= std::strlen(full) && equals_ignore_ascii_case(word, std::string_view(full, word.size()));
 }
 
 // "am"/"pm", also written "a.m"/"p.m" once trailing dots are gone.
 std::optional<bool> meridiem(std::string_view w) {
-  if (iequals(w, "am") || iequals(w, "a.m")) return false;
-  if (iequals(w, "pm") || iequals(w, "p.m")) return true;
+  if (equals_ignore_ascii_case(w, "am") || equals_ignore_ascii_case(w, "a.m")) return false;
+  if (equals_ignore_ascii_case(w, "pm") || equals_ignore_ascii_case(w, "p.m")) return true;
   return std::nullopt;
 }
 
@@ -319,7 +290,7 @@ std::optional<DateTime> word_reading(std::string_view text) {
     if (!month && w.size() >= 3) {
       bool matched = false;
       for (int m = 0; m < 12; ++m) {
-        if (iequals(w.substr(0, 3), kMonths[m]) && (w.size() == 3 || is_prefix_of(w, kMonthNames[m]))) {
+        if (equals_ignore_ascii_case(w.substr(0, 3), kMonths[m]) && (w.size() == 3 || is_prefix_of(w, kMonthNames[m]))) {
           month = m + 1;
           matched = true;
           break;
@@ -372,8 +343,8 @@ std::optional<DateTime> word_reading(std::string_view text) {
 
 int32_t clamp_offset(int32_t offset) { return std::clamp<int32_t>(offset, -5999, 5999); }
 
-std::string year_text(int32_t year) {
-  if (year < 0) return fmt::format("-{:03}", -static_cast<int64_t>(year));
+std::string year_text(int64_t year) {
+  if (year < 0) return fmt::format("-{:03}", -year);
   return fmt::format("{:04}", year);
 }
 
@@ -382,63 +353,35 @@ std::string year_text(int32_t year) {
 std::optional<DateTime> datetime_from_civil(int32_t year, uint8_t month, uint8_t day,
                                             uint8_t hour, uint8_t minute, uint8_t second,
                                             int32_t offset_min) {
-  if (month < 1 || month > 12 || day < 1 || day > month_length(year, month) || hour > 23 ||
-      minute > 59 || second > 60 || offset_min <= -6000 || offset_min >= 6000) {
+  const std::optional<int64_t> days = base::days_from_civil(year, month, day);
+  if (!days || hour > 23 || minute > 59 || second > 60 || offset_min <= -6000 ||
+      offset_min >= 6000) {
     return std::nullopt;
   }
-  const int64_t days = days_from_civil(year, month, day);
-  const int64_t unix = days * 86400 + hour * 3600 + minute * 60 + second - int64_t{offset_min} * 60;
+  const int64_t unix = *days * base::kSecondsPerDay + hour * 3600 + minute * 60 + second -
+                       int64_t{offset_min} * 60;
   return DateTime{unix, offset_min};
 }
 
-CivilDateTime datetime_to_civil(int64_t unix, int32_t offset_min) {
-  int64_t local;
-  if (__builtin_add_overflow(unix, int64_t{offset_min} * 60, &local)) {
-    local = offset_min > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-  }
-  int64_t days = local / 86400;
-  int64_t secs = local % 86400;
-  if (secs < 0) {
-    secs += 86400;
-    --days;
-  }
-  int64_t y;
-  unsigned m, d;
-  civil_from_days(days, y, m, d);
-  CivilDateTime c;
-  c.year = static_cast<int32_t>(std::clamp<int64_t>(y, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-  c.month = static_cast<uint8_t>(m);
-  c.day = static_cast<uint8_t>(d);
-  c.hour = static_cast<uint8_t>(secs / 3600);
-  c.minute = static_cast<uint8_t>(secs / 60 % 60);
-  c.second = static_cast<uint8_t>(secs % 60);
-  c.weekday = static_cast<uint8_t>(((days % 7) + 7 + 3) % 7);
-  return c;
+base::CivilTime datetime_to_civil(int64_t unix, int32_t offset_min) {
+  return base::civil_from_unix(DateTime{unix, offset_min}, offset_min);
 }
 
 std::expected<DateTime, MimeError> parse_mail_date(std::string_view text) {
   const auto fail = [&] {
-    std::string shown;
-    size_t count = 0;
-    const std::string valid = to_valid_utf8(text.substr(0, 256));
-    for (size_t i = 0; i < valid.size() && count < 64; ++count) {
-      const size_t start = i;
-      next_scalar(valid, i);
-      shown.append(valid, start, i - start);
-    }
-    return std::unexpected(invalid_date_error(shown));
+    const std::string valid = to_valid_utf8(base::truncate_utf8(text, 256));
+    return std::unexpected(invalid_date_error(std::string(base::truncate_scalars(valid, 64))));
   };
   if (text.size() > 512) return fail();
   const std::string clean = strip_comments(text);
-  if (auto iso = iso_reading(trim_white(clean))) return *iso;
+  if (auto iso = iso_reading(trim_white_space(clean))) return *iso;
   if (auto words = word_reading(clean)) return *words;
   return fail();
 }
 
 std::string format_mail_date(const DateTime& dt) {
   const int32_t off = clamp_offset(dt.offset_min);
-  const CivilDateTime c = datetime_to_civil(dt.unix, off);
+  const base::CivilTime c = datetime_to_civil(dt.unix, off);
   const int32_t a = off < 0 ? -off : off;
   return fmt::format("{}, {:02} {} {} {:02}:{:02}:{:02} {}{:02}{:02}", kWeekdays[c.weekday], c.day,
                      kMonths[c.month - 1], year_text(c.year), c.hour, c.minute, c.second,
@@ -447,7 +390,7 @@ std::string format_mail_date(const DateTime& dt) {
 
 std::string format_iso_datetime(const DateTime& dt) {
   const int32_t off = clamp_offset(dt.offset_min);
-  const CivilDateTime c = datetime_to_civil(dt.unix, off);
+  const base::CivilTime c = datetime_to_civil(dt.unix, off);
   std::string out = fmt::format("{}-{:02}-{:02}T{:02}:{:02}:{:02}", year_text(c.year), c.month,
                                 c.day, c.hour, c.minute, c.second);
   if (off == 0) return out + "Z";

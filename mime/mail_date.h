@@ -15,24 +15,13 @@ namespace qm::mime {
 
 using base::DateTime;
 
-struct CivilDateTime {
-  int32_t year = 1970;
-  uint8_t month = 1;
-  uint8_t day = 1;
-  uint8_t hour = 0;
-  uint8_t minute = 0;
-  uint8_t second = 0;
-  uint8_t weekday = 3;  // 0 = Monday
-
-  friend bool operator==(const CivilDateTime&, const CivilDateTime&) = default;
-};
-
 // None when a field is out of range; a second of 60 lands on the next minute; the
 // offset must lie strictly between -6000 and 6000 minutes.
 std::optional<DateTime> datetime_from_civil(int32_t year, uint8_t month, uint8_t day,
                                             uint8_t hour, uint8_t minute, uint8_t second,
                                             int32_t offset_min);
-CivilDateTime datetime_to_civil(int64_t unix, int32_t offset_min);
+// Calendar fields of the instant at the offset (base's record: weekday 0 is Sunday).
+base::CivilTime datetime_to_civil(int64_t unix, int32_t offset_min);
 // InvalidDate with the first 64 characters of the text when nothing can be read.
 std::expected<DateTime, MimeError> parse_mail_date(std::string_view text);
 // "Thu, 01 Jan 1970 00:00:00 +0000".

@@ -98,10 +98,10 @@ TEST(MailDate, RoundTrips) {
   for (const DateTime& d : samples) {
     EXPECT_EQ(parse_mail_date(format_mail_date(d)), d) << format_mail_date(d);
     EXPECT_EQ(parse_mail_date(format_iso_datetime(d)), d) << format_iso_datetime(d);
-    const CivilDateTime c = datetime_to_civil(d.unix, d.offset_min);
+    const base::CivilTime c = datetime_to_civil(d.unix, d.offset_min);
     EXPECT_EQ(datetime_from_civil(c.year, c.month, c.day, c.hour, c.minute, c.second, d.offset_min), d);
   }
-  EXPECT_EQ(datetime_to_civil(utc(2024, 1, 1), 0).weekday, 0);  // a Monday
+  EXPECT_EQ(datetime_to_civil(utc(2024, 1, 1), 0).weekday, 1);  // a Monday
   EXPECT_FALSE(datetime_from_civil(2024, 1, 1, 0, 0, 0, 6000));
   EXPECT_GE(now_datetime().unix, 1700000000);
 }

@@ -153,14 +153,14 @@ std::pair<Disposition, Params> parse_disposition(std::string_view value) {
   Disposition d = Disposition::Attachment;
   if (hp.value.empty()) {
     d = Disposition::Unspecified;
-  } else if (iequals(hp.value, "inline")) {
+  } else if (equals_ignore_ascii_case(hp.value, "inline")) {
     d = Disposition::Inline;
   }
   return {d, std::move(hp.params)};
 }
 
 std::string parse_content_id(std::string_view value) {
-  std::string_view t = trim_white(value);
+  std::string_view t = trim_white_space(value);
   const size_t lt = t.find('<');
   const size_t gt = t.rfind('>');
   if (lt != std::string_view::npos && gt != std::string_view::npos && gt > lt) {
@@ -227,14 +227,14 @@ std::optional<std::vector<std::pair<size_t, size_t>>> split_multipart_body(
 
 std::optional<std::string_view> content_type_param(const ContentType& type, std::string_view name) {
   for (const auto& [n, v] : type.params) {
-    if (iequals(n, name)) return std::string_view(v);
+    if (equals_ignore_ascii_case(n, name)) return std::string_view(v);
   }
   return std::nullopt;
 }
 
 const Header* find_header(const std::vector<Header>& headers, std::string_view name) {
   for (const Header& h : headers) {
-    if (iequals(h.name, name)) return &h;
+    if (equals_ignore_ascii_case(h.name, name)) return &h;
   }
   return nullptr;
 }
@@ -249,7 +249,7 @@ MimePart build_part_tree(std::string_view entity, int depth, ParseBudget& budget
   MimePart part;
   part.headers = std::move(section.headers);
   const Header* ct = find_header(part.headers, "Content-Type");
-  if (ct != nullptr && !trim_white(ct->value).empty()) {
+  if (ct != nullptr && !trim_white_space(ct->value).empty()) {
     part.content_type = parse_content_type(ct->value);
   } else {
     part.content_type = default_type;
@@ -269,7 +269,7 @@ MimePart build_part_tree(std::string_view entity, int depth, ParseBudget& budget
   }
   if (!raw_name) raw_name = content_type_param(part.content_type, "name");
   if (raw_name) {
-    const std::string_view trimmed = trim_white(*raw_name);
+    const std::string_view trimmed = trim_white_space(*raw_name);
     if (!trimmed.empty()) part.filename = std::string(trimmed);
   }
   if (const Header* cid = find_header(part.headers, "Content-ID")) {

@@ -63,7 +63,7 @@ uint64_t random_nonce() {
   append_be64(seed, static_cast<uint64_t>(ts.tv_sec));
   append_be64(seed, static_cast<uint64_t>(ts.tv_nsec));
   append_be64(seed, static_cast<uint64_t>(getpid()));
-  return fnv1a(kFnvOffset, seed);
+  return base::fnv1a64(seed);
 }
 
 // Removes White_Space, control characters and angle brackets from a given id.
@@ -76,7 +76,7 @@ std::string clean_id(std::string_view id) {
       continue;
     }
     const size_t start = i;
-    const char32_t c = next_scalar(valid, i);
+    const char32_t c = decode_utf8(valid, i);
     if (is_control(c) || c == '<' || c == '>') continue;
     out.append(valid, start, i - start);
   }
@@ -148,7 +148,7 @@ bool reserved_name(std::string_view name) {
       "References", "Importance", "X-Priority", "In-Reply-To", "Content-Type", "MIME-Version",
       "Content-Disposition", "Content-Transfer-Encoding"};
   for (std::string_view r : kReserved) {
-    if (iequals(name, r)) return true;
+    if (equals_ignore_ascii_case(name, r)) return true;
   }
   return false;
 }
@@ -198,7 +198,7 @@ OutgoingLeaf build_attachment_part(const OutgoingAttachment& att, bool inline_im
   const ContentType parsed = parse_content_type(att.content_type);
   std::string media = parsed.media_type;
   Params params = parsed.params;
-  const bool blank = trim_white(att.content_type).empty();
+  const bool blank = trim_white_space(att.content_type).empty();
   const bool unreadable =
       media == "text/plain" && ascii_lower(att.content_type).find("text/plain") == std::string::npos;
   if (blank || media.starts_with("multipart/") || unreadable || media.size() > kMaxUnfoldableWord) {
@@ -341,7 +341,7 @@ std::string format_message_id(const OutgoingMessage& message, int64_t time, uint
   bytes += '\xFF';
   append_be64(bytes, counter);
   bytes += '\xFF';
-  const uint64_t hash = fnv1a(kFnvOffset, bytes);
+  const uint64_t hash = base::fnv1a64(bytes);
 
   std::string domain;
   if (message.from) {
@@ -402,14 +402,14 @@ std::string build_message(const OutgoingMessage& input) {
     headers.push_back({"References", std::move(ids)});
   }
   if (input.importance) {
-    const std::string level = ascii_lower(trim_white(*input.importance));
+    const std::string level = ascii_lower(trim_white_space(*input.importance));
     if (level == "low" || level == "high") {
       headers.push_back({"Importance", level});
       headers.push_back({"X-Priority", level == "low" ? "5 (Lowest)" : "1 (Highest)"});
     }
   }
   for (const Header& extra : input.extra_headers) {
-    const std::string_view name = trim_white(extra.name);
+    const std::string_view name = trim_white_space(extra.name);
     bool ok = !name.empty() && name.size() <= kMaxHeaderName && !reserved_name(name);
     for (char c : name) ok = ok && c >= 33 && c <= 126 && c != ':';
     if (!ok) continue;
@@ -420,7 +420,7 @@ std::string build_message(const OutgoingMessage& input) {
   // Body structure.
   std::vector<const OutgoingAttachment*> inline_images, regular;
   for (const OutgoingAttachment& a : input.attachments) {
-    const bool is_inline = input.html && a.content_id && !trim_white(*a.content_id).empty();
+    const bool is_inline = input.html && a.content_id && !trim_white_space(*a.content_id).empty();
     (is_inline ? inline_images : regular).push_back(&a);
   }
   OutgoingPart body;
@@ -459,7 +459,7 @@ std::string build_message(const OutgoingMessage& input) {
   seed_bytes += '\xFF';
   seed_bytes += id;
   seed_bytes += '\xFF';
-  const uint64_t seed = fnv1a(kFnvOffset, seed_bytes);
+  const uint64_t seed = base::fnv1a64(seed_bytes);
   std::string out;
   uint32_t boundary_counter = 0;
   write_part(root, out, seed, boundary_counter);

@@ -45,7 +45,7 @@ std::optional<std::string> decode_text_part(const MimePart& part) {
   const ContentType& type = part.content_type;
   std::string label;
   const auto charset = content_type_param(type, "charset");
-  if (charset && !trim_white(*charset).empty()) {
+  if (charset && !trim_white_space(*charset).empty()) {
     label = std::string(*charset);
   } else if (type.media_type == "text/html") {
     label = sniff_html_charset(single->bytes);
@@ -55,9 +55,9 @@ std::optional<std::string> decode_text_part(const MimePart& part) {
   std::string text = crlf_to_lf(decode_charset(single->bytes, label));
   if (type.media_type == "text/plain") {
     const auto format = content_type_param(type, "format");
-    if (format && iequals(*format, "flowed")) {
+    if (format && equals_ignore_ascii_case(*format, "flowed")) {
       const auto delsp = content_type_param(type, "delsp");
-      text = decode_flowed(text, delsp && iequals(*delsp, "yes"));
+      text = decode_flowed(text, delsp && equals_ignore_ascii_case(*delsp, "yes"));
     }
   }
   return text;

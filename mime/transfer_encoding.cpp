@@ -4,37 +4,23 @@
 #include <array>
 #include <vector>
 
+#include "base/base64.h"
 #include "mime/text_util.h"
 
 namespace qm::mime {
 namespace {
-
-constexpr std::array<int8_t, 256> make_base64_table() {
-  std::array<int8_t, 256> t{};
-  for (auto& v : t) v = -1;
-  for (int i = 0; i < 26; ++i) {
-    t['A' + i] = static_cast<int8_t>(i);
-    t['a' + i] = static_cast<int8_t>(26 + i);
-  }
-  for (int i = 0; i < 10; ++i) t['0' + i] = static_cast<int8_t>(52 + i);
-  t['+'] = 62;
-  t['/'] = 63;
-  t['='] = -2;
-  return t;
-}
-constexpr std::array<int8_t, 256> kBase64 = make_base64_table();
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
 }  // namespace
 
 std::string_view normalize_transfer_encoding(std::string_view label) {
-  std::string_view t = trim_white(label);
+  std::string_view t = trim_white_space(label);
   while (!t.empty() && (t.front() == '"' || t.back() == '"')) {
     if (t.front() == '"') t.remove_prefix(1);
     if (!t.empty() && t.back() == '"') t.remove_suffix(1);
   }
-  t = trim_white(t);
+  t = trim_white_space(t);
   if (t.size() > 16) return {};
   const std::string lower = ascii_lower(t);
   if (lower == "b" || lower == "base64") return "base64";
@@ -55,57 +41,7 @@ std::string decode_transfer_encoding(std::string_view body, std::string_view lab
   return std::string(body);
 }
 
-std::string decode_base64(std::string_view in) {
-  std::string out;
-  out.resize(in.size() / 4 * 3 + 3);
-  char* o = out.data();
-  uint32_t acc = 0;
-  int pending = 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(in.data());
-  const auto* end = p + in.size();
-  while (p < end) {
-    // Fast path: four alphabet characters in a row.
-    if (pending == 0 && end - p >= 4) {
-      const int a = kBase64[p[0]], b = kBase64[p[1]], c = kBase64[p[2]], d = kBase64[p[3]];
-      if ((a | b | c | d) >= 0) {
-        const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
-        *o++ = static_cast<char>(v >> 16);
-        *o++ = static_cast<char>(v >> 8);
-        *o++ = static_cast<char>(v);
-        p += 4;
-        continue;
-      }
-    }
-    const int v = kBase64[*p++];
-    if (v >= 0) {
-      acc = (acc << 6) | static_cast<uint32_t>(v);
-      if (++pending == 4) {
-        *o++ = static_cast<char>(acc >> 16);
-        *o++ = static_cast<char>(acc >> 8);
-        *o++ = static_cast<char>(acc);
-        pending = 0;
-        acc = 0;
-      }
-    } else if (v == -2) {
-      if (pending == 2) {
-        *o++ = static_cast<char>(acc >> 4);
-      } else if (pending == 3) {
-        *o++ = static_cast<char>(acc >> 10);
-        *o++ = static_cast<char>(acc >> 2);
-      }
-      pending = 0;
-      acc = 0;
-    }
-  }
-  if (pending == 2) {
-    *o++ = static_cast<char>(acc >> 4);
-  } else if (pending == 3) {
-    *o++ = static_cast<char>(acc >> 10);
-    *o++ = static_cast<char>(acc >> 2);
-  }
-  out.resize(static_cast<size_t>(o - out.data()));
-  return out;
-}
+std::string decode_base64(std::string_view in) { return base::base64_decode_tolerant(in); }
 
 std::string decode_quoted_printable(std::string_view in) {
   std::string out;
@@ -222,7 +158,7 @@ std::string encode_transfer_encoding(std::string_view data, std::string_view lab
 }
 
 std::string encode_base64_lines(std::string_view bytes) {
-  const std::string flat = encode_base64(bytes);
+  const std::string flat = base::base64_encode(bytes);
   std::string out;
   out.reserve(flat.size() + flat.size() / 76 * 2 + 2);
   for (size_t i = 0; i < flat.size(); i += 76) {
@@ -285,7 +221,7 @@ std::string encode_quoted_printable(std::string_view in) {
 }
 
 std::string encode_uuencode(std::string_view bytes, std::string_view file_name) {
-  std::string name(trim_white(remove_controls(to_valid_utf8(file_name))));
+  std::string name(trim_white_space(remove_controls(to_valid_utf8(file_name))));
   if (name.empty()) name = "file";
   std::string out = "begin 644 " + name + "\r\n";
   const auto ch = [](uint32_t v) { return v == 0 ? '`' : static_cast<char>(v + 32); };
