@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Unicode case mapping and character properties. This is the one place that talks to ICU;
+// its headers stay inside unicode.cpp. Texts are UTF-8; bad bytes count as U+FFFD.
+namespace qm::base {
+
+// Full default lower-case mapping in the root locale (no language rules): "İ" becomes "i̇"
+// (two scalars), "ẞ" becomes "ß", and a capital sigma at the end of a word becomes "ς".
+// Ill-formed input is first repaired as to_valid_utf8 does.
+std::string to_lower(std::string_view text);
+
+// Only "A"-"Z" / "a"-"z" change; every other byte is kept.
+std::string ascii_lower(std::string_view text);
+std::string ascii_upper(std::string_view text);
+bool equals_ignore_ascii_case(std::string_view a, std::string_view b);
+
+// The Unicode White_Space property: tab, LF, VT, FF, CR, space, U+0085, U+00A0, U+1680,
+// U+2000-U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
+bool is_white_space(char32_t c);
+
+// The text without White_Space characters at the start, the end or both.
+std::string_view trim_white_space(std::string_view text);
+std::string_view trim_start_white_space(std::string_view text);
+std::string_view trim_end_white_space(std::string_view text);
+
+// Character properties, with Unicode's definitions:
+bool is_alphabetic(char32_t c);    // the Alphabetic property
+bool is_uppercase(char32_t c);     // the Uppercase property
+bool is_lowercase(char32_t c);     // the Lowercase property
+bool is_numeric(char32_t c);       // general category Nd, Nl or No
+bool is_alphanumeric(char32_t c);  // is_alphabetic or is_numeric
+bool is_control(char32_t c);       // general category Cc: U+0000-U+001F and U+007F-U+009F
+
+}  // namespace qm::base

@@ -1,0 +1,199 @@
+#include "base/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/python_for_tests.h"
+#include "base/utf8.h"
+
+namespace qm::base {
+namespace {
+
+// Words where full lower-casing differs from a per-character or ASCII mapping.
+const std::vector<std::string> kWords = {
+    "HELLO World",
+    "\xC3\x84HRE",                          // ÄHRE
+    "\xC4\xB0stanbul",                      // İstanbul: İ becomes i + U+0307
+    "DIYARBAKIR",                           // dotless I stays a plain i in the root locale
+    "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3",     // ΟΔΟΣ: final sigma
+    "\xCE\xA3",                             // Σ alone is not final
+    "\xCE\xA3\xCE\x91",                     // ΣΑ: initial sigma
+    "\xCE\x91\xCE\xA3 \xCE\x91\xCE\xA3.",   // ΑΣ ΑΣ.
+    "A\xCE\xA3" "B",                        // AΣB: medial
+    "\xCE\x91\xCE\xA3'\xCE\xA3",            // apostrophe is case-ignorable
+    "\xCE\x8C\xCE\xA3\xCE\x9F\xCE\xA3",     // ΌΣΟΣ
+    "STRA\xE1\xBA\x9E" "E",                 // STRAẞE: capital sharp s
+    "STRASSE",
+    "\xE1\x8F\xA3\xE1\x8E\xB3\xE1\x8E\xA9",  // ᏣᎳᎩ: Cherokee
+    "\xC7\x85",                             // ǅ titlecase digraph
+    "\xE2\x84\xA6 \xE2\x84\xAA \xE2\x84\xAB",  // Ohm, Kelvin, Angstrom signs
+    "\xF0\x90\x90\x80",                     // Deseret capital long I
+    "\xE1\xB2\x90\xE1\xB2\x91",             // Georgian Mtavruli
+    "\xD4\xB5\xD5\x92",                     // Armenian
+    "\xE2\x85\xA0\xE2\x85\xAB",             // Roman numerals Ⅰ Ⅻ
+    "\xE2\x92\xB6",                         // circled Ⓐ
+    "\xEF\xBC\xA1\xEF\xBC\xA2",             // fullwidth ＡＢ
+    "\xE6\x97\xA5\xE6\x9C\xAC",             // 日本: no case
+    "",
+};
+
+std::string hex_of(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
+  return out;
+}
+
+TEST(Unicode, LowerCaseMatchesPython) {
+  if (!testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 missing";
+  std::string script = "import sys\nwords = [\n";
+  for (const auto& w : kWords) script += "  bytes.fromhex('" + hex_of(w) + "').decode(),\n";
+  script += "]\nfor w in words:\n  print(w.lower().encode().hex())\n";
+  const auto out = testing::run_python(script);
+  ASSERT_TRUE(out.has_value());
+  std::istringstream lines(*out);
+  for (const auto& w : kWords) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(hex_of(to_lower(w)), line) << w;
+  }
+}
+
+TEST(Unicode, LowerCaseSpotChecks) {
+  EXPECT_EQ(to_lower("\xC4\xB0"), "i\xCC\x87");
+  EXPECT_EQ(to_lower("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"), "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82");
+  EXPECT_EQ(to_lower("\xE1\xBA\x9E"), "\xC3\x9F");
+  // Bad bytes are replaced before mapping, so the result is valid UTF-8.
+  EXPECT_EQ(to_lower("\xC3\x84\xFF" "A"), "\xC3\xA4\xEF\xBF\xBD" "a");
+  EXPECT_EQ(to_lower("A\x80"), "a\xEF\xBF\xBD");
+  // Long texts that grow (2-byte İ to 3 bytes) still map whole.
+  std::string dotted;
+  for (int i = 0; i < 1000; ++i) dotted += "\xC4\xB0";
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) expected += "i\xCC\x87";
+  EXPECT_EQ(to_lower(dotted), expected);
+}
+
+TEST(Unicode, AsciiCaseTouchesOnlyAsciiLetters) {
+  EXPECT_EQ(ascii_lower("HeLLo \xC3\x84 @[`{"), "hello \xC3\x84 @[`{");
+  EXPECT_EQ(ascii_upper("HeLLo \xC3\xA4 @[`{"), "HELLO \xC3\xA4 @[`{");
+  EXPECT_TRUE(equals_ignore_ascii_case("Content-Type", "content-TYPE"));
+  EXPECT_FALSE(equals_ignore_ascii_case("\xC3\x84", "\xC3\xA4"));
+  EXPECT_FALSE(equals_ignore_ascii_case("abc", "abcd"));
+  EXPECT_FALSE(equals_ignore_ascii_case("@", "`"));  // differ only in bit 0x20
+}
+
+TEST(Unicode, WhiteSpaceIsExactlyTheWhiteSpaceProperty) {
+  const std::set<char32_t> expected = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,
+                                       0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004,
+                                       0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028,
+                                       0x2029, 0x202F, 0x205F, 0x3000};
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    ASSERT_EQ(is_white_space(c), expected.count(c) == 1) << std::hex << static_cast<uint32_t>(c);
+  }
+}
+
+TEST(Unicode, TrimsUnicodeWhiteSpaceOnly) {
+  struct Case {
+    std::string text, both, start, end;
+  };
+  const std::string nbsp = "\xC2\xA0", ideo = "\xE3\x80\x80", zwsp = "\xE2\x80\x8B", nel = "\xC2\x85";
+  const std::vector<Case> cases = {
+      {"", "", "", ""},
+      {" \t\r\n", "", "", ""},
+      {" a b ", "a b", "a b ", " a b"},
+      {nbsp + "x" + ideo, "x", "x" + ideo, nbsp + "x"},
+      {nel + "x" + nel, "x", "x" + nel, nel + "x"},
+      {zwsp + "x" + zwsp, zwsp + "x" + zwsp, zwsp + "x" + zwsp, zwsp + "x" + zwsp},
+      {"x\xA0", "x\xA0", "x\xA0", "x\xA0"},  // a stray byte is not white space
+      {"\xE3\x80", "\xE3\x80", "\xE3\x80", "\xE3\x80"},
+      {zwsp + " ", zwsp, zwsp + " ", zwsp},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(trim_white_space(c.text), c.both) << c.text;
+    EXPECT_EQ(trim_start_white_space(c.text), c.start) << c.text;
+    EXPECT_EQ(trim_end_white_space(c.text), c.end) << c.text;
+  }
+}
+
+TEST(Unicode, LetterPropertiesFollowUnicode) {
+  struct Case {
+    char32_t c;
+    bool alphabetic, upper, lower, numeric, control;
+  };
+  const std::vector<Case> cases = {
+      {U'a', true, false, true, false, false},
+      {U'Z', true, true, false, false, false},
+      {U'5', false, false, false, true, false},
+      {U'_', false, false, false, false, false},
+      {0x00, false, false, false, false, true},
+      {0x7F, false, false, false, false, true},
+      {0x9F, false, false, false, false, true},
+      {0xA0, false, false, false, false, false},
+      {0xC4, true, true, false, false, false},     // Ä
+      {0xDF, true, false, true, false, false},     // ß
+      {0x01C5, true, false, false, false, false},  // ǅ titlecase: neither upper nor lower
+      {0x00AA, true, false, true, false, false},   // ª: Lowercase property, category Lo
+      {0x2160, true, true, false, true, false},    // Ⅰ: Nl, Alphabetic, Uppercase
+      {0x24B6, true, true, false, false, false},   // Ⓐ: So, but Alphabetic and Uppercase
+      {0x0660, false, false, false, true, false},  // Arabic-Indic zero, Nd
+      {0x00BD, false, false, false, true, false},  // ½, No
+      {0x0345, true, false, true, false, false},   // combining ypogegrammeni, Mn
+      {0x65E5, true, false, false, false, false},  // 日
+      {0x200B, false, false, false, false, false},
+      {0x1F600, false, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_alphabetic(c.c), c.alphabetic) << std::hex << static_cast<uint32_t>(c.c);
+    EXPECT_EQ(is_uppercase(c.c), c.upper) << std::hex << static_cast<uint32_t>(c.c);
+    EXPECT_EQ(is_lowercase(c.c), c.lower) << std::hex << static_cast<uint32_t>(c.c);
+    EXPECT_EQ(is_numeric(c.c), c.numeric) << std::hex << static_cast<uint32_t>(c.c);
+    EXPECT_EQ(is_alphanumeric(c.c), c.alphabetic || c.numeric) << std::hex << static_cast<uint32_t>(c.c);
+    EXPECT_EQ(is_control(c.c), c.control) << std::hex << static_cast<uint32_t>(c.c);
+  }
+}
+
+// Python's database may be a Unicode version older than ICU's; characters it does not
+// assign are left out of the comparison.
+TEST(Unicode, NumericAndControlMatchPythonCategories) {
+  if (!testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 missing";
+  // Python prints runs of code points: kind, first, last; kind "?" marks code points it does
+  // not assign (or surrogates), which are skipped.
+  const auto out = testing::run_python(R"(
+import unicodedata
+def kind(cp):
+    cat = unicodedata.category(chr(cp))
+    if cat in ('Cn', 'Cs'):
+        return '?'
+    if cat in ('Nd', 'Nl', 'No'):
+        return 'N'
+    return 'C' if cat == 'Cc' else '-'
+start, current = 0, kind(0)
+for cp in range(1, 0x110000):
+    k = kind(cp)
+    if k != current:
+        print(current, start, cp - 1)
+        start, current = cp, k
+print(current, start, 0x10FFFF)
+)");
+  ASSERT_TRUE(out.has_value());
+  std::istringstream lines(*out);
+  std::string kind;
+  uint32_t first = 0, last = 0;
+  size_t checked = 0;
+  while (lines >> kind >> first >> last) {
+    if (kind == "?") continue;
+    for (uint32_t cp = first; cp <= last; ++cp) {
+      ASSERT_EQ(is_numeric(cp), kind == "N") << std::hex << cp;
+      ASSERT_EQ(is_control(cp), kind == "C") << std::hex << cp;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100000u);
+}
+
+}  // namespace
+}  // namespace qm::base

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace qm::model {
+
+// A colour of four 8-bit channels; alpha 255 is opaque. Equal when all four are.
+struct Color {
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+  uint8_t a = 255;
+
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+}  // namespace qm::model
