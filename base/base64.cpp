@@ -50,27 +50,42 @@ std::string encode(std::string_view bytes, std::string_view alphabet, bool pad) 
   return out;
 }
 
-}  // namespace
-
-std::string base64_encode(std::string_view bytes) { return encode(bytes, kStandard, true); }
-
-std::string base64url_encode(std::string_view bytes) { return encode(bytes, kUrlSafe, false); }
-
-std::optional<std::string> base64_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() / 4 * 3 + 2);
+// Gathers 6-bit values most significant bit first and emits a byte whenever eight bits wait.
+struct BitReader {
   uint32_t bits = 0;
   int count = 0;
-  for (const char ch : text) {
-    if (ch == '\r' || ch == '\n' || ch == ' ' || ch == '=') continue;
-    const int8_t v = kStandardValues[static_cast<unsigned char>(ch)];
-    if (v == kInvalid) return std::nullopt;
-    bits = (bits << 6) | static_cast<uint32_t>(v);
+
+  void push(int8_t value, std::string& out) {
+    bits = (bits << 6) | static_cast<uint32_t>(value);
     count += 6;
     if (count >= 8) {
       count -= 8;
       out += static_cast<char>((bits >> count) & 0xFF);
     }
+  }
+
+  bool leftover_is_zero() const { return (bits & ((1u << count) - 1)) == 0; }
+};
+
+}  // namespace
+
+std::string base64_encode(std::string_view bytes) {
+  return encode(bytes, kStandard, true);
+}
+
+std::string base64url_encode(std::string_view bytes) {
+  return encode(bytes, kUrlSafe, false);
+}
+
+std::optional<std::string> base64_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() / 4 * 3 + 2);
+  BitReader reader;
+  for (const char ch : text) {
+    if (ch == '\r' || ch == '\n' || ch == ' ' || ch == '=') continue;
+    const int8_t v = kStandardValues[static_cast<unsigned char>(ch)];
+    if (v == kInvalid) return std::nullopt;
+    reader.push(v, out);
   }
   return out;
 }
@@ -119,20 +134,14 @@ std::optional<std::string> base64url_decode(std::string_view text) {
   if (end % 4 == 1) return std::nullopt;
   std::string out;
   out.reserve(end / 4 * 3 + 2);
-  uint32_t bits = 0;
-  int count = 0;
+  BitReader reader;
   for (size_t i = 0; i < end; ++i) {
     const int8_t v = kUrlSafeValues[static_cast<unsigned char>(text[i])];
     if (v == kInvalid) return std::nullopt;
-    bits = (bits << 6) | static_cast<uint32_t>(v);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out += static_cast<char>((bits >> count) & 0xFF);
-    }
+    reader.push(v, out);
   }
-  // Left-over bits must be zero so that every text has one decoding.
-  if ((bits & ((1u << count) - 1)) != 0) return std::nullopt;
+  // Left-over bits must be zero so that every byte string has one spelling.
+  if (!reader.leftover_is_zero()) return std::nullopt;
   return out;
 }
 

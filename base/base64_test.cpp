@@ -12,8 +12,13 @@ namespace {
 
 TEST(Base64, EncodesRfc4648Vectors) {
   const std::vector<std::pair<std::string, std::string>> vectors = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (const auto& [bytes, text] : vectors) {
     EXPECT_EQ(base64_encode(bytes), text);
@@ -75,7 +80,9 @@ TEST(Base64, MailDecodingSkipsForeignBytesAndRestartsAtPadding) {
       {"Q", ""},
       {"Q=QUI=", "AB"},  // a lone pending value is dropped at "="
       {"Zm9v\r\n Ym\tFy", "foobar"},
-      {"Zm-9v_Ym\xC3\xA4" "Fy!", "foobar"},
+      {"Zm-9v_Ym\xC3\xA4"
+       "Fy!",
+       "foobar"},
       {"Zm9vYmFy====", "foobar"},
       {"=", ""},
   };
@@ -84,7 +91,9 @@ TEST(Base64, MailDecodingSkipsForeignBytesAndRestartsAtPadding) {
 
 TEST(Base64, UrlSafeDecodingIsStrict) {
   const std::vector<DecodeCase> cases = {
-      {"no padding", "-_-_Zg", "\xFB\xFF\xBF" "f"},
+      {"no padding", "-_-_Zg",
+       "\xFB\xFF\xBF"
+       "f"},
       {"padding completes the group", "Zg==", "f"},
       {"empty", "", std::string()},
       {"standard alphabet refused", "+/+/", std::nullopt},

@@ -45,9 +45,18 @@ bool is_leap_year(int64_t year) {
 
 uint8_t days_in_month(int64_t year, uint8_t month) {
   switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
       return 31;
-    case 4: case 6: case 9: case 11:
+    case 4:
+    case 6:
+    case 9:
+    case 11:
       return 30;
     case 2:
       return is_leap_year(year) ? 29 : 28;
@@ -144,6 +153,8 @@ DateTime add_days(const DateTime& instant, int64_t days) {
   return add_seconds(instant, saturating_mul(days, kSecondsPerDay));
 }
 
-int64_t clamp_unix_1970_to_9999(int64_t unix) { return std::clamp<int64_t>(unix, 0, kMaxUnixYear9999); }
+int64_t clamp_unix_1970_to_9999(int64_t unix) {
+  return std::clamp<int64_t>(unix, 0, kMaxUnixYear9999);
+}
 
 }  // namespace qm::base

@@ -21,8 +21,8 @@ TEST(DateTime, DaysInMonthAndLeapYears) {
     int64_t year;
     uint8_t month, days;
   };
-  const std::vector<Case> cases = {{2000, 2, 29}, {1900, 2, 28}, {2024, 2, 29}, {2023, 2, 28},
-                                   {0, 2, 29},    {-4, 2, 29},   {-100, 2, 28}, {-400, 2, 29},
+  const std::vector<Case> cases = {{2000, 2, 29}, {1900, 2, 28}, {2024, 2, 29},  {2023, 2, 28},
+                                   {0, 2, 29},    {-4, 2, 29},   {-100, 2, 28},  {-400, 2, 29},
                                    {2025, 1, 31}, {2025, 4, 30}, {2025, 12, 31}, {2025, 0, 0},
                                    {2025, 13, 0}, {2025, 255, 0}};
   for (const auto& c : cases) {
@@ -118,8 +118,8 @@ TEST(DateTime, UnixFromCivilValidatesAndChecksOverflow) {
   EXPECT_EQ(unix_from_civil(-kMaxCivilYear, 1, 1, 0, 0, 0, 0), std::nullopt);
   // The largest representable local time, then one offset minute too many.
   const CivilTime top = civil_from_unix(DateTime{kI64Max, 0}, 0);
-  const auto back = unix_from_civil(top.year, top.month, top.day, top.hour, top.minute,
-                                    top.second, 0);
+  const auto back =
+      unix_from_civil(top.year, top.month, top.day, top.hour, top.minute, top.second, 0);
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->unix, kI64Max);
   EXPECT_EQ(unix_from_civil(top.year, top.month, top.day, top.hour, top.minute, top.second, -1),
@@ -141,8 +141,16 @@ TEST(DateTime, CivilFieldsMatchPythonDatetime) {
   const int64_t hi = unix_from_civil(9999, 12, 30, 0, 0, 0, 0)->unix;
   std::mt19937_64 rng(42);
   std::vector<std::pair<int64_t, int32_t>> samples = {
-      {0, 0}, {-1, 0}, {-86400, 0}, {-86401, 0}, {951782400, 0}, {0, -60}, {0, 840},
-      {-62135596800 + 86400, -720}, {253402214400 - 86400, 840}, {68256000, 330},
+      {0, 0},
+      {-1, 0},
+      {-86400, 0},
+      {-86401, 0},
+      {951782400, 0},
+      {0, -60},
+      {0, 840},
+      {-62135596800 + 86400, -720},
+      {253402214400 - 86400, 840},
+      {68256000, 330},
   };
   const int32_t offsets[] = {0, 60, -60, 330, -210, 840, -720, 545, -1439, 1439};
   for (int i = 0; i < 4000; ++i) {

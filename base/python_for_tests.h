@@ -15,14 +15,16 @@
 
 namespace qm::base::testing {
 
-inline bool python_available() { return access("/usr/bin/python3", X_OK) == 0; }
+inline bool python_available() {
+  return access("/usr/bin/python3", X_OK) == 0;
+}
 
 // The standard output of the script, or nothing when it could not run or exited non-zero.
 inline std::optional<std::string> run_python(std::string_view script) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("qm_py_" + std::to_string(getpid()) + "_" +
-                                      std::to_string(std::hash<std::string_view>{}(script)) +
-                                      ".py");
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("qm_py_" + std::to_string(getpid()) + "_" +
+       std::to_string(std::hash<std::string_view>{}(script)) + ".py");
   {
     std::ofstream out(path, std::ios::binary);
     out << script;

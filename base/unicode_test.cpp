@@ -16,28 +16,30 @@ namespace {
 // Words where full lower-casing differs from a per-character or ASCII mapping.
 const std::vector<std::string> kWords = {
     "HELLO World",
-    "\xC3\x84HRE",                          // ÄHRE
-    "\xC4\xB0stanbul",                      // İstanbul: İ becomes i + U+0307
-    "DIYARBAKIR",                           // dotless I stays a plain i in the root locale
-    "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3",     // ΟΔΟΣ: final sigma
-    "\xCE\xA3",                             // Σ alone is not final
-    "\xCE\xA3\xCE\x91",                     // ΣΑ: initial sigma
-    "\xCE\x91\xCE\xA3 \xCE\x91\xCE\xA3.",   // ΑΣ ΑΣ.
-    "A\xCE\xA3" "B",                        // AΣB: medial
-    "\xCE\x91\xCE\xA3'\xCE\xA3",            // apostrophe is case-ignorable
-    "\xCE\x8C\xCE\xA3\xCE\x9F\xCE\xA3",     // ΌΣΟΣ
-    "STRA\xE1\xBA\x9E" "E",                 // STRAẞE: capital sharp s
+    "\xC3\x84HRE",                         // ÄHRE
+    "\xC4\xB0stanbul",                     // İstanbul: İ becomes i + U+0307
+    "DIYARBAKIR",                          // dotless I stays a plain i in the root locale
+    "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3",    // ΟΔΟΣ: final sigma
+    "\xCE\xA3",                            // Σ alone is not final
+    "\xCE\xA3\xCE\x91",                    // ΣΑ: initial sigma
+    "\xCE\x91\xCE\xA3 \xCE\x91\xCE\xA3.",  // ΑΣ ΑΣ.
+    "A\xCE\xA3"
+    "B",                                 // AΣB: medial
+    "\xCE\x91\xCE\xA3'\xCE\xA3",         // apostrophe is case-ignorable
+    "\xCE\x8C\xCE\xA3\xCE\x9F\xCE\xA3",  // ΌΣΟΣ
+    "STRA\xE1\xBA\x9E"
+    "E",  // STRAẞE: capital sharp s
     "STRASSE",
-    "\xE1\x8F\xA3\xE1\x8E\xB3\xE1\x8E\xA9",  // ᏣᎳᎩ: Cherokee
-    "\xC7\x85",                             // ǅ titlecase digraph
+    "\xE1\x8F\xA3\xE1\x8E\xB3\xE1\x8E\xA9",    // ᏣᎳᎩ: Cherokee
+    "\xC7\x85",                                // ǅ titlecase digraph
     "\xE2\x84\xA6 \xE2\x84\xAA \xE2\x84\xAB",  // Ohm, Kelvin, Angstrom signs
-    "\xF0\x90\x90\x80",                     // Deseret capital long I
-    "\xE1\xB2\x90\xE1\xB2\x91",             // Georgian Mtavruli
-    "\xD4\xB5\xD5\x92",                     // Armenian
-    "\xE2\x85\xA0\xE2\x85\xAB",             // Roman numerals Ⅰ Ⅻ
-    "\xE2\x92\xB6",                         // circled Ⓐ
-    "\xEF\xBC\xA1\xEF\xBC\xA2",             // fullwidth ＡＢ
-    "\xE6\x97\xA5\xE6\x9C\xAC",             // 日本: no case
+    "\xF0\x90\x90\x80",                        // Deseret capital long I
+    "\xE1\xB2\x90\xE1\xB2\x91",                // Georgian Mtavruli
+    "\xD4\xB5\xD5\x92",                        // Armenian
+    "\xE2\x85\xA0\xE2\x85\xAB",                // Roman numerals Ⅰ Ⅻ
+    "\xE2\x92\xB6",                            // circled Ⓐ
+    "\xEF\xBC\xA1\xEF\xBC\xA2",                // fullwidth ＡＢ
+    "\xE6\x97\xA5\xE6\x9C\xAC",                // 日本: no case
     "",
 };
 
@@ -67,7 +69,10 @@ TEST(Unicode, LowerCaseSpotChecks) {
   EXPECT_EQ(to_lower("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"), "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82");
   EXPECT_EQ(to_lower("\xE1\xBA\x9E"), "\xC3\x9F");
   // Bad bytes are replaced before mapping, so the result is valid UTF-8.
-  EXPECT_EQ(to_lower("\xC3\x84\xFF" "A"), "\xC3\xA4\xEF\xBF\xBD" "a");
+  EXPECT_EQ(to_lower("\xC3\x84\xFF"
+                     "A"),
+            "\xC3\xA4\xEF\xBF\xBD"
+            "a");
   EXPECT_EQ(to_lower("A\x80"), "a\xEF\xBF\xBD");
   // Long texts that grow (2-byte İ to 3 bytes) still map whole.
   std::string dotted;
@@ -100,7 +105,8 @@ TEST(Unicode, TrimsUnicodeWhiteSpaceOnly) {
   struct Case {
     std::string text, both, start, end;
   };
-  const std::string nbsp = "\xC2\xA0", ideo = "\xE3\x80\x80", zwsp = "\xE2\x80\x8B", nel = "\xC2\x85";
+  const std::string nbsp = "\xC2\xA0", ideo = "\xE3\x80\x80", zwsp = "\xE2\x80\x8B",
+                    nel = "\xC2\x85";
   const std::vector<Case> cases = {
       {"", "", "", ""},
       {" \t\r\n", "", "", ""},
@@ -125,14 +131,10 @@ TEST(Unicode, LetterPropertiesFollowUnicode) {
     bool alphabetic, upper, lower, numeric, control;
   };
   const std::vector<Case> cases = {
-      {U'a', true, false, true, false, false},
-      {U'Z', true, true, false, false, false},
-      {U'5', false, false, false, true, false},
-      {U'_', false, false, false, false, false},
-      {0x00, false, false, false, false, true},
-      {0x7F, false, false, false, false, true},
-      {0x9F, false, false, false, false, true},
-      {0xA0, false, false, false, false, false},
+      {U'a', true, false, true, false, false},     {U'Z', true, true, false, false, false},
+      {U'5', false, false, false, true, false},    {U'_', false, false, false, false, false},
+      {0x00, false, false, false, false, true},    {0x7F, false, false, false, false, true},
+      {0x9F, false, false, false, false, true},    {0xA0, false, false, false, false, false},
       {0xC4, true, true, false, false, false},     // Ä
       {0xDF, true, false, true, false, false},     // ß
       {0x01C5, true, false, false, false, false},  // ǅ titlecase: neither upper nor lower
@@ -143,15 +145,15 @@ TEST(Unicode, LetterPropertiesFollowUnicode) {
       {0x00BD, false, false, false, true, false},  // ½, No
       {0x0345, true, false, true, false, false},   // combining ypogegrammeni, Mn
       {0x65E5, true, false, false, false, false},  // 日
-      {0x200B, false, false, false, false, false},
-      {0x1F600, false, false, false, false, false},
+      {0x200B, false, false, false, false, false}, {0x1F600, false, false, false, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_alphabetic(c.c), c.alphabetic) << std::hex << static_cast<uint32_t>(c.c);
     EXPECT_EQ(is_uppercase(c.c), c.upper) << std::hex << static_cast<uint32_t>(c.c);
     EXPECT_EQ(is_lowercase(c.c), c.lower) << std::hex << static_cast<uint32_t>(c.c);
     EXPECT_EQ(is_numeric(c.c), c.numeric) << std::hex << static_cast<uint32_t>(c.c);
-    EXPECT_EQ(is_alphanumeric(c.c), c.alphabetic || c.numeric) << std::hex << static_cast<uint32_t>(c.c);
+    EXPECT_EQ(is_alphanumeric(c.c), c.alphabetic || c.numeric)
+        << std::hex << static_cast<uint32_t>(c.c);
     EXPECT_EQ(is_control(c.c), c.control) << std::hex << static_cast<uint32_t>(c.c);
   }
 }

@@ -6,7 +6,9 @@ namespace qm::base {
 
 namespace {
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool is_continuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
 
 // The accepted range of the second byte for a lead byte, per the well-formed byte
 // sequences table; 0/0 when the byte cannot start a multi-byte sequence.

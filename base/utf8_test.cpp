@@ -29,7 +29,8 @@ struct LossyCase {
 TEST(Utf8, LossyDecodingReplacesEachMaximalSubpart) {
   const std::vector<LossyCase> cases = {
       {"ascii", "plain text", "plain text"},
-      {"valid multibyte", "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"valid multibyte", "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80",
+       "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"},
       {"lone continuation", "a\x80z", "a" + kFffd + "z"},
       {"run of continuations", "\x80\xBF\x80", repeat_fffd(3)},
       {"overlong two-byte lead C0", "\xC0\xAF", repeat_fffd(2)},
@@ -47,8 +48,7 @@ TEST(Utf8, LossyDecodingReplacesEachMaximalSubpart) {
       {"truncated three-byte before ascii", "\xE2\x82z", kFffd + "z"},
       {"truncated four-byte before valid", "\xF0\x9F\xC3\xA4", kFffd + "\xC3\xA4"},
       {"lead then lead", "\xE2\xE2\x82\xAC", kFffd + "\xE2\x82\xAC"},
-      {"the Unicode sample",
-       "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+      {"the Unicode sample", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
        "a" + kFffd + kFffd + kFffd + "b" + kFffd + "c" + kFffd + kFffd + "d"},
       {"largest scalar", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
       {"NUL stays", std::string("a\0b", 3), std::string("a\0b", 3)},
@@ -108,8 +108,16 @@ TEST(Utf8, TruncateBytesNeverSplitsACharacter) {
 // On ill-formed input the cut lands on the largest boundary that lossy decoding sees.
 TEST(Utf8, TruncateBytesFollowsDecodingBoundariesOnBadInput) {
   std::mt19937 rng(7);
-  const std::string pieces[] = {"a", "\x80", "\xC3", "\xC3\xA4", "\xE2\x82", "\xE2\x82\xAC",
-                                "\xF0\x9F\x98", "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xFF"};
+  const std::string pieces[] = {"a",
+                                "\x80",
+                                "\xC3",
+                                "\xC3\xA4",
+                                "\xE2\x82",
+                                "\xE2\x82\xAC",
+                                "\xF0\x9F\x98",
+                                "\xF0\x9F\x98\x80",
+                                "\xED\xA0\x80",
+                                "\xFF"};
   for (int round = 0; round < 500; ++round) {
     std::string text;
     const int n = static_cast<int>(rng() % 8);
