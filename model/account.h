@@ -25,8 +25,8 @@ struct ServerSettings {
   std::string host;
   uint16_t port = 0;
   Security security = Security::Tls;
-  std::string username;  // empty: the account's address is used
-  std::string auth;      // the sign-in method chosen for this server
+  std::string username;                       // empty: the account's address is used
+  std::string auth;                           // the sign-in method chosen for this server
   std::optional<std::string> extra_root_pem;  // one more root certificate, PEM
   bool allow_plaintext_auth = false;          // credentials may go unencrypted
 
@@ -93,8 +93,8 @@ using RemoteOp = std::variant<remote::Flags, remote::Move, remote::Append, remot
 struct PendingOp {
   uint64_t id = 0;  // from the account's next_op
   RemoteOp op;
-  uint32_t attempts = 0;    // how often it has been tried
-  int64_t not_before = 0;   // Unix seconds; not tried before then
+  uint32_t attempts = 0;                  // how often it has been tried
+  int64_t not_before = 0;                 // Unix seconds; not tried before then
   std::optional<std::string> last_error;  // the failure of the last try
 
   friend bool operator==(const PendingOp&, const PendingOp&) = default;
@@ -102,7 +102,7 @@ struct PendingOp {
 
 // The send/receive engine's state for one account, kept between runs.
 struct AccountSync {
-  std::optional<char32_t> delimiter;  // the server's hierarchy delimiter, once known
+  std::optional<char32_t> delimiter;              // the server's hierarchy delimiter, once known
   std::map<FolderId, RemoteFolderState> folders;  // local folders that mirror server ones
   std::vector<PendingOp> pending;                 // in queue order
   uint64_t next_op = 0;
@@ -115,7 +115,7 @@ struct Account {
   AccountKind kind = AccountKind::Local;
   std::string display_name;  // as the folder tree shows it
   std::string address;
-  std::string sender_name;  // put on messages sent from the account
+  std::string sender_name;                 // put on messages sent from the account
   std::optional<ServerSettings> incoming;  // none for a local account
   std::optional<ServerSettings> outgoing;  // none when the account cannot send
   bool is_default = false;                 // at most one account has it

@@ -13,11 +13,11 @@ namespace {
 constexpr AccountId kLargestAccountId = std::numeric_limits<AccountId>::max();
 
 constexpr FolderRole kAccountFolderRoles[] = {
-    FolderRole::Inbox,     FolderRole::Drafts,        FolderRole::SentItems,
-    FolderRole::DeletedItems, FolderRole::Archive,    FolderRole::ConversationHistory,
-    FolderRole::JunkEmail, FolderRole::Outbox,        FolderRole::RssFeeds,
-    FolderRole::SearchFolders, FolderRole::Calendar,  FolderRole::Contacts,
-    FolderRole::Notes,     FolderRole::Tasks,         FolderRole::Journal,
+    FolderRole::Inbox,         FolderRole::Drafts,   FolderRole::SentItems,
+    FolderRole::DeletedItems,  FolderRole::Archive,  FolderRole::ConversationHistory,
+    FolderRole::JunkEmail,     FolderRole::Outbox,   FolderRole::RssFeeds,
+    FolderRole::SearchFolders, FolderRole::Calendar, FolderRole::Contacts,
+    FolderRole::Notes,         FolderRole::Tasks,    FolderRole::Journal,
 };
 
 AccountId next_account_id(const std::vector<Account>& accounts) {

@@ -33,7 +33,16 @@ inline constexpr int kFolderRoleCount = 16;
 
 // What a folder holds. SearchRoot is an account's "Search Folders" folder; Search folders
 // sit directly under it.
-enum class FolderKind : uint8_t { Mail, Calendar, Contacts, Tasks, Notes, Journal, SearchRoot, Search };
+enum class FolderKind : uint8_t {
+  Mail,
+  Calendar,
+  Contacts,
+  Tasks,
+  Notes,
+  Journal,
+  SearchRoot,
+  Search
+};
 
 struct Folder {
   FolderId id = 0;  // equal to its key in the data set's folders
@@ -42,9 +51,9 @@ struct Folder {
   std::string name;
   std::optional<FolderRole> role;  // only on an account's default folders
   FolderKind kind = FolderKind::Mail;
-  bool expanded = false;                  // the tree shows its subfolders
-  std::optional<uint32_t> favorite_pos;   // place on the Favorites list, from 0
-  std::optional<uint32_t> manual_pos;     // place among siblings the user chose
+  bool expanded = false;                    // the tree shows its subfolders
+  std::optional<uint32_t> favorite_pos;     // place on the Favorites list, from 0
+  std::optional<uint32_t> manual_pos;       // place among siblings the user chose
   std::optional<std::string> search_query;  // of a search folder
   std::optional<std::string> remote_name;   // the name on the account's server
 

@@ -28,8 +28,7 @@ std::expected<void, ModelError> rename_folder(Mailbox& mailbox, FolderId folder,
 // Moves a folder with its subtree under `new_parent`, handing the whole subtree to the new
 // parent's account. Moving onto the current parent changes nothing; any other move clears
 // the folder's manual position.
-std::expected<void, ModelError> move_folder(Mailbox& mailbox, FolderId folder,
-                                            FolderId new_parent);
+std::expected<void, ModelError> move_folder(Mailbox& mailbox, FolderId folder, FolderId new_parent);
 
 // Moves a folder into its account's Deleted Items (renamed "Name (2)" … on a clash, taken
 // off the Favorites list with its subtree). A folder already there, a search folder, or

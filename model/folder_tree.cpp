@@ -39,8 +39,7 @@ std::vector<FolderId> ids_of(const std::vector<const Folder*>& folders) {
 
 }  // namespace
 
-std::optional<FolderId> folder_by_role(const Mailbox& mailbox, AccountId account,
-                                       FolderRole role) {
+std::optional<FolderId> folder_by_role(const Mailbox& mailbox, AccountId account, FolderRole role) {
   for (const Folder& f : mailbox.folders) {
     if (f.account == account && f.role == role) return f.id;
   }

@@ -44,9 +44,9 @@ struct Mailbox {
   Shared<std::vector<Category>> categories;
   Shared<std::vector<Rule>> rules;
   Shared<std::vector<QuickStep>> quick_steps;
-  RecordMap<ViewSettings> views;  // keyed by FolderId
-  uint64_t next_id = 0;           // the last id allocate_id handed out
-  Shared<std::vector<Signature>> signatures;  // in the user's order
+  RecordMap<ViewSettings> views;                              // keyed by FolderId
+  uint64_t next_id = 0;                                       // the last id allocate_id handed out
+  Shared<std::vector<Signature>> signatures;                  // in the user's order
   Shared<std::vector<AccountSignatures>> signature_defaults;  // at most one per account
   Shared<std::vector<RecentRecipient>> recent_recipients;     // most recent first
   Shared<std::vector<std::string>> custom_dictionary;
