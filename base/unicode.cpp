@@ -2,6 +2,10 @@
 
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
 #include <algorithm>
@@ -62,7 +66,81 @@ std::string icu_lower(std::string_view valid) {
   throw std::runtime_error("ICU lower-case mapping did not fit");
 }
 
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Opening may set a warning such as U_AMBIGUOUS_ALIAS_WARNING; only failures count.
+ConverterPtr open_converter(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
+  const std::string terminated(name);
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* c = ucnv_open(terminated.c_str(), &status);
+  if (U_FAILURE(status)) {
+    if (c != nullptr) ucnv_close(c);
+    return nullptr;
+  }
+  return ConverterPtr(c);
+}
+
+// Every bad or unmapped sequence becomes U+FFFD (ICU's own substitution writes U+001A for
+// single bytes of some code pages).
+void substitute_replacement_char(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                                 UConverterCallbackReason reason, UErrorCode* status) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close and clone need no output
+  const UChar replacement = 0xFFFD;
+  *status = U_ZERO_ERROR;
+  ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
+}
+
+std::string utf16_to_utf8(const std::u16string& units) {
+  std::string out;
+  out.reserve(units.size() * 3 / 2);
+  size_t i = 0;
+  while (i < units.size()) {
+    char32_t c = units[i++];
+    if (c >= 0xD800 && c <= 0xDBFF && i < units.size() && units[i] >= 0xDC00 &&
+        units[i] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[i++] - 0xDC00);
+    }
+    append_utf8(out, c);  // a lone surrogate becomes U+FFFD
+  }
+  return out;
+}
+
 }  // namespace
+
+std::optional<std::string> decode_with_converter(std::string_view converter_name,
+                                                 std::string_view bytes) {
+  ConverterPtr converter = open_converter(converter_name);
+  if (!converter) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_setToUCallBack(converter.get(), substitute_replacement_char, nullptr, nullptr, nullptr,
+                      &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  // Convert in slices so that any input length fits ICU's 32-bit counts.
+  std::u16string units;
+  units.reserve(bytes.size());
+  char16_t buffer[8192];
+  const char* source = bytes.data();
+  const char* const source_end = bytes.data() + bytes.size();
+  for (;;) {
+    UChar* target = reinterpret_cast<UChar*>(buffer);
+    status = U_ZERO_ERROR;
+    ucnv_toUnicode(converter.get(), &target, reinterpret_cast<UChar*>(buffer + std::size(buffer)),
+                   &source, source_end, nullptr, /*flush=*/true, &status);
+    units.append(buffer, static_cast<size_t>(reinterpret_cast<char16_t*>(target) - buffer));
+    if (status == U_BUFFER_OVERFLOW_ERROR) continue;
+    if (U_FAILURE(status)) return std::nullopt;
+    break;
+  }
+  return utf16_to_utf8(units);
+}
+
+bool converter_exists(std::string_view converter_name) {
+  return open_converter(converter_name) != nullptr;
+}
 
 std::string to_lower(std::string_view text) {
   if (is_ascii(text)) return ascii_lower(text);

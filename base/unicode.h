@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,15 @@ bool is_lowercase(char32_t c);     // the Lowercase property
 bool is_numeric(char32_t c);       // general category Nd, Nl or No
 bool is_alphanumeric(char32_t c);  // is_alphabetic or is_numeric
 bool is_control(char32_t c);       // general category Cc: U+0000-U+001F and U+007F-U+009F
+
+// Character-set conversion to UTF-8 by ICU converter name (such as "windows-1252",
+// "ibm-943_P15A-2003" or "UTF-16LE"; mapping mail or WHATWG labels to these names is the
+// caller's job). No byte-order mark is sniffed or removed. Malformed or unmapped input
+// becomes U+FFFD. Nothing when ICU has no converter of that name.
+std::optional<std::string> decode_with_converter(std::string_view converter_name,
+                                                 std::string_view bytes);
+
+// Whether ICU has a converter of that name.
+bool converter_exists(std::string_view converter_name);
 
 }  // namespace qm::base

@@ -199,3 +199,86 @@ print(current, start, 0x10FFFF)
 
 }  // namespace
 }  // namespace qm::base
+
+namespace qm::base {
+namespace {
+
+struct ConvertCase {
+  const char* converter;
+  std::string bytes;
+  std::string text;
+};
+
+TEST(Unicode, ConvertersDecodeToUtf8) {
+  const std::vector<ConvertCase> cases = {
+      // windows-1252 maps 80 to the euro sign and keeps 81 as a C1 control.
+      {"windows-1252", "\x80\x93\x94\xE9\x81",
+       "\xE2\x82\xAC\xE2\x80\x9C\xE2\x80\x9D\xC3\xA9\xC2\x81"},
+      {"ISO-8859-2", "\xB1\xE6", "\xC4\x85\xC4\x87"},
+      {"ISO_2022,locale=ja,version=0", "\x1B$B\x46\x7C\x4B\x5C\x1B(B", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"ibm-943_P15A-2003", "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      // Surrogate pairs join; a byte-order mark is kept as a character, not sniffed.
+      {"UTF-16LE",
+       std::string("\xFF\xFE"
+                   "A\0\x3D\xD8\x00\xDE",
+                   8),
+       "\xEF\xBB\xBF"
+       "A\xF0\x9F\x98\x80"},
+      {"UTF-16BE", std::string("\xFF\xFE\0A", 4),
+       "\xEF\xBF\xBE"
+       "A"},
+      // Malformed input becomes U+FFFD, never an error.
+      {"UTF-16LE", std::string("A\0B", 3), "A\xEF\xBF\xBD"},
+      {"UTF-16LE",
+       std::string("\x00\xDC"
+                   "A\0",
+                   4),
+       "\xEF\xBF\xBD"
+       "A"},
+      {"UTF-8",
+       "a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"ibm-943_P15A-2003", "\x93", "\xEF\xBF\xBD"},
+      {"windows-1252", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode_with_converter(c.converter, c.bytes), c.text) << c.converter;
+  }
+}
+
+TEST(Unicode, UnmappedSingleBytesBecomeReplacementCharacters) {
+  // 0x80 is unassigned in this Shift_JIS table; ICU's default would write U+001A.
+  EXPECT_EQ(decode_with_converter("ibm-943_P15A-2003",
+                                  "a\x80"
+                                  "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(decode_with_converter("ISO-8859-8",
+                                  "a\xA1"
+                                  "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+}
+
+TEST(Unicode, UnknownConvertersAreRefused) {
+  EXPECT_EQ(decode_with_converter("no-such-charset", "abc"), std::nullopt);
+  EXPECT_EQ(decode_with_converter("", "abc"), std::nullopt);
+  EXPECT_EQ(decode_with_converter(std::string_view("UTF-8\0x", 7), "abc"), std::nullopt);
+  EXPECT_TRUE(converter_exists("windows-1252"));  // despite ICU's ambiguous-alias warning
+  EXPECT_FALSE(converter_exists("x-user-defined"));
+}
+
+TEST(Unicode, LongInputsConvertWhole) {
+  std::string bytes;
+  std::string expected;
+  for (int i = 0; i < 30000; ++i) {
+    bytes += "\xE9\x80";
+    expected += "\xC3\xA9\xE2\x82\xAC";
+  }
+  EXPECT_EQ(decode_with_converter("windows-1252", bytes), expected);
+}
+
+}  // namespace
+}  // namespace qm::base

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/file_system.h"
+#include "store/store_error.h"
+
+namespace qm::store {
+
+// Writes a whole file so that its name shows either the complete old content or the
+// complete new content, even after a crash: the bytes go to a new temporary sibling, are
+// flushed to the device, renamed over the target, and the folder is flushed.
+//
+// The temporary sibling is named "." + name + ".tmp-" + process id + "-" + 16 random hex
+// digits, and is created exclusively without following a symbolic link, so nothing
+// planted under a guessed name can redirect the write. Dropping the writer before
+// `commit` deletes the temporary file; the target is then untouched.
+class AtomicFileWriter {
+ public:
+  static std::expected<AtomicFileWriter, StoreError> create(
+      const std::filesystem::path& target, FileSystem& fs = default_file_system());
+
+  AtomicFileWriter(AtomicFileWriter&& other) noexcept;
+  AtomicFileWriter& operator=(AtomicFileWriter&&) = delete;
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+  ~AtomicFileWriter();
+
+  // Appends bytes through an 8 KiB buffer; a piece longer than the buffer goes to the file
+  // directly. After a failure the writer only waits to be dropped.
+  std::expected<void, StoreError> write(std::string_view bytes);
+
+  // Bytes handed to `write` so far.
+  uint64_t size() const { return size_; }
+
+  const std::filesystem::path& temp_path() const { return temp_; }
+
+  // Empties the buffer, flushes the file, renames it over the target, closes it and
+  // flushes the folder. On failure the temporary file is deleted.
+  std::expected<void, StoreError> commit();
+
+ private:
+  AtomicFileWriter(FileSystem& fs, FileHandle file, std::filesystem::path target,
+                   std::filesystem::path temp);
+  std::expected<void, StoreError> drain();
+  void abandon();
+
+  FileSystem* fs_;
+  FileHandle file_;
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  std::string buffer_;
+  uint64_t size_ = 0;
+  bool done_ = false;
+};
+
+// Replaces the target's whole content by `bytes` as AtomicFileWriter does.
+std::expected<void, StoreError> write_file_atomic(const std::filesystem::path& target,
+                                                  std::string_view bytes,
+                                                  FileSystem& fs = default_file_system());
+
+// The temporary sibling name prefix of a target: "." + name + ".tmp-", where the name is
+// "file" when the target has none or it is not valid UTF-8.
+std::string temp_name_prefix(const std::filesystem::path& target);
+
+// The path as text for messages, with bytes that are not UTF-8 replaced by U+FFFD.
+std::string display_path(const std::filesystem::path& path);
+
+// Flushes a folder to the device, which makes renames and creations in it durable.
+// Failures are ignored.
+void flush_dir(const std::filesystem::path& folder, FileSystem& fs = default_file_system());
+
+// Creates the folder and any missing parents. Each folder created is made durable by
+// flushing the folder that holds it. An existing folder is fine.
+std::expected<void, StoreError> create_folders(const std::filesystem::path& folder,
+                                               FileSystem& fs = default_file_system());
+
+// Reads a whole file of at most `cap` bytes. None when it does not exist; Corrupt with
+// "<path> is too large (<n> bytes)" when it is longer than the cap, or "<path> grew past
+// the size cap" when it grows past it while being read; Io for other failures.
+std::expected<std::optional<std::string>, StoreError> read_capped(
+    const std::filesystem::path& path, uint64_t cap, FileSystem& fs = default_file_system());
+
+}  // namespace qm::store
