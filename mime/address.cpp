@@ -455,6 +455,8 @@ std::string encode_address(const Address& address, bool encoded_words) {
   const std::string_view name = trim_white_space(g.name);
   std::string out = name.empty() ? std::string("undisclosed-recipients")
                                  : encode_phrase(name, encoded_words);
+  // An encoded word must not touch the colon (RFC 2047, section 5).
+  if (out.ends_with("?=")) out += ' ';
   if (g.members.empty()) return out + ":;";
   out += ": ";
   for (size_t i = 0; i < g.members.size(); ++i) {
