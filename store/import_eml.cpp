@@ -11,7 +11,8 @@ std::expected<ImportedMessage, StoreError> import_eml_file(const std::filesystem
                                                            const StoreEnv& env) {
   auto bytes = read_capped(path, kMaxImportMessageBytes, *env.fs);
   if (!bytes) return std::unexpected(bytes.error());
-  if (!*bytes) return std::unexpected(store_io_error(io_error(IoKind::NotFound, display_path(path))));
+  if (!*bytes)
+    return std::unexpected(store_io_error(io_error(IoKind::NotFound, display_path(path))));
   ImportedMessage imported = import_raw_message(**bytes, folder, kNoTimeMarker);
   if (imported.item.received == kNoTimeMarker) {
     const std::optional<int64_t> mtime = file_modification_seconds(*env.fs, path);

@@ -3,8 +3,8 @@
 #include <errno.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "base/clock.h"
 #include "base/log.h"
@@ -71,16 +71,30 @@ MessageFlags maildir_flags(std::string_view name) {
   if (at == std::string_view::npos) at = name.rfind("!2,");
   MessageFlags flags;
   if (at == std::string_view::npos) return flags;
-  const std::string_view letters = base::truncate_scalars(name.substr(at + 3), kMaxMaildirFlagChars);
+  const std::string_view letters =
+      base::truncate_scalars(name.substr(at + 3), kMaxMaildirFlagChars);
   for (const char c : letters) {
     switch (c) {
-      case 'D': flags.draft = true; break;
-      case 'F': flags.flagged = true; break;
-      case 'P': flags.passed = true; break;
-      case 'R': flags.replied = true; break;
-      case 'S': flags.seen = true; break;
-      case 'T': flags.trashed = true; break;
-      default: break;
+      case 'D':
+        flags.draft = true;
+        break;
+      case 'F':
+        flags.flagged = true;
+        break;
+      case 'P':
+        flags.passed = true;
+        break;
+      case 'R':
+        flags.replied = true;
+        break;
+      case 'S':
+        flags.seen = true;
+        break;
+      case 'T':
+        flags.trashed = true;
+        break;
+      default:
+        break;
     }
   }
   return flags;
@@ -100,7 +114,7 @@ std::optional<base::DateTime> maildir_delivery_time(std::string_view name) {
 
 std::expected<ImportBatch, StoreError> read_maildir(const std::filesystem::path& dir,
                                                     model::FolderId folder, uint64_t byte_cap,
-                                                    const StoreEnv& env) {
+                                                    ImportBlobWriter* blobs, const StoreEnv& env) {
   const base::DateTime now{base::now_unix_seconds_1970_to_9999(*env.clock), 0};
   std::vector<MaildirEntry> entries;
   bool any = false;
@@ -110,8 +124,8 @@ std::expected<ImportBatch, StoreError> read_maildir(const std::filesystem::path&
     any = any || *listed;
   }
   if (!any) {
-    return std::unexpected(store_io_error(io_error(
-        IoKind::NotFound, display_path(dir) + " is not a Maildir (no cur/ or new/)")));
+    return std::unexpected(store_io_error(
+        io_error(IoKind::NotFound, display_path(dir) + " is not a Maildir (no cur/ or new/)")));
   }
   std::sort(entries.begin(), entries.end(), earlier);
 
@@ -151,6 +165,9 @@ std::expected<ImportBatch, StoreError> read_maildir(const std::filesystem::path&
       batch.notes.damaged.push_back({entry.name, mime::format_mime_error(*imported.parse_error)});
     if (entry.time) imported.item.received = *entry.time;
     apply_message_flags(flags, imported.item);
+    if (blobs != nullptr) {
+      if (auto stored = blobs->add(imported.item); !stored) return std::unexpected(stored.error());
+    }
     batch.items.push_back(std::move(imported.item));
   }
   return batch;

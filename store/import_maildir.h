@@ -8,6 +8,7 @@
 
 #include "base/date_time.h"
 #include "model/ids.h"
+#include "store/import_blobs.h"
 #include "store/import_report.h"
 #include "store/message_flags.h"
 #include "store/store_env.h"
@@ -29,10 +30,12 @@ std::optional<base::DateTime> maildir_delivery_time(std::string_view name);
 // Reads the messages of a Maildir's `new` and `cur` folders, oldest first, as items of
 // `folder` with their flags (those in `new` unread and unflagged). Trashed, unreadable
 // and too large files are left out and noted; reading stops before the file that would
-// take the total past `byte_cap`, and the notes say so. Fails only when the folder is no
-// Maildir or cannot be listed.
+// take the total past `byte_cap`, and the notes say so. With `blobs`, each message goes
+// to the blob folder as it is read and its item keeps only the key. Fails when the
+// folder is no Maildir or cannot be listed, or a blob cannot be written.
 std::expected<ImportBatch, StoreError> read_maildir(const std::filesystem::path& dir,
                                                     model::FolderId folder, uint64_t byte_cap,
+                                                    ImportBlobWriter* blobs = nullptr,
                                                     const StoreEnv& env = {});
 
 }  // namespace qm::store

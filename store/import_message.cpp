@@ -56,8 +56,9 @@ HeaderList scan_headers(std::string_view bytes) {
     if (colon == std::string::npos) continue;
     const std::string_view name = base::trim_white_space(std::string_view(text).substr(0, colon));
     if (name.empty() || name.find(' ') != std::string_view::npos) continue;
-    headers.emplace_back(std::string(name),
-                         std::string(base::trim_white_space(std::string_view(text).substr(colon + 1))));
+    headers.emplace_back(
+        std::string(name),
+        std::string(base::trim_white_space(std::string_view(text).substr(colon + 1))));
   }
   return headers;
 }

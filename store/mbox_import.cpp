@@ -29,7 +29,8 @@ void apply_mbox_status(std::string_view bytes, model::MailItem& item) {
 }
 
 std::expected<ImportBatch, StoreError> read_mbox(MboxReader& reader, model::FolderId folder,
-                                                 uint64_t byte_cap, const StoreEnv& env) {
+                                                 uint64_t byte_cap, ImportBlobWriter* blobs,
+                                                 const StoreEnv& env) {
   const base::DateTime now{base::now_unix_seconds_1970_to_9999(*env.clock), 0};
   ImportBatch batch;
   uint64_t total = 0;
@@ -49,21 +50,22 @@ std::expected<ImportBatch, StoreError> read_mbox(MboxReader& reader, model::Fold
     const uint64_t size = message.bytes.size();
     const uint64_t sum = total > UINT64_MAX - size ? UINT64_MAX : total + size;
     if (sum > byte_cap) {
-      const std::string why =
-          fmt::format("mbox: stopped after {} messages ({} bytes, the import cap)",
-                      batch.items.size(), total);
+      const std::string why = fmt::format(
+          "mbox: stopped after {} messages ({} bytes, the import cap)", batch.items.size(), total);
       base::log_warn(kImportTarget, "{}", why);
       batch.notes.stopped = why;
       break;
     }
     total = sum;
-    const FromLine from =
-        message.from_line ? parse_from_line(*message.from_line) : FromLine{};
+    const FromLine from = message.from_line ? parse_from_line(*message.from_line) : FromLine{};
     ImportedMessage imported = import_raw_message(message.bytes, folder, now);
     if (imported.parse_error)
       batch.notes.damaged.push_back({source, mime::format_mime_error(*imported.parse_error)});
     if (from.date) imported.item.received = *from.date;
     apply_mbox_status(message.bytes, imported.item);
+    if (blobs != nullptr) {
+      if (auto stored = blobs->add(imported.item); !stored) return std::unexpected(stored.error());
+    }
     batch.items.push_back(std::move(imported.item));
   }
   if (oversized > 0) {
@@ -80,11 +82,12 @@ std::expected<ImportBatch, StoreError> read_mbox(MboxReader& reader, model::Fold
 
 std::expected<ImportBatch, StoreError> read_mbox_file(const std::filesystem::path& path,
                                                       model::FolderId folder, uint64_t byte_cap,
+                                                      ImportBlobWriter* blobs,
                                                       const StoreEnv& env) {
   auto file = open_file(*env.fs, path, O_RDONLY | O_CLOEXEC);
   if (!file) return std::unexpected(store_os_error(file.error()));
   MboxReader reader = MboxReader::over_file(*env.fs, file->fd());
-  return read_mbox(reader, folder, byte_cap, env);
+  return read_mbox(reader, folder, byte_cap, blobs, env);
 }
 
 }  // namespace qm::store

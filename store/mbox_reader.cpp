@@ -12,16 +12,21 @@ namespace qm::store {
 namespace {
 
 constexpr size_t kReadBuffer = 8192;
-constexpr int64_t kMinSeconds = -62135596800;  // 0001-01-01T00:00:00Z
 constexpr int32_t kMaxZoneMinutes = 1080;
 
 constexpr std::string_view kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                         "jul", "aug", "sep", "oct", "nov", "dec"};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_ascii_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
-bool all_digits(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), is_digit); }
+bool all_digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), is_digit);
+}
 
 // An unsigned decimal number of 32 bits, optionally with a leading "+".
 std::optional<uint32_t> parse_unsigned(std::string_view s) {
@@ -55,9 +60,8 @@ std::optional<ClockTime> parse_clock(std::string_view word) {
   if (second != std::string_view::npos && word.find(':', second + 1) != std::string_view::npos)
     return std::nullopt;
   const auto h = parse_unsigned(word.substr(0, first));
-  const auto m = parse_unsigned(word.substr(first + 1, second == std::string_view::npos
-                                                           ? std::string_view::npos
-                                                           : second - first - 1));
+  const auto m = parse_unsigned(word.substr(
+      first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1));
   std::optional<uint32_t> s = 0u;
   if (second != std::string_view::npos) s = parse_unsigned(word.substr(second + 1));
   if (!h || !m || !s) return std::nullopt;
@@ -153,7 +157,7 @@ FromLine parse_from_line(std::string_view text) {
   const int32_t offset = zone.value_or(0);
   const int64_t seconds = *days * base::kSecondsPerDay + time->hour * 3600 + time->minute * 60 +
                           std::min<uint32_t>(time->second, 59) - int64_t{offset} * 60;
-  out.date = base::DateTime{std::clamp(seconds, kMinSeconds, base::kMaxUnixYear9999), offset};
+  out.date = base::DateTime{std::clamp(seconds, kEarliestMboxSeconds, base::kMaxUnixYear9999), offset};
   return out;
 }
 
@@ -252,7 +256,8 @@ std::expected<std::optional<MboxMessage>, StoreError> MboxReader::next() {
     previous_blank_ = start && (piece_ == "\n" || piece_ == "\r\n");
     if (!current) {
       if (is_blank_text(piece_)) continue;
-      base::log_warn(kMboxTarget, "mbox: content before the first From line; importing it as a message");
+      base::log_warn(kMboxTarget,
+                     "mbox: content before the first From line; importing it as a message");
       current.emplace();
     }
     if (current->oversized) continue;

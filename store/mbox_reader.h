@@ -18,9 +18,11 @@
 namespace qm::store {
 
 inline constexpr uint64_t kMaxMboxMessages = 1000000;
-inline constexpr size_t kMaxMboxPiece = 1048576;  // one line is read in pieces of this
+inline constexpr size_t kMaxMboxPiece = 1048576;   // one line is read in pieces of this
 inline constexpr size_t kMaxFromLineSender = 512;  // characters
 inline constexpr size_t kMaxFromLineWords = 12;
+// 0001-01-01T00:00:00Z, the earliest time of a separator line.
+inline constexpr int64_t kEarliestMboxSeconds = -62135596800;
 
 // What a separator line says.
 struct FromLine {
@@ -38,7 +40,7 @@ FromLine parse_from_line(std::string_view text);
 struct MboxMessage {
   std::string bytes;                     // without its separator line
   std::optional<std::string> from_line;  // the separator without its line end
-  bool oversized = false;  // grew past kMaxImportMessageBytes; its bytes were dropped
+  bool oversized = false;                // grew past kMaxImportMessageBytes; its bytes were dropped
 };
 
 // One pass over an mbox file, read through an 8 KiB buffer. Only the message being

@@ -8,11 +8,11 @@
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "model/date_text.h"
+#include "store/mbox_reader.h"
 
 namespace qm::store {
 namespace {
 
-constexpr int64_t kMinSeconds = -62135596800;  // 0001-01-01T00:00:00Z
 constexpr size_t kMaxSenderChars = 256;
 
 std::string separator_sender(std::string_view sender) {
@@ -37,10 +37,11 @@ bool needs_quote(std::string_view line) {
 }  // namespace
 
 std::string asctime_text(int64_t unix_seconds) {
-  const int64_t s = std::clamp(unix_seconds, kMinSeconds, base::kMaxUnixYear9999);
+  const int64_t s = std::clamp(unix_seconds, kEarliestMboxSeconds, base::kMaxUnixYear9999);
   const base::CivilTime t = base::civil_from_unix(base::DateTime{s, 0}, 0);
   return fmt::format("{} {} {:2} {:02}:{:02}:{:02} {}", model::short_weekday_name(t.weekday),
-                     model::month_name(t.month).substr(0, 3), t.day, t.hour, t.minute, t.second, t.year);
+                     model::month_name(t.month).substr(0, 3), t.day, t.hour, t.minute, t.second,
+                     t.year);
 }
 
 void write_mbox_message(std::string& out, std::string_view sender, int64_t unix_seconds,
