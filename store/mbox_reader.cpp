@@ -157,7 +157,8 @@ FromLine parse_from_line(std::string_view text) {
   const int32_t offset = zone.value_or(0);
   const int64_t seconds = *days * base::kSecondsPerDay + time->hour * 3600 + time->minute * 60 +
                           std::min<uint32_t>(time->second, 59) - int64_t{offset} * 60;
-  out.date = base::DateTime{std::clamp(seconds, kEarliestMboxSeconds, base::kMaxUnixYear9999), offset};
+  out.date =
+      base::DateTime{std::clamp(seconds, kEarliestMboxSeconds, base::kMaxUnixYear9999), offset};
   return out;
 }
 
