@@ -93,6 +93,11 @@ TEST(FolderChanges, FailuresReportTheFirstFailingCheckAndChangeNothing) {
       {[](Mailbox& mb) { return outcome(delete_folder(mb, 999)); }, "no such folder FolderId(999)"},
       {[](Mailbox& mb) { return outcome(delete_folder(mb, kDeletedItems)); },
        "operation not allowed: default folders cannot be deleted"},
+      {[](Mailbox& mb) { return outcome(add_favorite(mb, 999)); }, "no such folder FolderId(999)"},
+      {[](Mailbox& mb) { return outcome(remove_favorite(mb, 999)); },
+       "no such folder FolderId(999)"},
+      {[](Mailbox& mb) { return outcome(move_favorite(mb, kOutbox, -1)); },
+       "no such folder FolderId(8)"},
       {[](Mailbox& mb) { return outcome(move_mail_to_folder(mb, std::vector<ItemId>{}, 999)); },
        "no such folder FolderId(999)"},
       {[&](Mailbox& mb) {

@@ -1,5 +1,7 @@
 #include "model/mailbox_diff.h"
 
+#include <type_traits>
+
 #include "model/mailbox.h"
 
 namespace qm::model {
@@ -11,15 +13,19 @@ MailboxDiff diff_mailbox(const Mailbox& before, const Mailbox& after) {
   auto check = [&](MailboxField field, const auto& a, const auto& b) {
     if (!(a == b)) diff.other_fields.push_back(field);
   };
+  auto list = [&](MailboxField field, auto& out, const auto& a, const auto& b) {
+    out = std::remove_cvref_t<decltype(a)>::changes(a, b);
+    if (!out.empty()) diff.other_fields.push_back(field);
+  };
   check(MailboxField::Accounts, before.accounts, after.accounts);
-  check(MailboxField::Appointments, before.appointments, after.appointments);
-  check(MailboxField::Contacts, before.contacts, after.contacts);
-  check(MailboxField::Tasks, before.tasks, after.tasks);
-  check(MailboxField::Notes, before.notes, after.notes);
+  list(MailboxField::Appointments, diff.appointments, before.appointments, after.appointments);
+  list(MailboxField::Contacts, diff.contacts, before.contacts, after.contacts);
+  list(MailboxField::Tasks, diff.tasks, before.tasks, after.tasks);
+  list(MailboxField::Notes, diff.notes, before.notes, after.notes);
   check(MailboxField::Categories, before.categories, after.categories);
   check(MailboxField::Rules, before.rules, after.rules);
   check(MailboxField::QuickSteps, before.quick_steps, after.quick_steps);
-  check(MailboxField::Views, before.views, after.views);
+  list(MailboxField::Views, diff.views, before.views, after.views);
   check(MailboxField::Signatures, before.signatures, after.signatures);
   check(MailboxField::SignatureDefaults, before.signature_defaults, after.signature_defaults);
   check(MailboxField::RecentRecipients, before.recent_recipients, after.recent_recipients);

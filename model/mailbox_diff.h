@@ -28,12 +28,18 @@ enum class MailboxField : uint8_t {
   Junk,
 };
 
-// What changed from one data set to another. Folders and mail are listed id by id,
-// ascending; the other fields only say that they differ. A change of the id counter alone
+// What changed from one data set to another. The id-keyed maps are listed id by id,
+// ascending; `other_fields` names every field but folders and mail that differs (so the
+// maps listed below appear there too when they changed). A change of the id counter alone
 // is no difference.
 struct MailboxDiff {
   std::vector<KeyChange<FolderId>> folders;
   std::vector<KeyChange<ItemId>> mail;
+  std::vector<KeyChange<ItemId>> appointments;
+  std::vector<KeyChange<ItemId>> contacts;
+  std::vector<KeyChange<ItemId>> tasks;
+  std::vector<KeyChange<ItemId>> notes;
+  std::vector<KeyChange<FolderId>> views;
   std::vector<MailboxField> other_fields;  // in the order of the enumeration
 
   bool empty() const { return folders.empty() && mail.empty() && other_fields.empty(); }

@@ -58,6 +58,15 @@ TEST(AllocateId, AtTheLargestValueHandsOutTheLowestFreeId) {
        },
        3},
       {"empty", [](Mailbox&) {}, 1},
+      {"a stored id 0 does not hide 1 and 2 in use",
+       [](Mailbox& mb) {
+         for (uint64_t id : {0, 1, 2}) {
+           Note n;
+           n.id = id;
+           mb.notes.put(n);
+         }
+       },
+       3},
       {"the same id in two collections",
        [](Mailbox& mb) {
          put_folder(mb, 1, std::nullopt, "f");  // takes 1 before next_id is set below
@@ -169,8 +178,15 @@ TEST(DiffMailbox, EqualContentIsNoChangeAndTheCounterAloneIsNone) {
 
   after.accounts.edit().front().sync.next_op = 1;
   after.views.put(kInbox, ViewSettings{});
-  EXPECT_THAT(diff_mailbox(base, after).other_fields,
-              ElementsAre(MailboxField::Accounts, MailboxField::Views));
+  Contact c;
+  c.id = 77;
+  after.contacts.put(c);
+  MailboxDiff diff = diff_mailbox(base, after);
+  EXPECT_THAT(diff.other_fields,
+              ElementsAre(MailboxField::Accounts, MailboxField::Contacts, MailboxField::Views));
+  EXPECT_THAT(diff.views, ElementsAre(KeyChange<FolderId>{kInbox, MapChange::Added}));
+  EXPECT_THAT(diff.contacts, ElementsAre(KeyChange<ItemId>{77, MapChange::Added}));
+  EXPECT_THAT(diff.appointments, IsEmpty());
 }
 
 }  // namespace

@@ -227,11 +227,11 @@ class PersistentMap {
 
   // The keys whose entries differ between `before` and `after`, ascending. Subtrees the
   // two maps share are skipped unvisited; values under the same key are compared with
-  // `equal`.
+  // `value_eq`.
   static std::vector<KeyChange<K>> diff(const PersistentMap& before, const PersistentMap& after,
-                                        ValueEq equal = nullptr);
+                                        ValueEq value_eq = nullptr);
   // Whether both hold the same keys with equal values; stops at the first difference.
-  static bool equal(const PersistentMap& a, const PersistentMap& b, ValueEq equal = nullptr);
+  static bool equal(const PersistentMap& a, const PersistentMap& b, ValueEq value_eq = nullptr);
 
   // Whether both are copies of one another with no change since (a constant-time check).
   friend bool same_nodes(const PersistentMap& a, const PersistentMap& b) {
@@ -255,7 +255,7 @@ class PersistentMap {
   static Split insert(Head* n, const K& key, V& value, bool& added);
   static bool remove(Head* n, const K& key);
   static void rebalance(Inner* parent, int i);
-  static void walk_diff(const PersistentMap& a, const PersistentMap& b, ValueEq equal, DiffFn fn,
+  static void walk_diff(const PersistentMap& a, const PersistentMap& b, ValueEq value_eq, DiffFn fn,
                         void* ctx);
   void make_root_unique();
 

@@ -88,8 +88,9 @@ void move_tail(pmap::Inner<K>* src, int from, pmap::Inner<K>* dst) {
   src->count = static_cast<uint16_t>(from);
 }
 
-// Where a full node splits when an entry is added at `pos`: appending at the end (the
-// usual case, since ids grow) keeps the left node nearly full.
+// Where a full node splits when an entry is added at `pos`. Appending at the end (the
+// usual case, since ids grow) leaves the left node three quarters full instead of half,
+// while the right one still gets kMinFill entries.
 inline int split_point(int pos) {
   return pos == kFanout ? kFanout + 1 - kMinFill : (kFanout + 1) / 2;
 }
@@ -341,8 +342,8 @@ struct DiffCursor {
 }  // namespace pmap
 
 template <class K, class V>
-void PersistentMap<K, V>::walk_diff(const PersistentMap& a, const PersistentMap& b, ValueEq equal,
-                                    DiffFn fn, void* ctx) {
+void PersistentMap<K, V>::walk_diff(const PersistentMap& a, const PersistentMap& b,
+                                    ValueEq value_eq, DiffFn fn, void* ctx) {
   if (a.root_ == b.root_) return;
   pmap::DiffCursor<K, V> x(a.root_, a.height_), y(b.root_, b.height_);
   while (!x.at_end() || !y.at_end()) {
@@ -395,7 +396,9 @@ void PersistentMap<K, V>::walk_diff(const PersistentMap& a, const PersistentMap&
     } else {
       const V& vx = x.value();
       const V& vy = y.value();
-      if (!(equal ? equal(vx, vy) : vx == vy) && !fn(ctx, MapChange::Changed, x.key())) return;
+      if (!(value_eq ? value_eq(vx, vy) : vx == vy) && !fn(ctx, MapChange::Changed, x.key())) {
+        return;
+      }
       x.next();
       y.next();
     }
@@ -404,10 +407,10 @@ void PersistentMap<K, V>::walk_diff(const PersistentMap& a, const PersistentMap&
 
 template <class K, class V>
 std::vector<KeyChange<K>> PersistentMap<K, V>::diff(const PersistentMap& before,
-                                                    const PersistentMap& after, ValueEq equal) {
+                                                    const PersistentMap& after, ValueEq value_eq) {
   std::vector<KeyChange<K>> out;
   walk_diff(
-      before, after, equal,
+      before, after, value_eq,
       [](void* ctx, MapChange change, const K& key) {
         static_cast<std::vector<KeyChange<K>>*>(ctx)->push_back({key, change});
         return true;
@@ -417,12 +420,12 @@ std::vector<KeyChange<K>> PersistentMap<K, V>::diff(const PersistentMap& before,
 }
 
 template <class K, class V>
-bool PersistentMap<K, V>::equal(const PersistentMap& a, const PersistentMap& b, ValueEq eq) {
+bool PersistentMap<K, V>::equal(const PersistentMap& a, const PersistentMap& b, ValueEq value_eq) {
   if (a.root_ == b.root_) return true;
   if (a.size_ != b.size_) return false;
   bool same = true;
   walk_diff(
-      a, b, eq,
+      a, b, value_eq,
       [](void* ctx, MapChange, const K&) {
         *static_cast<bool*>(ctx) = false;
         return false;
