@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/unicode.h"
+#include "html/trim.h"
 #include "base/utf8.h"
 #include "html/css_values.h"
 #include "html/html_escape.h"
@@ -35,7 +36,7 @@ void for_each_word(std::string_view text, F&& f) {
 }
 
 bool keyword_is(std::string_view value, std::string_view keyword) {
-  return base::equals_ignore_ascii_case(base::trim_white_space(value), keyword);
+  return base::equals_ignore_ascii_case(trim(value), keyword);
 }
 
 float clamp_size(float points) { return std::clamp(points, 1.0f, 400.0f); }
@@ -43,7 +44,7 @@ float clamp_size(float points) { return std::clamp(points, 1.0f, 400.0f); }
 // The presentational "width" or "height": a percentage as written, else the leading number
 // in pixels.
 bool presentational_length(std::string_view value, std::string& out) {
-  value = base::trim_white_space(value);
+  value = trim(value);
   if (!value.empty() && value.back() == '%') {
     out = std::string(value);
     return true;
@@ -68,13 +69,13 @@ bool has_presentational_align(Tag tag) {
 }
 
 std::optional<Align> parse_text_align(std::string_view value) {
-  const std::string v = base::ascii_lower(base::trim_white_space(value));
-  if (v == "left" || v == "start" || v == "-webkit-left") return Align::Start;
-  if (v == "center" || v == "middle" || v == "-moz-center" || v == "-webkit-center") {
+  auto is = [&](std::string_view keyword) { return keyword_is(value, keyword); };
+  if (is("left") || is("start") || is("-webkit-left")) return Align::Start;
+  if (is("center") || is("middle") || is("-moz-center") || is("-webkit-center")) {
     return Align::Center;
   }
-  if (v == "right" || v == "end" || v == "-webkit-right") return Align::End;
-  if (v == "justify") return Align::Justify;
+  if (is("right") || is("end") || is("-webkit-right")) return Align::End;
+  if (is("justify")) return Align::Justify;
   return std::nullopt;
 }
 
@@ -233,8 +234,17 @@ void collect_declarations(ConversionContext& context, Tag tag, std::string_view 
   }
 
   if (const auto style = element_attribute(attributes, "style")) {
-    out.inline_declarations = parse_declarations(base::truncate_utf8(*style, kMaxStyleAttributeBytes));
-    for (const auto& declaration : out.inline_declarations) {
+    const std::string_view text = base::truncate_utf8(*style, kMaxStyleAttributeBytes);
+    auto& cache = context.style_attribute_cache;
+    if (const auto it = cache.find(text); it != cache.end()) {
+      out.inline_declarations = &it->second;
+    } else if (cache.size() < kMaxStyleAttributeCacheEntries) {
+      out.inline_declarations = &cache.emplace(text, parse_declarations(text)).first->second;
+    } else {
+      out.uncached_declarations = parse_declarations(text);
+      out.inline_declarations = &out.uncached_declarations;
+    }
+    for (const auto& declaration : *out.inline_declarations) {
       if (!declaration.important) list.set(declaration.property, declaration.value);
     }
   }
@@ -243,8 +253,10 @@ void collect_declarations(ConversionContext& context, Tag tag, std::string_view 
       list.set(matched->important.property_at(i), matched->important.value_at(i));
     }
   }
-  for (const auto& declaration : out.inline_declarations) {
-    if (declaration.important) list.set(declaration.property, declaration.value);
+  if (out.inline_declarations != nullptr) {
+    for (const auto& declaration : *out.inline_declarations) {
+      if (declaration.important) list.set(declaration.property, declaration.value);
+    }
   }
 }
 
@@ -261,7 +273,7 @@ void apply_font_weight(TextStyle& style, std::string_view value) {
     style.bold = true;
   } else if (keyword_is(value, "normal") || keyword_is(value, "lighter")) {
     style.bold = false;
-  } else if (const auto weight = parse_css_number(base::trim_white_space(value))) {
+  } else if (const auto weight = parse_css_number(trim(value))) {
     style.bold = *weight >= 600.0f;
   }
 }
@@ -327,12 +339,11 @@ void apply_text_declarations(TextStyle& style, const PropertyList& declarations,
     }
   }
   if (const auto align = declarations.get(CssProperty::vertical_align)) {
-    const std::string v = base::ascii_lower(base::trim_white_space(*align));
-    if (v == "sub") {
+    if (keyword_is(*align, "sub")) {
       style.subscript = true;
-    } else if (v == "super") {
+    } else if (keyword_is(*align, "super")) {
       style.superscript = true;
-    } else if (v == "baseline") {
+    } else if (keyword_is(*align, "baseline")) {
       style.subscript = false;
       style.superscript = false;
     }
@@ -401,7 +412,7 @@ BoxStyle compute_box_style(const PropertyList& declarations, float font_px) {
   box.indent_px = left.value_or(0.0f) + padding.value_or(0.0f);
 
   if (const auto line_height = declarations.get(CssProperty::line_height)) {
-    const std::string_view value = base::trim_white_space(*line_height);
+    const std::string_view value = trim(*line_height);
     if (keyword_is(value, "normal")) {
       box.line_height = LineHeightSetting::Normal;
     } else if (const auto number = parse_css_number(value)) {
@@ -451,10 +462,10 @@ BoxStyle compute_box_style(const PropertyList& declarations, float font_px) {
   box.border = visible(CssProperty::border) || visible(CssProperty::border_style);
 
   if (const auto white_space = declarations.get(CssProperty::white_space)) {
-    const std::string v = base::ascii_lower(base::trim_white_space(*white_space));
-    if (v == "pre" || v == "pre-wrap" || v == "pre-line" || v == "break-spaces") {
+    auto is = [&](std::string_view keyword) { return keyword_is(*white_space, keyword); };
+    if (is("pre") || is("pre-wrap") || is("pre-line") || is("break-spaces")) {
       box.white_space = WhiteSpaceSetting::Preserve;
-    } else if (v == "normal" || v == "nowrap") {
+    } else if (is("normal") || is("nowrap")) {
       box.white_space = WhiteSpaceSetting::Collapse;
     }
   }

@@ -48,7 +48,8 @@ struct ElementStyle {
   BoxStyle box;
 };
 
-// The state of one HTML-to-document conversion that style computation shares.
+// The state of one HTML-to-document conversion that style computation shares. Texts it
+// borrows belong to the tree, which outlives it.
 struct ConversionContext {
   const HtmlTree* tree = nullptr;
   StyleSheet style_sheet;
@@ -56,12 +57,15 @@ struct ConversionContext {
   uint64_t match_budget = 20'000'000;
   uint64_t href_budget = 16 * 1024 * 1024;  // link-address bytes still allowed
   float default_size_pt = 12;
+  // Parsed style attributes by their text: mail repeats the same few styles on every element.
+  std::unordered_map<std::string_view, std::vector<Declaration>> style_attribute_cache;
   // Levels of stored nesting still free for quotes, containers, lists and tables.
   unsigned nesting_room = 0;
 };
 
 inline constexpr size_t kMaxMatchCacheKeys = 4096;
 inline constexpr size_t kMaxStyleAttributeBytes = 65536;
+inline constexpr size_t kMaxStyleAttributeCacheEntries = 4096;
 
 // The declarations of an element and the texts they borrow. It stays where it is made:
 // the list points into its own members.
@@ -75,7 +79,8 @@ struct ElementDeclarations {
   std::string color;
   std::string width;
   std::string height;
-  std::vector<Declaration> inline_declarations;
+  const std::vector<Declaration>* inline_declarations = nullptr;
+  std::vector<Declaration> uncached_declarations;
 };
 
 // Fills `out` with the element's declarations: presentational attributes, then the style

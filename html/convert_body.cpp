@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/unicode.h"
+#include "html/trim.h"
 #include "html/computed_style.h"
 #include "html/url_filter.h"
 
@@ -452,7 +453,7 @@ class BodyConverter {
   static uint32_t list_start(const ElementData& element) {
     const auto start = element_attribute(element.attributes, "start");
     if (!start) return 1;
-    std::string_view text = base::trim_white_space(*start);
+    std::string_view text = trim(*start);
     bool negative = false;
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
       negative = text[0] == '-';
