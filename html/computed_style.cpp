@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <tuple>
 
+#include "base/fnv.h"
 #include "base/unicode.h"
 #include "html/trim.h"
 #include "base/utf8.h"
@@ -184,6 +187,7 @@ bool is_block_level(Tag tag) {
 
 void collect_declarations(ConversionContext& context, Tag tag, std::string_view name,
                           const std::vector<HtmlAttribute>& attributes, ElementDeclarations& out) {
+  out.match_cached = true;
   PropertyList& list = out.list;
   if (const auto bgcolor = element_attribute(attributes, "bgcolor")) {
     if (const auto color = parse_attribute_color(*bgcolor)) {
@@ -226,6 +230,7 @@ void collect_declarations(ConversionContext& context, Tag tag, std::string_view 
         matched = &context.match_cache.emplace(std::move(key), result).first->second;
       } else {
         matched = &uncached.emplace(result);
+        out.match_cached = false;
       }
     }
     for (size_t i = 0; i < matched->normal.size(); ++i) {
@@ -472,21 +477,47 @@ BoxStyle compute_box_style(const PropertyList& declarations, float font_px) {
   return box;
 }
 
-std::optional<ElementStyle> compute_element_style(ConversionContext& context, Tag tag,
-                                                  std::string_view name,
-                                                  const std::vector<HtmlAttribute>& attributes,
-                                                  const ElementStyle& parent) {
+namespace {
+
+// The attributes that the style of an element reads, in a fixed order.
+constexpr std::string_view kStyleAttributes[] = {"bgcolor", "align", "text",  "width",
+                                                 "height",  "hidden", "style", "id",
+                                                 "class",   "face",  "size",  "color"};
+static_assert(std::size(kStyleAttributes) ==
+              std::tuple_size_v<decltype(StyleMemo::Key::attributes)>);
+
+StyleMemo::Key memo_key(uint32_t parent, Tag tag, std::string_view name,
+                        const std::vector<HtmlAttribute>& attributes) {
+  StyleMemo::Key key;
+  key.parent = parent;
+  key.tag = tag;
+  if (tag == Tag::Other) key.name = name;
+  for (const auto& attribute : attributes) {
+    for (size_t i = 0; i < std::size(kStyleAttributes); ++i) {
+      if (attribute.name == kStyleAttributes[i] && !key.attributes[i]) {
+        key.attributes[i] = attribute.value;
+        break;
+      }
+    }
+  }
+  return key;
+}
+
+std::optional<ElementStyle> compute_uncached(ConversionContext& context, Tag tag,
+                                             std::string_view name,
+                                             const std::vector<HtmlAttribute>& attributes,
+                                             const ElementStyle& parent, bool& memoizable) {
   const float parent_pt = parent.text_style.size_pt.value_or(context.default_size_pt);
   ElementDeclarations declarations;
   collect_declarations(context, tag, name, attributes, declarations);
+  memoizable = declarations.match_cached;
 
-  BoxStyle box;
   TextStyle text_style = parent.text_style;
   apply_tag_effects(tag, attributes, parent_pt, text_style);
   const bool block_level = is_block_level(tag);
   apply_text_declarations(text_style, declarations.list, parent_pt, !block_level);
-  box = compute_box_style(declarations.list,
-                          text_style.size_pt.value_or(context.default_size_pt) * 4.0f / 3.0f);
+  BoxStyle box = compute_box_style(declarations.list,
+                                   text_style.size_pt.value_or(context.default_size_pt) * 4.0f / 3.0f);
   if (box.hidden) return std::nullopt;
 
   ElementStyle style;
@@ -512,6 +543,69 @@ std::optional<ElementStyle> compute_element_style(ConversionContext& context, Ta
     }
   }
   style.box = std::move(box);
+  return style;
+}
+
+uint32_t derived_id(ConversionContext& context, uint32_t base, uint32_t kind, uint32_t value) {
+  if (base == 0) return 0;
+  StyleMemo& memo = context.style_memo;
+  const StyleMemo::Derived key{base, kind, value};
+  if (const auto it = memo.derived.find(key); it != memo.derived.end()) return it->second;
+  if (memo.derived.size() >= kMaxMemoStyles) return 0;
+  const uint32_t id = memo.next_id++;
+  memo.derived.emplace(key, id);
+  return id;
+}
+
+}  // namespace
+
+size_t StyleMemo::KeyHash::operator()(const Key& key) const {
+  uint64_t hash = base::fnv1a64(key.name, (uint64_t{key.parent} << 16) ^ static_cast<uint64_t>(key.tag));
+  for (const auto& value : key.attributes) {
+    hash = value ? base::fnv1a64(*value, hash * 31 + 1) : hash * 31;
+  }
+  return static_cast<size_t>(hash);
+}
+
+size_t StyleMemo::DerivedHash::operator()(const Derived& key) const {
+  return static_cast<size_t>((uint64_t{key.base} * 0x9E3779B97F4A7C15ULL) ^
+                             (uint64_t{key.kind} << 32) ^ key.value);
+}
+
+ElementStyle style_with_indent(ConversionContext& context, ElementStyle style, float indent_px) {
+  if (style.indent_px == indent_px) return style;
+  uint32_t bits;
+  std::memcpy(&bits, &indent_px, sizeof bits);
+  style.indent_px = indent_px;
+  style.memo_id = derived_id(context, style.memo_id, 1, bits);
+  return style;
+}
+
+ElementStyle style_with_align(ConversionContext& context, ElementStyle style, Align align) {
+  if (style.align == align) return style;
+  style.align = align;
+  style.memo_id = derived_id(context, style.memo_id, 2, static_cast<uint32_t>(align));
+  return style;
+}
+
+std::optional<ElementStyle> compute_element_style(ConversionContext& context, Tag tag,
+                                                  std::string_view name,
+                                                  const std::vector<HtmlAttribute>& attributes,
+                                                  const ElementStyle& parent) {
+  StyleMemo& memo = context.style_memo;
+  std::optional<StyleMemo::Key> key;
+  if (parent.memo_id != 0) {
+    key = memo_key(parent.memo_id, tag, name, attributes);
+    if (const auto it = memo.styles.find(*key); it != memo.styles.end()) return it->second;
+  }
+  bool memoizable = false;
+  std::optional<ElementStyle> style =
+      compute_uncached(context, tag, name, attributes, parent, memoizable);
+  if (style) style->memo_id = 0;
+  if (key && memoizable && memo.styles.size() < kMaxMemoStyles) {
+    if (style) style->memo_id = memo.next_id++;
+    memo.styles.emplace(std::move(*key), style);
+  }
   return style;
 }
 
@@ -577,6 +671,7 @@ DocumentStyle compute_document_style(ConversionContext& context,
   document.background = box.background;
 
   ElementStyle& root = document.root;
+  root.memo_id = context.style_memo.next_id++;
   if (box.line_height == LineHeightSetting::Factor) root.line_height = box.line_height_factor;
   root.preformatted = box.white_space == WhiteSpaceSetting::Preserve;
   root.align = box.align.value_or(Align::Start);

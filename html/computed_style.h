@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,7 +47,42 @@ struct ElementStyle {
   bool preformatted = false;  // white space and line ends of text are kept
   model::Align align = model::Align::Start;
   BoxStyle box;
+  // Styles with the same non-zero id are equal; 0 when the style has no known identity.
+  uint32_t memo_id = 0;
 };
+
+// Remembers computed styles by the parent's identity, the element's name and the attributes
+// that style reads, since mail repeats the same elements with the same attributes over and
+// over. A hit gives exactly what computing would.
+struct StyleMemo {
+  struct Key {
+    uint32_t parent = 0;
+    Tag tag = Tag::Other;
+    std::string_view name;  // for elements outside the tag list
+    std::array<std::optional<std::string_view>, 12> attributes;
+
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& key) const;
+  };
+  struct Derived {
+    uint32_t base;
+    uint32_t kind;
+    uint32_t value;
+
+    friend bool operator==(const Derived&, const Derived&) = default;
+  };
+  struct DerivedHash {
+    size_t operator()(const Derived& key) const;
+  };
+
+  std::unordered_map<Key, std::optional<ElementStyle>, KeyHash> styles;
+  std::unordered_map<Derived, uint32_t, DerivedHash> derived;
+  uint32_t next_id = 1;
+};
+
+inline constexpr size_t kMaxMemoStyles = 16384;
 
 // The state of one HTML-to-document conversion that style computation shares. Texts it
 // borrows belong to the tree, which outlives it.
@@ -59,6 +95,7 @@ struct ConversionContext {
   float default_size_pt = 12;
   // Parsed style attributes by their text: mail repeats the same few styles on every element.
   std::unordered_map<std::string_view, std::vector<Declaration>> style_attribute_cache;
+  StyleMemo style_memo;
   // Levels of stored nesting still free for quotes, containers, lists and tables.
   unsigned nesting_room = 0;
 };
@@ -79,6 +116,7 @@ struct ElementDeclarations {
   std::string color;
   std::string width;
   std::string height;
+  bool match_cached = true;  // the style sheet's matches came from the cache (or none)
   const std::vector<Declaration>* inline_declarations = nullptr;
   std::vector<Declaration> uncached_declarations;
 };
@@ -93,6 +131,11 @@ std::optional<ElementStyle> compute_element_style(ConversionContext& context, Ta
                                                   std::string_view name,
                                                   const std::vector<HtmlAttribute>& attributes,
                                                   const ElementStyle& parent);
+
+// `style` with another indentation or alignment for its content; the result keeps a memo
+// identity derived from the original's.
+ElementStyle style_with_indent(ConversionContext& context, ElementStyle style, float indent_px);
+ElementStyle style_with_align(ConversionContext& context, ElementStyle style, model::Align align);
 
 // Applies the font, decoration, colour and (inline elements only) highlight and
 // vertical-align declarations to a text style.

@@ -108,13 +108,12 @@ void append_blocks(BlockBuilder& builder, std::vector<Block> blocks) {
   std::move(blocks.begin(), blocks.end(), std::back_inserter(builder.blocks));
 }
 
-ElementStyle with_indent(ElementStyle style, float indent_px) {
-  style.indent_px = indent_px;
-  return style;
-}
-
 class BodyConverter {
  public:
+  static ElementStyle with_indent(ConversionContext& context, ElementStyle style, float indent_px) {
+    return style_with_indent(context, std::move(style), indent_px);
+  }
+
   explicit BodyConverter(ConversionContext& context)
       : context_(context), tree_(*context.tree) {}
 
@@ -193,8 +192,12 @@ class BodyConverter {
 
   void add_running_text(BlockBuilder& builder, std::string_view text, const ElementStyle& style) {
     if (!style.preformatted) {
+      // White space only (the line ends and indentation between tags) adds nothing while a
+      // line has just begun.
+      size_t first = 0;
+      while (first < text.size() && is_html_space(text[first])) ++first;
+      if (first == text.size() && (builder.at_line_start || text.empty())) return;
       std::string out;
-      out.reserve(text.size());
       size_t pos = 0;
       while (pos < text.size()) {
         const size_t start = pos;
@@ -261,6 +264,7 @@ class BodyConverter {
         if (const auto href = element_attribute(element.attributes, "href")) {
           if (auto accepted = filter_link_href(*href)) {
             style.link = std::make_shared<const std::string>(std::move(*accepted));
+            style.memo_id = 0;
           }
         }
         convert_children(index, style, builder, depth);
@@ -354,7 +358,7 @@ class BodyConverter {
 
   void convert_quote(NodeIndex index, const ElementStyle& style, BlockBuilder& builder,
                      unsigned depth) {
-    const ElementStyle content = with_indent(style, 0);
+    const ElementStyle content = with_indent(context_, style, 0);
     const ParaStyle para = plain_content_style(style);
     std::vector<Block> blocks;
     if (!with_nesting(kQuoteNesting,
@@ -370,7 +374,7 @@ class BodyConverter {
     const auto level = static_cast<uint8_t>(static_cast<int>(tag) - static_cast<int>(Tag::h1) + 1);
     const ParaStyle para = heading_style(style);
     std::vector<Block> blocks =
-        convert_children_to_blocks(index, with_indent(style, para.indent_px), para, depth);
+        convert_children_to_blocks(index, with_indent(context_, style, para.indent_px), para, depth);
     for (Block& block : blocks) {
       if (auto* paragraph = std::get_if<model::ParagraphBlock>(&block)) {
         block = model::HeadingBlock{level, std::move(paragraph->style), std::move(paragraph->inlines)};
@@ -388,7 +392,7 @@ class BodyConverter {
       const ParaStyle box = container_box_style(style);
       std::vector<Block> blocks;
       const bool nested = with_nesting(kContainerNesting, [&] {
-        blocks = convert_children_to_blocks(index, with_indent(style, 0), plain_content_style(style),
+        blocks = convert_children_to_blocks(index, with_indent(context_, style, 0), plain_content_style(style),
                                             depth);
       });
       if (nested) {
@@ -399,7 +403,7 @@ class BodyConverter {
     const ParaStyle para =
         tag == Tag::p ? paragraph_style(style, context_.default_size_pt) : heading_style(style);
     append_blocks(builder,
-                  convert_children_to_blocks(index, with_indent(style, para.indent_px), para, depth));
+                  convert_children_to_blocks(index, with_indent(context_, style, para.indent_px), para, depth));
   }
 
   // Moves the content found outside items into the last item, or makes it the first.
@@ -419,7 +423,7 @@ class BodyConverter {
                     BlockBuilder& builder, unsigned depth) {
     model::ListKind kind = model::BulletList{};
     if (element.tag == Tag::ol) kind = model::NumberedList{list_start(element)};
-    const ElementStyle list_style = with_indent(style, 0);
+    const ElementStyle list_style = with_indent(context_, style, 0);
     std::vector<std::vector<Block>> items;
 
     const bool nested = with_nesting(kListNesting, [&] {
@@ -436,7 +440,7 @@ class BodyConverter {
             compute_element_style(context_, item->tag, item->name, item->attributes, list_style);
         if (!item_style) continue;
         const ParaStyle para = list_item_style(*item_style);
-        items.push_back(convert_children_to_blocks(child, with_indent(*item_style, para.indent_px),
+        items.push_back(convert_children_to_blocks(child, with_indent(context_, *item_style, para.indent_px),
                                                    para, depth + 1));
       }
       move_stray_content(stray, items);
@@ -481,7 +485,7 @@ class BodyConverter {
       border = !value || *value != 0 || style.box.border;
     }
     const std::optional<Color> table_background = style.box.background;
-    const ElementStyle table_style = with_indent(style, 0);
+    const ElementStyle table_style = with_indent(context_, style, 0);
     BlockBuilder stray(plain_content_style(style));
     std::vector<std::vector<TableCell>> rows;
 
@@ -544,7 +548,9 @@ class BodyConverter {
     auto style = compute_element_style(context_, element.tag, element.name, element.attributes,
                                        row_style);
     if (!style) return std::nullopt;
-    if (element.tag == Tag::th && !style->box.align) style->align = model::Align::Center;
+    if (element.tag == Tag::th && !style->box.align) {
+      style = style_with_align(context_, std::move(*style), model::Align::Center);
+    }
     TableCell cell;
     if (const auto span = element_attribute(element.attributes, "colspan")) {
       if (const auto value = parse_html_unsigned(*span)) {
@@ -557,7 +563,7 @@ class BodyConverter {
       }
     }
     cell.blocks =
-        convert_children_to_blocks(index, with_indent(*style, 0), plain_content_style(*style), depth);
+        convert_children_to_blocks(index, with_indent(context_, *style, 0), plain_content_style(*style), depth);
     cell.background = style->box.background ? style->box.background : default_background;
     cell.width_px = style->box.width_px;
     return cell;

@@ -154,6 +154,15 @@ std::optional<float> parse_font_size_attribute(std::string_view text) {
 }
 
 std::optional<std::string> sanitize_font_family(std::string_view text) {
+  // Usually a list of plain ASCII names with single spaces, which comes out unchanged.
+  bool plain = !text.empty() && text.size() <= kMaxFamilyBytes && text.front() != ' ' &&
+               text.back() != ' ';
+  for (size_t i = 0; plain && i < text.size(); ++i) {
+    const char c = text[i];
+    plain = c >= ' ' && c < 0x7F && c != '\\' && c != ';' && c != '{' && c != '}' && c != '"' &&
+            c != '\'' && !(c == ' ' && text[i - 1] == ' ');
+  }
+  if (plain) return std::string(text);
   std::string out;
   bool pending_space = false;
   char32_t quote = 0;
