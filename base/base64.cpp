@@ -24,43 +24,63 @@ constexpr std::array<int8_t, 256> make_table(std::string_view alphabet) {
 }
 
 constexpr auto kStandardValues = make_table(kStandard);
+
+// The standard alphabet's values pre-shifted to each position of a group of four; a
+// byte outside the alphabet sets bit 24, so one test checks a whole group.
+constexpr uint32_t kNotInAlphabet = 1u << 24;
+constexpr std::array<uint32_t, 256> make_shifted(int shift) {
+  std::array<uint32_t, 256> table{};
+  for (size_t c = 0; c < 256; ++c) {
+    const int8_t v = kStandardValues[c];
+    table[c] = v < 0 ? kNotInAlphabet : static_cast<uint32_t>(v) << shift;
+  }
+  return table;
+}
+constexpr auto kShift18 = make_shifted(18);
+constexpr auto kShift12 = make_shifted(12);
+constexpr auto kShift6 = make_shifted(6);
+constexpr auto kShift0 = make_shifted(0);
 constexpr auto kUrlSafeValues = make_table(kUrlSafe);
 
 std::string encode(std::string_view bytes, std::string_view alphabet, bool pad) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
-                       static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
-                       static_cast<unsigned char>(bytes[i + 2]);
-    out += alphabet[v >> 18];
-    out += alphabet[(v >> 12) & 0x3F];
-    out += alphabet[(v >> 6) & 0x3F];
-    out += alphabet[v & 0x3F];
+  const size_t full = bytes.size() / 3;
+  const size_t rest = bytes.size() % 3;
+  std::string out(full * 4 + (rest == 0 ? 0 : pad ? 4 : rest + 1), '\0');
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  char* o = out.data();
+  for (size_t g = 0; g < full; ++g, in += 3) {
+    const uint32_t v = uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
+    *o++ = alphabet[v >> 18];
+    *o++ = alphabet[(v >> 12) & 0x3F];
+    *o++ = alphabet[(v >> 6) & 0x3F];
+    *o++ = alphabet[v & 0x3F];
   }
-  const size_t rest = bytes.size() - i;
   if (rest == 0) return out;
-  uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-  if (rest == 2) v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-  out += alphabet[v >> 18];
-  out += alphabet[(v >> 12) & 0x3F];
-  if (rest == 2) out += alphabet[(v >> 6) & 0x3F];
-  if (pad) out.append(rest == 1 ? "==" : "=");
+  uint32_t v = uint32_t{in[0]} << 16;
+  if (rest == 2) v |= uint32_t{in[1]} << 8;
+  *o++ = alphabet[v >> 18];
+  *o++ = alphabet[(v >> 12) & 0x3F];
+  if (rest == 2) *o++ = alphabet[(v >> 6) & 0x3F];
+  if (pad) {
+    *o++ = '=';
+    if (rest == 1) *o++ = '=';
+  }
   return out;
 }
 
 // Gathers 6-bit values most significant bit first and emits a byte whenever eight bits wait.
+// `out` must have room for 3/4 of the values pushed, rounded up.
 struct BitReader {
   uint32_t bits = 0;
   int count = 0;
+  char* out;
 
-  void push(int8_t value, std::string& out) {
+  void push(int8_t value) {
     bits = (bits << 6) | static_cast<uint32_t>(value);
     count += 6;
     if (count >= 8) {
       count -= 8;
-      out += static_cast<char>((bits >> count) & 0xFF);
+      *out++ = static_cast<char>((bits >> count) & 0xFF);
     }
   }
 
@@ -78,50 +98,69 @@ std::string base64url_encode(std::string_view bytes) {
 }
 
 std::optional<std::string> base64_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() / 4 * 3 + 2);
-  BitReader reader;
+  std::string out(text.size() / 4 * 3 + 3, '\0');
+  BitReader reader{.out = out.data()};
   for (const char ch : text) {
     if (ch == '\r' || ch == '\n' || ch == ' ' || ch == '=') continue;
     const int8_t v = kStandardValues[static_cast<unsigned char>(ch)];
     if (v == kInvalid) return std::nullopt;
-    reader.push(v, out);
+    reader.push(v);
   }
+  out.resize(static_cast<size_t>(reader.out - out.data()));
   return out;
 }
 
 std::string base64_decode_tolerant(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() / 4 * 3 + 2);
+  std::string out(text.size() / 4 * 3 + 3, '\0');
+  char* o = out.data();
   uint32_t acc = 0;
   int pending = 0;
   const auto flush = [&] {
     if (pending == 2) {
-      out += static_cast<char>((acc >> 4) & 0xFF);
+      *o++ = static_cast<char>((acc >> 4) & 0xFF);
     } else if (pending == 3) {
-      out += static_cast<char>((acc >> 10) & 0xFF);
-      out += static_cast<char>((acc >> 2) & 0xFF);
+      *o++ = static_cast<char>((acc >> 10) & 0xFF);
+      *o++ = static_cast<char>((acc >> 2) & 0xFF);
     }
     acc = 0;
     pending = 0;
   };
-  for (const char ch : text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    // Whole groups of four alphabet characters, the common case, go at once.
+    if (pending == 0) {
+      bool whole = false;
+      while (end - p >= 4) {
+        const uint32_t v = kShift18[p[0]] | kShift12[p[1]] | kShift6[p[2]] | kShift0[p[3]];
+        if (v & kNotInAlphabet) break;
+        o[0] = static_cast<char>(v >> 16);
+        o[1] = static_cast<char>((v >> 8) & 0xFF);
+        o[2] = static_cast<char>(v & 0xFF);
+        o += 3;
+        p += 4;
+        whole = true;
+      }
+      if (whole) continue;
+    }
+    const unsigned char ch = *p++;
     if (ch == '=') {
       flush();
       continue;
     }
-    const int8_t v = kStandardValues[static_cast<unsigned char>(ch)];
+    const int8_t v = kStandardValues[ch];
     if (v == kInvalid) continue;
     acc = (acc << 6) | static_cast<uint32_t>(v);
     if (++pending == 4) {
-      out += static_cast<char>((acc >> 16) & 0xFF);
-      out += static_cast<char>((acc >> 8) & 0xFF);
-      out += static_cast<char>(acc & 0xFF);
+      *o++ = static_cast<char>((acc >> 16) & 0xFF);
+      *o++ = static_cast<char>((acc >> 8) & 0xFF);
+      *o++ = static_cast<char>(acc & 0xFF);
       acc = 0;
       pending = 0;
     }
   }
   flush();
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 
@@ -132,14 +171,14 @@ std::optional<std::string> base64url_decode(std::string_view text) {
   const size_t padding = text.size() - end;
   if (padding > 0 && (padding > 2 || text.size() % 4 != 0)) return std::nullopt;
   if (end % 4 == 1) return std::nullopt;
-  std::string out;
-  out.reserve(end / 4 * 3 + 2);
-  BitReader reader;
+  std::string out(end / 4 * 3 + 3, '\0');
+  BitReader reader{.out = out.data()};
   for (size_t i = 0; i < end; ++i) {
     const int8_t v = kUrlSafeValues[static_cast<unsigned char>(text[i])];
     if (v == kInvalid) return std::nullopt;
-    reader.push(v, out);
+    reader.push(v);
   }
+  out.resize(static_cast<size_t>(reader.out - out.data()));
   // Left-over bits must be zero so that every byte string has one spelling.
   if (!reader.leftover_is_zero()) return std::nullopt;
   return out;
