@@ -112,8 +112,10 @@ std::string decode_high_table(std::string_view bytes, unsigned char first,
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
   for (unsigned char c : bytes) {
-    if (c < first) {
+    if (c < 0x80) {
       out += static_cast<char>(c);
+    } else if (c < first) {
+      append_utf8(out, c);  // the C1 controls
     } else {
       append_utf8(out, table[c - first]);
     }
