@@ -24,6 +24,22 @@ constexpr std::array<int8_t, 256> make_table(std::string_view alphabet) {
 }
 
 constexpr auto kStandardValues = make_table(kStandard);
+
+// The standard alphabet's values pre-shifted to each position of a group of four; a
+// byte outside the alphabet sets bit 24, so one test checks a whole group.
+constexpr uint32_t kNotInAlphabet = 1u << 24;
+constexpr std::array<uint32_t, 256> make_shifted(int shift) {
+  std::array<uint32_t, 256> table{};
+  for (size_t c = 0; c < 256; ++c) {
+    const int8_t v = kStandardValues[c];
+    table[c] = v < 0 ? kNotInAlphabet : static_cast<uint32_t>(v) << shift;
+  }
+  return table;
+}
+constexpr auto kShift18 = make_shifted(18);
+constexpr auto kShift12 = make_shifted(12);
+constexpr auto kShift6 = make_shifted(6);
+constexpr auto kShift0 = make_shifted(0);
 constexpr auto kUrlSafeValues = make_table(kUrlSafe);
 
 std::string encode(std::string_view bytes, std::string_view alphabet, bool pad) {
@@ -95,7 +111,6 @@ std::optional<std::string> base64_decode(std::string_view text) {
 }
 
 std::string base64_decode_tolerant(std::string_view text) {
-  // Every output byte takes at least 8 bits of input characters, so 3/4 of the length holds it.
   std::string out(text.size() / 4 * 3 + 3, '\0');
   char* o = out.data();
   uint32_t acc = 0;
@@ -110,12 +125,30 @@ std::string base64_decode_tolerant(std::string_view text) {
     acc = 0;
     pending = 0;
   };
-  for (const char ch : text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    // Whole groups of four alphabet characters, the common case, go at once.
+    if (pending == 0) {
+      bool whole = false;
+      while (end - p >= 4) {
+        const uint32_t v = kShift18[p[0]] | kShift12[p[1]] | kShift6[p[2]] | kShift0[p[3]];
+        if (v & kNotInAlphabet) break;
+        o[0] = static_cast<char>(v >> 16);
+        o[1] = static_cast<char>((v >> 8) & 0xFF);
+        o[2] = static_cast<char>(v & 0xFF);
+        o += 3;
+        p += 4;
+        whole = true;
+      }
+      if (whole) continue;
+    }
+    const unsigned char ch = *p++;
     if (ch == '=') {
       flush();
       continue;
     }
-    const int8_t v = kStandardValues[static_cast<unsigned char>(ch)];
+    const int8_t v = kStandardValues[ch];
     if (v == kInvalid) continue;
     acc = (acc << 6) | static_cast<uint32_t>(v);
     if (++pending == 4) {

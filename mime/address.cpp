@@ -1,6 +1,7 @@
 #include "mime/address.h"
 
 #include <cstring>
+#include <span>
 
 #include "mime/encoded_words.h"
 #include "mime/text_util.h"
@@ -39,6 +40,7 @@ bool is_atext(char32_t c) {
 
 Tokens tokenize_address(std::string_view v) {
   Tokens tokens;
+  tokens.reserve(std::min<size_t>(v.size() / 4 + 4, kMaxTokens));
   bool space = false;
   size_t i = 0;
   const size_t n = v.size();
@@ -247,16 +249,23 @@ std::optional<std::string> first_comment_name(const std::vector<std::string>& co
 
 std::optional<Mailbox> parse_mailbox(Range r) {
   std::vector<std::string> comments;
-  Tokens tokens;
-  for (const Token* t = r.begin; t != r.end; ++t) {
-    if (t->kind == TokenKind::Comment) {
-      comments.push_back(t->text);
-    } else {
-      tokens.push_back(*t);
+  Tokens without_comments;
+  bool has_comment = false;
+  for (const Token* t = r.begin; t != r.end; ++t) has_comment = has_comment || t->kind == TokenKind::Comment;
+  if (has_comment) {
+    for (const Token* t = r.begin; t != r.end; ++t) {
+      if (t->kind == TokenKind::Comment) {
+        comments.push_back(t->text);
+      } else {
+        without_comments.push_back(*t);
+      }
     }
+    r = {without_comments.data(), without_comments.data() + without_comments.size()};
   }
-  if (tokens.empty()) return std::nullopt;
-  const Range all{tokens.data(), tokens.data() + tokens.size()};
+  if (r.empty()) return std::nullopt;
+  // Tokens without comments: the whole range, or the filtered copy.
+  const auto tokens = std::span<const Token>(r.begin, r.size());
+  const Range all = r;
   const auto name_or_comment = [&](Range before) {
     std::optional<std::string> name = phrase_text(before);
     if (!name) name = first_comment_name(comments);
@@ -455,6 +464,8 @@ std::string encode_address(const Address& address, bool encoded_words) {
   const std::string_view name = trim_white_space(g.name);
   std::string out = name.empty() ? std::string("undisclosed-recipients")
                                  : encode_phrase(name, encoded_words);
+  // An encoded word must not touch the colon (RFC 2047, section 5).
+  if (out.ends_with("?=")) out += ' ';
   if (g.members.empty()) return out + ":;";
   out += ": ";
   for (size_t i = 0; i < g.members.size(); ++i) {

@@ -175,47 +175,45 @@ std::string parse_content_id(std::string_view value) {
 std::optional<std::vector<std::pair<size_t, size_t>>> split_multipart_body(
     std::string_view body, std::optional<std::string_view> boundary) {
   if (!boundary || boundary->empty() || boundary->size() > kMaxBoundary) return std::nullopt;
-  const size_t dlen = boundary->size() + 2;
+  const std::string delimiter = "--" + std::string(*boundary);
   std::vector<std::pair<size_t, size_t>> ranges;
   bool seen = false;
   bool open = false;
   size_t part_start = 0;
-  size_t pos = 0;
-  while (pos <= body.size()) {
-    const Line line = line_at(body, pos);
-    const std::string_view text = body.substr(pos, line.end - pos);
-    if (text.size() >= dlen && text[0] == '-' && text[1] == '-' &&
-        text.substr(2, dlen - 2) == *boundary) {
-      std::string_view rest = text.substr(dlen);
-      bool closing = false;
-      if (rest.starts_with("--")) {
-        closing = true;
-        rest.remove_prefix(2);
-      }
-      bool blank = true;
-      for (char c : rest) {
-        if (c != ' ' && c != '\t' && c != '\r') blank = false;
-      }
-      if (blank) {
-        seen = true;
-        if (open) {
-          size_t end = pos;
-          if (end > part_start && body[end - 1] == '\n') --end;
-          if (end > part_start && body[end - 1] == '\r') --end;
-          ranges.emplace_back(part_start, end - part_start);
-          open = false;
-          if (ranges.size() >= kMaxPartsPerBody) return ranges;
-        }
-        if (closing) return ranges;
-        open = true;
-        part_start = line.next;
-      }
+  // Only lines that start with the delimiter matter: search for it, not for every line.
+  size_t at = body.find(delimiter);
+  while (at != std::string_view::npos) {
+    if (at != 0 && body[at - 1] != '\n') {
+      at = body.find(delimiter, at + 1);
+      continue;
     }
-    if (line.next >= body.size()) {
-      // A body ending in a line feed has no further line; one without has just ended.
-      break;
+    const Line line = line_at(body, at);
+    std::string_view rest = body.substr(at + delimiter.size(), line.end - at - delimiter.size());
+    bool closing = false;
+    if (rest.starts_with("--")) {
+      closing = true;
+      rest.remove_prefix(2);
     }
-    pos = line.next;
+    bool blank = true;
+    for (char c : rest) {
+      if (c != ' ' && c != '\t' && c != '\r') blank = false;
+    }
+    if (blank) {
+      seen = true;
+      if (open) {
+        size_t end = at;
+        if (end > part_start && body[end - 1] == '\n') --end;
+        if (end > part_start && body[end - 1] == '\r') --end;
+        ranges.emplace_back(part_start, end - part_start);
+        open = false;
+        if (ranges.size() >= kMaxPartsPerBody) return ranges;
+      }
+      if (closing) return ranges;
+      open = true;
+      part_start = line.next;
+    }
+    if (line.next >= body.size()) break;
+    at = body.find(delimiter, line.next);
   }
   if (!seen) return std::nullopt;
   if (open) {

@@ -1,5 +1,7 @@
 #include "mime/text_part.h"
 
+#include <cstring>
+
 #include "mime/charset.h"
 #include "mime/text_util.h"
 
@@ -27,14 +29,19 @@ std::string sniff_html_charset(std::string_view body) {
 }
 
 std::string crlf_to_lf(std::string text) {
-  if (text.find("\r\n") == std::string::npos) return text;
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
+  size_t at = text.find("\r\n");
+  if (at == std::string::npos) return text;
+  // Compact in place: each CR LF loses its CR.
+  size_t write = at;
+  while (at != std::string::npos) {
+    const size_t next = text.find("\r\n", at + 2);
+    const size_t end = next == std::string::npos ? text.size() : next;
+    std::memmove(text.data() + write, text.data() + at + 1, end - (at + 1));
+    write += end - (at + 1);
+    at = next;
   }
-  return out;
+  text.resize(write);
+  return text;
 }
 
 }  // namespace

@@ -12,6 +12,24 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
+// Bytes that quoted-printable decoding copies as they are.
+constexpr std::array<bool, 256> make_qp_ordinary() {
+  std::array<bool, 256> t{};
+  for (auto& v : t) v = true;
+  t[' '] = t['\t'] = t['\r'] = t['\n'] = t['='] = false;
+  return t;
+}
+constexpr std::array<bool, 256> kQpOrdinary = make_qp_ordinary();
+
+constexpr std::array<int8_t, 256> make_hex_values() {
+  std::array<int8_t, 256> t{};
+  for (auto& v : t) v = -1;
+  for (int i = 0; i < 10; ++i) t['0' + i] = static_cast<int8_t>(i);
+  for (int i = 0; i < 6; ++i) t['a' + i] = t['A' + i] = static_cast<int8_t>(10 + i);
+  return t;
+}
+constexpr std::array<int8_t, 256> kHexValue = make_hex_values();
+
 }  // namespace
 
 std::string_view normalize_transfer_encoding(std::string_view label) {
@@ -44,61 +62,60 @@ std::string decode_transfer_encoding(std::string_view body, std::string_view lab
 std::string decode_base64(std::string_view in) { return base::base64_decode_tolerant(in); }
 
 std::string decode_quoted_printable(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  constexpr size_t kNone = static_cast<size_t>(-1);
-  size_t run = kNone;  // where the current run of spaces and tabs began in `out`
-  const size_t n = in.size();
-  size_t i = 0;
-  while (i < n) {
-    const char c = in[i];
+  // The output is never longer than the input; write through a pointer.
+  std::string out(in.size(), '\0');
+  char* const base = out.data();
+  char* o = base;
+  char* run = nullptr;  // where the current run of spaces and tabs began in the output
+  const char* p = in.data();
+  const char* const end = p + in.size();
+  while (p < end) {
+    const char c = *p;
     if (c == ' ' || c == '\t') {
-      if (run == kNone) run = out.size();
-      out += c;
-      ++i;
+      if (run == nullptr) run = o;
+      *o++ = c;
+      ++p;
     } else if (c == '\r' || c == '\n') {
-      if (run != kNone) out.resize(run);
-      run = kNone;
-      out += c;
-      ++i;
+      if (run != nullptr) o = run;
+      run = nullptr;
+      *o++ = c;
+      ++p;
     } else if (c == '=') {
-      if (i + 1 == n) {
-        ++i;
-      } else if (i + 2 < n && is_hex_digit(in[i + 1]) && is_hex_digit(in[i + 2])) {
-        out += static_cast<char>(hex_value(in[i + 1]) * 16 + hex_value(in[i + 2]));
-        run = kNone;
-        i += 3;
+      if (end - p == 1) {
+        ++p;
+      } else if (end - p > 2 && kHexValue[static_cast<unsigned char>(p[1])] >= 0 &&
+                 kHexValue[static_cast<unsigned char>(p[2])] >= 0) {
+        *o++ = static_cast<char>(kHexValue[static_cast<unsigned char>(p[1])] * 16 +
+                                 kHexValue[static_cast<unsigned char>(p[2])]);
+        run = nullptr;
+        p += 3;
       } else {
-        size_t j = i + 1;
-        while (j < n && (in[j] == ' ' || in[j] == '\t')) ++j;
-        if (j == n) {
+        const char* q = p + 1;
+        while (q < end && (*q == ' ' || *q == '\t')) ++q;
+        if (q == end) {
           // A soft break at the very end: the text before it stays as written.
+          out.resize(static_cast<size_t>(o - base));
           return out;
         }
-        if (in[j] == '\r' || in[j] == '\n') {
-          j += (in[j] == '\r' && j + 1 < n && in[j + 1] == '\n') ? 2 : 1;
-          run = kNone;
-          i = j;
+        if (*q == '\r' || *q == '\n') {
+          p = q + ((*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1);
+          run = nullptr;
         } else {
-          out += '=';
-          run = kNone;
-          ++i;
+          *o++ = '=';
+          run = nullptr;
+          ++p;
         }
       }
     } else {
-      // Copy a stretch of ordinary bytes at once.
-      size_t j = i + 1;
-      while (j < n) {
-        const char d = in[j];
-        if (d == ' ' || d == '\t' || d == '\r' || d == '\n' || d == '=') break;
-        ++j;
-      }
-      out.append(in, i, j - i);
-      run = kNone;
-      i = j;
+      // A stretch of ordinary bytes.
+      do {
+        *o++ = *p++;
+      } while (p < end && kQpOrdinary[static_cast<unsigned char>(*p)]);
+      run = nullptr;
     }
   }
-  if (run != kNone) out.resize(run);
+  if (run != nullptr) o = run;
+  out.resize(static_cast<size_t>(o - base));
   return out;
 }
 

@@ -9,10 +9,10 @@ namespace qm::model {
 namespace {
 
 constexpr std::array<std::string_view, kCategoryColorCount> kColorLabels = {
-    "None",        "Red",        "Orange",      "Peach",      "Yellow",      "Green",
-    "Teal",        "Olive",      "Blue",        "Purple",     "Maroon",      "Steel",
-    "Dark Steel",  "Gray",       "Dark Gray",   "Black",      "Dark Red",    "Dark Orange",
-    "Dark Peach",  "Dark Yellow", "Dark Green", "Dark Teal",  "Dark Olive",  "Dark Blue",
+    "None",        "Red",         "Orange",     "Peach",     "Yellow",     "Green",
+    "Teal",        "Olive",       "Blue",       "Purple",    "Maroon",     "Steel",
+    "Dark Steel",  "Gray",        "Dark Gray",  "Black",     "Dark Red",   "Dark Orange",
+    "Dark Peach",  "Dark Yellow", "Dark Green", "Dark Teal", "Dark Olive", "Dark Blue",
     "Dark Purple", "Dark Maroon",
 };
 

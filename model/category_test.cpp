@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "base/python_for_tests.h"
 #include "model/quick_step.h"
 
 namespace qm::model {
@@ -42,6 +45,39 @@ TEST(Categories, DefaultsAndLookup) {
   const std::vector<Category> twins = {{"Ünïcode", CategoryColor::Blue, ""},
                                        {"ÜNÏCODE", CategoryColor::Red, ""}};
   EXPECT_EQ(find_category(twins, "ünïcode"), &twins[0]);
+}
+
+// Names match when trimmed and lower-cased alike, as Python's strip().lower() does.
+TEST(Categories, LookupAgreesWithPythonOnAWordList) {
+  if (!base::testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 missing";
+  const std::vector<std::string> names = {"İstanbul",    " i̇stanbul\u3000",
+                                          "ISTANBUL",    "ΟΔΟΣ",
+                                          "οδος ",       "\u00a0οδοσ",
+                                          "STRASSE",     "straße",
+                                          "ẞ",           "ß",
+                                          "ǅ",           "ǆ",
+                                          "Ⅻ",           "ⅻ",
+                                          "ＲＥＤ",      "ｒｅｄ",
+                                          "Red category"};
+  std::vector<Category> categories;
+  std::string script = "names = [";
+  for (const auto& n : names) {
+    categories.push_back({n, CategoryColor::None, ""});
+    script += "'" + n + "',";
+  }
+  script +=
+      "]\nfor q in names:\n  k = [i for i, n in enumerate(names) if n.strip().lower() == "
+      "q.strip().lower()]\n  print(k[0])\n";
+  const auto out = base::testing::run_python(script);
+  ASSERT_TRUE(out.has_value());
+  std::istringstream lines(*out);
+  for (const auto& q : names) {
+    size_t expected = 0;
+    lines >> expected;
+    const Category* found = find_category(categories, q);
+    ASSERT_NE(found, nullptr) << q;
+    EXPECT_EQ(static_cast<size_t>(found - categories.data()), expected) << q;
+  }
 }
 
 TEST(QuickSteps, DefaultsAndWhichNeedSetUp) {

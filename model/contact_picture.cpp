@@ -3,11 +3,19 @@
 namespace qm::model {
 namespace {
 
-uint32_t byte_at(std::string_view b, size_t i) { return static_cast<unsigned char>(b[i]); }
+uint32_t byte_at(std::string_view b, size_t i) {
+  return static_cast<unsigned char>(b[i]);
+}
 
-uint32_t be16(std::string_view b, size_t i) { return byte_at(b, i) << 8 | byte_at(b, i + 1); }
-uint32_t le16(std::string_view b, size_t i) { return byte_at(b, i + 1) << 8 | byte_at(b, i); }
-uint32_t be32(std::string_view b, size_t i) { return be16(b, i) << 16 | be16(b, i + 2); }
+uint32_t be16(std::string_view b, size_t i) {
+  return byte_at(b, i) << 8 | byte_at(b, i + 1);
+}
+uint32_t le16(std::string_view b, size_t i) {
+  return byte_at(b, i + 1) << 8 | byte_at(b, i);
+}
+uint32_t be32(std::string_view b, size_t i) {
+  return be16(b, i) << 16 | be16(b, i + 2);
+}
 
 bool is_start_of_frame(uint32_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
@@ -35,11 +43,16 @@ std::optional<ContactPicture> sniff_picture_type(std::string_view bytes) {
   const size_t n = bytes.size();
   if (n == 0 || n > kMaxPictureBytes) return std::nullopt;
   const char* type = nullptr;
-  if (bytes.starts_with("\x89PNG\r\n\x1a\n")) type = "image/png";
-  else if (n < 3) return std::nullopt;
-  else if (bytes.starts_with("\xFF\xD8\xFF")) type = "image/jpeg";
-  else if (n < 6) return std::nullopt;
-  else if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) type = "image/gif";
+  if (bytes.starts_with("\x89PNG\r\n\x1a\n"))
+    type = "image/png";
+  else if (n < 3)
+    return std::nullopt;
+  else if (bytes.starts_with("\xFF\xD8\xFF"))
+    type = "image/jpeg";
+  else if (n < 6)
+    return std::nullopt;
+  else if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a"))
+    type = "image/gif";
   if (!type) return std::nullopt;
   return ContactPicture{type, std::string(bytes)};
 }

@@ -84,7 +84,7 @@ std::string segment(uint8_t marker, size_t payload) {
 // A start-of-frame segment for a 640 x 480 picture.
 std::string frame(uint8_t marker) {
   return std::string{'\xFF', static_cast<char>(marker), 0, 17, 8, 0x01, static_cast<char>(0xE0),
-                     0x02, static_cast<char>(0x80)} +
+                     0x02,   static_cast<char>(0x80)} +
          std::string(12, '\0');
 }
 

@@ -15,9 +15,8 @@ bool add_dictionary_word(std::vector<std::string>& words, std::string_view word)
     const char32_t c = base::decode_utf8(trimmed, pos);
     if (base::is_white_space(c) || base::is_control(c)) return false;
   }
-  if (std::any_of(words.begin(), words.end(), [&](const std::string& w) {
-        return base::equals_ignore_ascii_case(w, trimmed);
-      }))
+  if (std::any_of(words.begin(), words.end(),
+                  [&](const std::string& w) { return base::equals_ignore_ascii_case(w, trimmed); }))
     return false;
   if (words.size() >= kMaxDictionaryWords) return false;
   words.emplace_back(trimmed);

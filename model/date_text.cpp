@@ -7,8 +7,8 @@
 namespace qm::model {
 namespace {
 
-constexpr std::array<std::string_view, 7> kWeekdays = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::array<std::string_view, 7> kWeekdays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                       "Thursday", "Friday", "Saturday"};
 constexpr std::array<std::string_view, 7> kShortWeekdays = {"Sun", "Mon", "Tue", "Wed",
                                                             "Thu", "Fri", "Sat"};
 constexpr std::array<std::string_view, 12> kMonths = {
@@ -17,7 +17,9 @@ constexpr std::array<std::string_view, 12> kMonths = {
 
 using base::CivilTime;
 
-std::string short_date(const CivilTime& t) { return fmt::format("{}/{}/{}", t.month, t.day, t.year); }
+std::string short_date(const CivilTime& t) {
+  return fmt::format("{}/{}/{}", t.month, t.day, t.year);
+}
 
 std::string time_of_day(const CivilTime& t) {
   const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
@@ -36,8 +38,12 @@ int64_t month_index(int64_t day_number) {
 
 }  // namespace
 
-std::string_view weekday_name(uint8_t weekday) { return kWeekdays[weekday % 7]; }
-std::string_view short_weekday_name(uint8_t weekday) { return kShortWeekdays[weekday % 7]; }
+std::string_view weekday_name(uint8_t weekday) {
+  return kWeekdays[weekday % 7];
+}
+std::string_view short_weekday_name(uint8_t weekday) {
+  return kShortWeekdays[weekday % 7];
+}
 std::string_view month_name(uint8_t month) {
   return month >= 1 && month <= 12 ? kMonths[month - 1] : std::string_view{};
 }
@@ -62,15 +68,24 @@ DayRelation relative_day(const base::DateTime& item, const base::DateTime& now,
 std::string date_group_label(const DayRelation& relation) {
   using Kind = DayRelation::Kind;
   switch (relation.kind) {
-    case Kind::Future: return "Future";
-    case Kind::Today: return "Today";
-    case Kind::Yesterday: return "Yesterday";
-    case Kind::ThisWeek: return std::string(weekday_name(relation.weekday));
-    case Kind::LastWeek: return "Last Week";
-    case Kind::TwoWeeksAgo: return "Two Weeks Ago";
-    case Kind::ThreeWeeksAgo: return "Three Weeks Ago";
-    case Kind::LastMonth: return "Last Month";
-    case Kind::Older: break;
+    case Kind::Future:
+      return "Future";
+    case Kind::Today:
+      return "Today";
+    case Kind::Yesterday:
+      return "Yesterday";
+    case Kind::ThisWeek:
+      return std::string(weekday_name(relation.weekday));
+    case Kind::LastWeek:
+      return "Last Week";
+    case Kind::TwoWeeksAgo:
+      return "Two Weeks Ago";
+    case Kind::ThreeWeeksAgo:
+      return "Three Weeks Ago";
+    case Kind::LastMonth:
+      return "Last Month";
+    case Kind::Older:
+      break;
   }
   return "Older";
 }

@@ -45,8 +45,9 @@ TEST(DateTexts, TwelveHourClock) {
   const struct {
     int64_t second_of_day;
     const char* text;
-  } cases[] = {{5 * 60, "12:05 AM"},   {3600, "1:00 AM"},   {11 * 3600 + 59 * 60, "11:59 AM"},
-               {12 * 3600, "12:00 PM"}, {13 * 3600, "1:00 PM"}, {23 * 3600 + 59 * 60 + 59, "11:59 PM"}};
+  } cases[] = {
+      {5 * 60, "12:05 AM"},    {3600, "1:00 AM"},      {11 * 3600 + 59 * 60, "11:59 AM"},
+      {12 * 3600, "12:00 PM"}, {13 * 3600, "1:00 PM"}, {23 * 3600 + 59 * 60 + 59, "11:59 PM"}};
   for (const auto& c : cases) EXPECT_EQ(format_time(DateTime{c.second_of_day, 0}, 0), c.text);
 }
 
@@ -107,8 +108,8 @@ TEST(RelativeDay, SundayYesterdayAndLateMonthEdges) {
 // Cross-check of the calendar arithmetic and every text against Python's datetime.
 TEST(DateTexts, AgreeWithPythonOverYearsOneToNineThousand) {
   if (!base::testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 missing";
-  const int64_t first = -62135596800;  // 0001-01-01T00:00Z
-  const int64_t last = 253402300799;   // 9999-12-31T23:59:59Z
+  const int64_t first = -62135596800;                       // 0001-01-01T00:00Z
+  const int64_t last = 253402300799;                        // 9999-12-31T23:59:59Z
   std::vector<std::tuple<int64_t, int32_t, int64_t>> rows;  // item, offset, now
   uint64_t state = 88172645463325252u;
   auto next = [&] {
@@ -160,7 +161,8 @@ def lst(d, nd):
     if i >= w - 7: return f"{W[wd(d)][:3]} {d.month}/{d.day}"
     return short(d)
 rows = [)";
-  for (const auto& [item, offset, now] : rows) script << "(" << item << "," << offset << "," << now << "),";
+  for (const auto& [item, offset, now] : rows)
+    script << "(" << item << "," << offset << "," << now << "),";
   script << R"(]
 for u, off, now in rows:
     d = local(u, off)
@@ -176,10 +178,9 @@ for u, off, now in rows:
     ASSERT_TRUE(std::getline(lines, expected));
     const DateTime d{item, 0};
     const DateTime n{now, 0};
-    const std::string ours = format_datetime_long(d, offset) + "|" +
-                             format_weekday_datetime(d, offset) + "|" +
-                             date_group_label(relative_day(d, n, offset)) + "|" +
-                             format_list_date(d, n, offset);
+    const std::string ours =
+        format_datetime_long(d, offset) + "|" + format_weekday_datetime(d, offset) + "|" +
+        date_group_label(relative_day(d, n, offset)) + "|" + format_list_date(d, n, offset);
     EXPECT_EQ(ours, expected) << item << " at " << offset << " now " << now;
     ++checked;
   }

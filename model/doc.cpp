@@ -10,7 +10,9 @@ bool operator==(const LinkInline& a, const LinkInline& b) {
 bool operator==(const ListBlock& a, const ListBlock& b) {
   return a.kind == b.kind && a.items == b.items;
 }
-bool operator==(const QuoteBlock& a, const QuoteBlock& b) { return a.blocks == b.blocks; }
+bool operator==(const QuoteBlock& a, const QuoteBlock& b) {
+  return a.blocks == b.blocks;
+}
 bool operator==(const TableBlock& a, const TableBlock& b) {
   return a.rows == b.rows && a.border == b.border && a.width_px == b.width_px;
 }

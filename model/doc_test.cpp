@@ -5,9 +5,13 @@
 namespace qm::model {
 namespace {
 
-Inline text(std::string s) { return Inline::Text{std::move(s), {}}; }
+Inline text(std::string s) {
+  return Inline::Text{std::move(s), {}};
+}
 
-TableCell cell(std::vector<Block> blocks) { return TableCell{std::move(blocks), 1, 1, {}, {}}; }
+TableCell cell(std::vector<Block> blocks) {
+  return TableCell{std::move(blocks), 1, 1, {}, {}};
+}
 
 // One document that holds every kind of block and inline, nested.
 Doc sample() {
@@ -17,9 +21,10 @@ Doc sample() {
   ParaStyle centred;
   centred.align = Align::Center;
   centred.line_height = 1.15f;
-  return Doc{{Block::Paragraph{centred, {text("a"), Inline::LineBreak{},
-                                         Inline::Link{"https://x", {Inline::Text{"b", bold}}},
-                                         Inline::Image{"cid:1", "pic", 10.f, {}}}},
+  return Doc{{Block::Paragraph{centred,
+                               {text("a"), Inline::LineBreak{},
+                                Inline::Link{"https://x", {Inline::Text{"b", bold}}},
+                                Inline::Image{"cid:1", "pic", 10.f, {}}}},
               Block::Heading{2, {}, {text("h")}},
               Block::List{ListKind::Numbered{9}, {{Block::Rule{}}, {}}},
               Block::Quote{{Block::Pre{"p\nq"}}},
@@ -47,11 +52,11 @@ TEST(Doc, CopyIsDeepAndEqual) {
   auto& link = std::get<Inline::Link>(std::get<Block::Paragraph>(b.blocks[0]).inlines[2]);
   std::get<Inline::Text>(link.children[0]).text = "changed";
   EXPECT_NE(a, b);
-  EXPECT_EQ(std::get<Inline::Text>(
-                std::get<Inline::Link>(std::get<Block::Paragraph>(a.blocks[0]).inlines[2])
-                    .children[0])
-                .text,
-            "b");
+  EXPECT_EQ(
+      std::get<Inline::Text>(
+          std::get<Inline::Link>(std::get<Block::Paragraph>(a.blocks[0]).inlines[2]).children[0])
+          .text,
+      "b");
 }
 
 // Each change touches one field deep in the tree; none may compare equal.
@@ -68,7 +73,9 @@ TEST(Doc, EqualitySeesEveryNestedField) {
       [](Doc& d) { std::get<Block::List>(d.blocks[2]).kind = ListKind::Numbered{10}; },
       [](Doc& d) { std::get<Block::List>(d.blocks[2]).kind = ListKind::Bullet{}; },
       [](Doc& d) { std::get<Block::List>(d.blocks[2]).items[1].push_back(Block::Rule{}); },
-      [](Doc& d) { std::get<Block::Pre>(std::get<Block::Quote>(d.blocks[3]).blocks[0]).text += "!"; },
+      [](Doc& d) {
+        std::get<Block::Pre>(std::get<Block::Quote>(d.blocks[3]).blocks[0]).text += "!";
+      },
       [](Doc& d) { std::get<Block::Table>(d.blocks[4]).border = false; },
       [](Doc& d) { std::get<Block::Table>(d.blocks[4]).rows[0][0].rowspan = 2; },
       [](Doc& d) { std::get<Block::Table>(d.blocks[4]).rows[0][0].background = Color{}; },
@@ -77,7 +84,9 @@ TEST(Doc, EqualitySeesEveryNestedField) {
         std::get<Block::Container>(std::get<Block::Table>(d.blocks[4]).rows[0][0].blocks[0])
             .style.indent_px = 4;
       },
-      [](Doc& d) { d.blocks[1] = Block::Paragraph{{}, {text("h")}}; },
+      [](Doc& d) {
+        d.blocks[1] = Block::Paragraph{{}, {text("h")}};
+      },
   };
   for (size_t i = 0; i < changes.size(); ++i) {
     Doc changed = base;

@@ -138,7 +138,9 @@ std::string blocks_plain_text(const std::vector<Block>& blocks) {
   return out;
 }
 
-std::string doc_plain_text(const Doc& doc) { return blocks_plain_text(doc.blocks); }
+std::string doc_plain_text(const Doc& doc) {
+  return blocks_plain_text(doc.blocks);
+}
 
 std::string doc_single_line_text(const Doc& doc) {
   const std::string text = doc_plain_text(doc);

@@ -5,11 +5,21 @@
 namespace qm::model {
 namespace {
 
-Inline run(std::string s) { return Inline::Text{std::move(s), {}}; }
-Block para(std::vector<Inline> inlines) { return Block::Paragraph{{}, std::move(inlines)}; }
-Block para(std::string s) { return para(std::vector<Inline>{run(std::move(s))}); }
-TableCell cell(std::vector<Block> blocks) { return TableCell{std::move(blocks), 1, 1, {}, {}}; }
-Doc doc(std::vector<Block> blocks) { return Doc{std::move(blocks), {}, {}}; }
+Inline run(std::string s) {
+  return Inline::Text{std::move(s), {}};
+}
+Block para(std::vector<Inline> inlines) {
+  return Block::Paragraph{{}, std::move(inlines)};
+}
+Block para(std::string s) {
+  return para(std::vector<Inline>{run(std::move(s))});
+}
+TableCell cell(std::vector<Block> blocks) {
+  return TableCell{std::move(blocks), 1, 1, {}, {}};
+}
+Doc doc(std::vector<Block> blocks) {
+  return Doc{std::move(blocks), {}, {}};
+}
 
 Block nested_quotes(int levels, Block inner) {
   for (int i = 0; i < levels; ++i) inner = Block::Quote{{std::move(inner)}};
@@ -26,12 +36,13 @@ TEST(DocPlainText, LinesOfEveryBlockKind) {
       {"one empty paragraph", doc({para(std::vector<Inline>{})}), ""},
       {"two empty paragraphs", doc({para(std::vector<Inline>{}), para(std::vector<Inline>{})}),
        "\n"},
-      {"line break and trailing LF",
-       doc({para({run("a"), Inline::LineBreak{}, run("b\n")})}), "a\nb\n"},
+      {"line break and trailing LF", doc({para({run("a"), Inline::LineBreak{}, run("b\n")})}),
+       "a\nb\n"},
       {"heading", doc({Block::Heading{1, {}, {run("Title")}}, para("x")}), "Title\nx"},
       {"numbered from 9",
-       doc({Block::List{ListKind::Numbered{9},
-                        {{para("a"), para("a2")}, {para("b"), para("b2")}, {para("c"), para("c2")}}}}),
+       doc({Block::List{
+           ListKind::Numbered{9},
+           {{para("a"), para("a2")}, {para("b"), para("b2")}, {para("c"), para("c2")}}}}),
        "9. a\n   a2\n10. b\n    b2\n11. c\n    c2"},
       {"bullet item of two paragraphs",
        doc({Block::List{ListKind::Bullet{}, {{para("one"), para("two")}}}}), "\u2022 one\n  two"},
@@ -46,10 +57,10 @@ TEST(DocPlainText, LinesOfEveryBlockKind) {
       {"pre with CR LF", doc({Block::Pre{"a\r\nb\n\nc"}}), "a\nb\n\nc"},
       {"rule", doc({Block::Rule{}}), std::string(30, '-')},
       {"table",
-       doc({Block::Table{{{cell({para(" a "), para(""), para("b\tc")}), cell({}), cell({para("d")})},
-                          {}},
-                         false,
-                         {}}}),
+       doc({Block::Table{
+           {{cell({para(" a "), para(""), para("b\tc")}), cell({}), cell({para("d")})}, {}},
+           false,
+           {}}}),
        "a b c\t\td\n"},
       {"link text, href fallback, image alt",
        doc({para({Inline::Link{"http://x", {run("text")}}, Inline::Link{"http://y", {}},
@@ -64,17 +75,16 @@ TEST(DocPlainText, BlocksBelowSixtyFourLevelsAddNothing) {
   EXPECT_EQ(doc_plain_text(doc({nested_quotes(64, para("deep"))})), "deep");
   EXPECT_EQ(doc_plain_text(doc({nested_quotes(65, para("deep"))})), "");
   // A list item at the limit still shows its marker.
-  EXPECT_EQ(doc_plain_text(doc({nested_quotes(
-                64, Block::List{ListKind::Bullet{}, {{para("x")}}})})),
-            "\u2022 ");
+  EXPECT_EQ(
+      doc_plain_text(doc({nested_quotes(64, Block::List{ListKind::Bullet{}, {{para("x")}}})})),
+      "\u2022 ");
   Inline link = run("in");
   for (int i = 0; i < 65; ++i) link = Inline::Link{"h", {std::move(link)}};
   EXPECT_EQ(doc_plain_text(doc({para({link})})), "h");
 }
 
 TEST(DocSingleLineText, TrimsLinesAndDropsEmptyOnes) {
-  EXPECT_EQ(doc_single_line_text(doc({para("  a  "), para(""), Block::Pre{"b\n \nc "}})),
-            "a b c");
+  EXPECT_EQ(doc_single_line_text(doc({para("  a  "), para(""), Block::Pre{"b\n \nc "}})), "a b c");
   EXPECT_EQ(doc_single_line_text(doc({})), "");
 }
 

@@ -15,19 +15,21 @@ namespace {
 constexpr size_t kMaxEntityNameBytes = 10;
 
 constexpr std::array<std::pair<std::string_view, char32_t>, 22> kNamedEntities = {{
-    {"lt", U'<'},        {"gt", U'>'},        {"amp", U'&'},       {"quot", U'"'},
-    {"apos", U'\''},     {"nbsp", U' '},      {"copy", 0x00A9},    {"reg", 0x00AE},
-    {"shy", 0x00AD},     {"bull", 0x2022},    {"euro", 0x20AC},    {"trade", 0x2122},
-    {"mdash", 0x2014},   {"ndash", 0x2013},   {"lsquo", 0x2018},   {"rsquo", 0x2019},
-    {"ldquo", 0x201C},   {"rdquo", 0x201D},   {"hellip", 0x2026},  {"middot", 0x00B7},
-    {"zwj", 0x200D},     {"zwnj", 0x200C},
+    {"lt", U'<'},      {"gt", U'>'},      {"amp", U'&'},     {"quot", U'"'},     {"apos", U'\''},
+    {"nbsp", U' '},    {"copy", 0x00A9},  {"reg", 0x00AE},   {"shy", 0x00AD},    {"bull", 0x2022},
+    {"euro", 0x20AC},  {"trade", 0x2122}, {"mdash", 0x2014}, {"ndash", 0x2013},  {"lsquo", 0x2018},
+    {"rsquo", 0x2019}, {"ldquo", 0x201C}, {"rdquo", 0x201D}, {"hellip", 0x2026}, {"middot", 0x00B7},
+    {"zwj", 0x200D},   {"zwnj", 0x200C},
 }};
 
 int digit_value(char c, int radix) {
   int v = -1;
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
   return v < radix ? v : -1;
 }
 

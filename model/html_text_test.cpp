@@ -25,7 +25,7 @@ TEST(HtmlToPlainText, TagsCommentsAndRawTextElements) {
       {"a<script>x</scriptx></script>b", "a b"},  // a longer name is passed over
       {"a<script>never closed", "a "},
       {"a<script>x</script", "a "},  // closing tag without ">"
-      {"a<script/>b", "a b"},         // self-closing: an ordinary tag
+      {"a<script/>b", "a b"},        // self-closing: an ordinary tag
       {"a<TITLE>t</title>b", "a b"},
       {"x</>y", "xy"},  // closing tag without name adds nothing
       {"line1\n  line2", "line1\n  line2"},
@@ -53,7 +53,7 @@ TEST(DecodeEntities, OnePassWithNumericAndNamedReferences) {
       {"&AMP;&unknown;&;", "&AMP;&unknown;&;"},
       {"&#;&#x;&#-1;&#+;&#1a;", "&#;&#x;&#-1;&#+;&#1a;"},
       {"&abcdefghijk;", "&abcdefghijk;"},  // name longer than ten bytes
-      {"&#000000065;", "A"},              // ten bytes of name
+      {"&#000000065;", "A"},               // ten bytes of name
       {"&#0000000065;", "&#0000000065;"},  // eleven
       {"&&amp;", "&&"},
       {"AT&T rocks; &copy;", "AT&T rocks; \u00a9"},

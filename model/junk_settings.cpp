@@ -48,7 +48,8 @@ bool is_domain_label(std::string_view label) {
 std::optional<std::string> normalize_address_entry(std::string_view text) {
   if (text.starts_with('*')) text.remove_prefix(1);
   const size_t at = text.rfind('@');
-  const std::string_view local = at == std::string_view::npos ? std::string_view{} : text.substr(0, at);
+  const std::string_view local =
+      at == std::string_view::npos ? std::string_view{} : text.substr(0, at);
   const std::string_view domain = at == std::string_view::npos ? text : text.substr(at + 1);
   if (domain.empty() || domain.size() > kMaxDomainBytes) return std::nullopt;
   for (size_t start = 0;;) {
@@ -88,11 +89,16 @@ std::string_view junk_list_name(JunkListKind kind) {
 
 std::vector<std::string>& junk_list(JunkSettings& settings, JunkListKind kind) {
   switch (kind) {
-    case JunkListKind::SafeSenders: return settings.safe_senders;
-    case JunkListKind::SafeRecipients: return settings.safe_recipients;
-    case JunkListKind::BlockedSenders: return settings.blocked_senders;
-    case JunkListKind::BlockedTlds: return settings.blocked_tlds;
-    case JunkListKind::BlockedEncodings: break;
+    case JunkListKind::SafeSenders:
+      return settings.safe_senders;
+    case JunkListKind::SafeRecipients:
+      return settings.safe_recipients;
+    case JunkListKind::BlockedSenders:
+      return settings.blocked_senders;
+    case JunkListKind::BlockedTlds:
+      return settings.blocked_tlds;
+    case JunkListKind::BlockedEncodings:
+      break;
   }
   return settings.blocked_encodings;
 }
@@ -109,7 +115,9 @@ std::optional<std::string> normalize_encoding_name(std::string_view text) {
   return name;
 }
 
-std::optional<std::string> normalize_junk_entry(JunkListKind kind, std::string_view text) {
+namespace {
+
+std::optional<std::string> normalize_once(JunkListKind kind, std::string_view text) {
   const std::string_view bare =
       base::trim_white_space(strip_chars(base::trim_white_space(text), "\"<>"));
   if (bare.empty() || base::count_scalars(bare) > kMaxJunkEntryChars) return std::nullopt;
@@ -120,13 +128,30 @@ std::optional<std::string> normalize_junk_entry(JunkListKind kind, std::string_v
   return normalize_encoding_name(lower);
 }
 
+}  // namespace
+
+// One pass can leave an entry that a second pass changes ("**a@x" loses one star per
+// pass, "*\"a@x" its quote only on the second, an "İ" lengthens past the limit). A stored
+// entry must read back as itself, or the entry shown could not be removed and would change
+// or vanish when the lists are normalised at the next open; so passes repeat until stable.
+std::optional<std::string> normalize_junk_entry(JunkListKind kind, std::string_view text) {
+  constexpr int kMaxPasses = 8;
+  std::optional<std::string> entry = normalize_once(kind, text);
+  for (int pass = 0; entry && pass < kMaxPasses; ++pass) {
+    std::optional<std::string> again = normalize_once(kind, *entry);
+    if (again == entry) return entry;
+    entry = std::move(again);
+  }
+  return std::nullopt;
+}
+
 std::expected<bool, ModelError> add_junk_list_entry(JunkSettings& settings, JunkListKind kind,
                                                     std::string_view text) {
   const std::optional<std::string> entry = normalize_junk_entry(kind, text);
   if (!entry)
-    return std::unexpected(invalid_value(
-        "\"" + std::string(base::truncate_scalars(text, kJunkErrorQuoteChars)) +
-        "\" is not a valid entry"));
+    return std::unexpected(
+        invalid_value("\"" + std::string(base::truncate_scalars(text, kJunkErrorQuoteChars)) +
+                      "\" is not a valid entry"));
   std::vector<std::string>& list = junk_list(settings, kind);
   const auto at = std::lower_bound(list.begin(), list.end(), *entry);
   if (at != list.end() && *at == *entry) return false;
@@ -137,8 +162,8 @@ std::expected<bool, ModelError> add_junk_list_entry(JunkSettings& settings, Junk
 }
 
 bool remove_junk_list_entry(JunkSettings& settings, JunkListKind kind, std::string_view text) {
-  const std::string key = normalize_junk_entry(kind, text).value_or(
-      base::to_lower(base::trim_white_space(text)));
+  const std::string key =
+      normalize_junk_entry(kind, text).value_or(base::to_lower(base::trim_white_space(text)));
   return std::erase(junk_list(settings, kind), key) > 0;
 }
 
@@ -191,10 +216,11 @@ std::optional<JunkLevel> parse_junk_level(std::string_view text) {
   const std::string_view trimmed = base::trim_white_space(text);
   std::string_view digits = trimmed;
   if (digits.starts_with('+')) digits.remove_prefix(1);
-  if (!digits.empty() && std::all_of(digits.begin(), digits.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; })) {
+  if (!digits.empty() &&
+      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     // Leading zeros aside, anything longer than one digit is out of range.
-    const std::string_view value = digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    const std::string_view value =
+        digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
     if (value.size() == 1 && value[0] <= '3') return static_cast<JunkLevel>(value[0] - '0');
     return std::nullopt;
   }
@@ -210,8 +236,7 @@ std::optional<JunkLevel> parse_junk_level(std::string_view text) {
 std::optional<JunkListKind> junk_list_from_name(std::string_view text) {
   const std::string_view trimmed = base::trim_white_space(text);
   for (size_t i = 0; i < kListNames.size(); ++i)
-    if (base::equals_ignore_ascii_case(trimmed, kListNames[i]))
-      return static_cast<JunkListKind>(i);
+    if (base::equals_ignore_ascii_case(trimmed, kListNames[i])) return static_cast<JunkListKind>(i);
   return std::nullopt;
 }
 

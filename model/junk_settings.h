@@ -17,7 +17,13 @@ namespace qm::model {
 enum class JunkLevel { NoFiltering, Low, High, SafeListsOnly };
 
 // The first three hold addresses or whole domains ("@example.com").
-enum class JunkListKind { SafeSenders, SafeRecipients, BlockedSenders, BlockedTlds, BlockedEncodings };
+enum class JunkListKind {
+  SafeSenders,
+  SafeRecipients,
+  BlockedSenders,
+  BlockedTlds,
+  BlockedEncodings
+};
 inline constexpr size_t kJunkListKindCount = 5;
 
 // Every list is sorted byte-wise, without duplicates, in normalised form, and holds at

@@ -9,7 +9,8 @@ using K = JunkListKind;
 
 TEST(JunkEntries, NormalisedFormsPerKind) {
   const std::string label63(63, 'a');
-  const std::string domain253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'b');
+  const std::string domain253 =
+      label63 + "." + label63 + "." + label63 + "." + std::string(61, 'b');
   const struct {
     K kind;
     std::string text;
@@ -19,6 +20,9 @@ TEST(JunkEntries, NormalisedFormsPerKind) {
       {K::BlockedSenders, "example.com", "@example.com"},
       {K::BlockedSenders, "@Example.com", "@example.com"},
       {K::BlockedSenders, "*@example.com", "@example.com"},
+      {K::BlockedSenders, "**@example.com", "@example.com"},  // stays stable when re-read
+      {K::BlockedSenders, "**a@example.com", "a@example.com"},
+      {K::BlockedSenders, "*\"a@example.com", "a@example.com"},
       {K::SafeRecipients, "list@lists.例え.jp", "list@lists.例え.jp"},
       {K::SafeRecipients, "Ärger@MÜNCHEN.de", "ärger@münchen.de"},
       {K::SafeSenders, "a b@x.org", std::nullopt},
@@ -36,6 +40,9 @@ TEST(JunkEntries, NormalisedFormsPerKind) {
       {K::SafeSenders, "\"<>\"", std::nullopt},
       {K::SafeSenders, "@", std::nullopt},
       {K::SafeSenders, std::string(315, 'a') + "@x.org", std::nullopt},  // 321 characters
+      {K::SafeSenders, std::string(314, 'a') + "@x.org", std::string(314, 'a') + "@x.org"},
+      // 320 characters that lower-case to 321 would not survive the next normalisation
+      {K::SafeSenders, "\u0130" + std::string(313, 'a') + "@x.org", std::nullopt},
       {K::BlockedTlds, "*.XYZ", "xyz"},
       {K::BlockedTlds, "..ru", "ru"},
       {K::BlockedTlds, "co.uk", std::nullopt},
@@ -48,8 +55,7 @@ TEST(JunkEntries, NormalisedFormsPerKind) {
       {K::BlockedEncodings, "big 5", std::nullopt},
       {K::BlockedEncodings, "x-mac:roman_1.0", "x-mac:roman_1.0"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(normalize_junk_entry(c.kind, c.text), c.entry) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(normalize_junk_entry(c.kind, c.text), c.entry) << c.text;
 }
 
 TEST(JunkEntries, EncodingNamesStripQuotesAndFoldAsciiCase) {
@@ -104,7 +110,10 @@ TEST(JunkLists, TextExportAndImport) {
       s, K::BlockedSenders,
       "\xEF\xBB\xBF# comment\r\nspam@bad.example\r\n\r\nnot valid\nSPAM@BAD.EXAMPLE");
   EXPECT_EQ(added, 1u);
-  EXPECT_EQ(import_junk_list_text(s, K::BlockedSenders, "\xEF\xBB\xBF" "bad.example\n"), 1u);
+  EXPECT_EQ(import_junk_list_text(s, K::BlockedSenders,
+                                  "\xEF\xBB\xBF"
+                                  "bad.example\n"),
+            1u);
   EXPECT_EQ(junk_list_text(s, K::BlockedSenders), "@bad.example\r\nspam@bad.example\r\n");
 }
 

@@ -89,8 +89,8 @@ struct ReplyState : std::variant<ReplyNone, Replied, RepliedAll, Forwarded> {
 };
 
 struct MailItem {
-  ItemId id = 0;          // 0 until inserted into the data set
-  FolderId folder = 0;    // 0 until filed
+  ItemId id = 0;                          // 0 until inserted into the data set
+  FolderId folder = 0;                    // 0 until filed
   std::optional<std::string> message_id;  // without angle brackets; never empty
   std::vector<std::string> in_reply_to;
   std::vector<std::string> references;

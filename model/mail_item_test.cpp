@@ -40,7 +40,8 @@ TEST(MailItemSize, WholeKilobytesRoundedUpAndAtLeastOne) {
   const struct {
     uint64_t size;
     const char* text;
-  } cases[] = {{0, "1 KB"},        {1, "1 KB"},       {1024, "1 KB"}, {1025, "2 KB"},
+  } cases[] = {{0, "1 KB"},          {1, "1 KB"},
+               {1024, "1 KB"},       {1025, "2 KB"},
                {1048576, "1024 KB"}, {18446744073709551615u, "18014398509481984 KB"}};
   for (const auto& c : cases) {
     MailItem item;

@@ -6,9 +6,15 @@
 
 namespace qm::model {
 
-ModelError no_such_folder(FolderId id) { return {ModelErrorKind::NoSuchFolder, id, {}}; }
-ModelError no_such_item(ItemId id) { return {ModelErrorKind::NoSuchItem, id, {}}; }
-ModelError no_such_account(AccountId id) { return {ModelErrorKind::NoSuchAccount, id, {}}; }
+ModelError no_such_folder(FolderId id) {
+  return {ModelErrorKind::NoSuchFolder, id, {}};
+}
+ModelError no_such_item(ItemId id) {
+  return {ModelErrorKind::NoSuchItem, id, {}};
+}
+ModelError no_such_account(AccountId id) {
+  return {ModelErrorKind::NoSuchAccount, id, {}};
+}
 ModelError not_allowed(std::string reason) {
   return {ModelErrorKind::NotAllowed, 0, std::move(reason)};
 }

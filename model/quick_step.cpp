@@ -6,13 +6,22 @@ namespace qm::model {
 
 std::vector<QuickStep> default_quick_steps() {
   return {
-      {1, "Move to: ?", {qs::MoveTo{}, qs::MarkRead{}}, "",
+      {1,
+       "Move to: ?",
+       {qs::MoveTo{}, qs::MarkRead{}},
+       "",
        "Moves the selected message to a folder you pick the first time, and marks it as read."},
       {2, "To Manager", {qs::Forward{}}, "", "Forwards the message to your manager."},
       {3, "Team Email", {qs::NewMessageTo{}}, "", "Starts a new message to your team."},
-      {4, "Done", {qs::MarkComplete{}, qs::MarkRead{}, qs::MoveTo{}}, "",
+      {4,
+       "Done",
+       {qs::MarkComplete{}, qs::MarkRead{}, qs::MoveTo{}},
+       "",
        "Marks the message complete and read, then files it in a folder."},
-      {5, "Reply & Delete", {qs::Reply{}, qs::Delete{}}, "",
+      {5,
+       "Reply & Delete",
+       {qs::Reply{}, qs::Delete{}},
+       "",
        "Opens a reply and moves the original to Deleted Items."},
       {6, "Create New", {}, "", "Sets up a new quick step."},
   };

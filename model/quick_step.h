@@ -80,9 +80,9 @@ struct NewMeeting {
 
 using QuickStepAction =
     std::variant<qs::MoveTo, qs::CopyTo, qs::Delete, qs::PermanentlyDelete, qs::MarkRead,
-                 qs::MarkUnread, qs::SetImportance, qs::Categorize, qs::ClearCategories,
-                 qs::Flag, qs::ClearFlag, qs::MarkComplete, qs::NewMessageTo, qs::Forward,
-                 qs::Reply, qs::ReplyAll, qs::NewMeeting>;
+                 qs::MarkUnread, qs::SetImportance, qs::Categorize, qs::ClearCategories, qs::Flag,
+                 qs::ClearFlag, qs::MarkComplete, qs::NewMessageTo, qs::Forward, qs::Reply,
+                 qs::ReplyAll, qs::NewMeeting>;
 
 struct QuickStep {
   uint64_t id = 0;

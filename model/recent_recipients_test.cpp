@@ -16,7 +16,9 @@ TEST(RecentRecipients, RememberMovesToFrontAndCounts) {
   std::vector<RecentRecipient> list = {{"Ann", "ann@x.org", kThen, 3},
                                        {"Bob", "bob@x.org", kThen, 1}};
   remember_recipients(list,
-                      {{"", "BOB@X.ORG"}, {"Nobody", "no-at-sign"}, {"Ann", ""},
+                      {{"", "BOB@X.ORG"},
+                       {"Nobody", "no-at-sign"},
+                       {"Ann", ""},
                        {"  New\tPerson ", "  new@x.org "}},
                       kNow);
   ASSERT_EQ(list.size(), 3u);
@@ -47,8 +49,7 @@ TEST(RecentRecipients, SameAddressTwiceCountsTwiceAndCountSaturates) {
 
 TEST(RecentRecipients, ListIsCutToFiveHundred) {
   std::vector<RecentRecipient> list;
-  for (int i = 0; i < 500; ++i)
-    list.push_back({"", "u" + std::to_string(i) + "@x.org", kThen, 1});
+  for (int i = 0; i < 500; ++i) list.push_back({"", "u" + std::to_string(i) + "@x.org", kThen, 1});
   remember_recipients(list, {{"", "fresh@x.org"}}, kNow);
   ASSERT_EQ(list.size(), 500u);
   EXPECT_EQ(list.front().address, "fresh@x.org");
@@ -56,9 +57,8 @@ TEST(RecentRecipients, ListIsCutToFiveHundred) {
 }
 
 TEST(RecentRecipients, ForgetTrimsAndFoldsAsciiCaseOnly) {
-  std::vector<RecentRecipient> list = {{"", "ann@x.org", kThen, 1},
-                                       {"", "jürgen@x.org", kThen, 1},
-                                       {"", "", kThen, 1}};
+  std::vector<RecentRecipient> list = {
+      {"", "ann@x.org", kThen, 1}, {"", "jürgen@x.org", kThen, 1}, {"", "", kThen, 1}};
   forget_recipient(list, "  ANN@X.ORG ");
   ASSERT_EQ(list.size(), 2u);
   forget_recipient(list, "JÜRGEN@x.org");  // Ü is not an ASCII letter

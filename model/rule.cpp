@@ -32,8 +32,8 @@ Rule rule_with_account(const Rule& rule, std::string_view account) {
   std::erase_if(out.conditions, [](const RuleCondition& c) {
     return std::holds_alternative<cond::ThroughAccount>(c);
   });
-  const bool after_sending = std::any_of(out.conditions.begin(), out.conditions.end(),
-                                         is_after_sending);
+  const bool after_sending =
+      std::any_of(out.conditions.begin(), out.conditions.end(), is_after_sending);
   out.conditions.insert(out.conditions.begin() + (after_sending ? 1 : 0),
                         cond::ThroughAccount{std::string(base::trim_white_space(account))});
   return out;

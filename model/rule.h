@@ -16,18 +16,18 @@ namespace qm::model {
 
 namespace cond {
 using Texts = std::vector<std::string>;
-#define QM_TEXTS_CONDITION(Name)                                 \
-  struct Name {                                                  \
-    Texts texts;                                                 \
+#define QM_TEXTS_CONDITION(Name)                                \
+  struct Name {                                                 \
+    Texts texts;                                                \
     friend bool operator==(const Name&, const Name&) = default; \
   };
-#define QM_TEXT_CONDITION(Name)                                  \
-  struct Name {                                                  \
-    std::string text;                                            \
+#define QM_TEXT_CONDITION(Name)                                 \
+  struct Name {                                                 \
+    std::string text;                                           \
     friend bool operator==(const Name&, const Name&) = default; \
   };
-#define QM_EMPTY_CONDITION(Name)                                 \
-  struct Name {                                                  \
+#define QM_EMPTY_CONDITION(Name)                                \
+  struct Name {                                                 \
     friend bool operator==(const Name&, const Name&) = default; \
   };
 QM_TEXTS_CONDITION(From)  // addresses, "name <address>" or fragments of either
@@ -82,37 +82,34 @@ QM_EMPTY_CONDITION(AfterSending)        // a marker: the rule is for sent mail
 #undef QM_EMPTY_CONDITION
 }  // namespace cond
 
-using RuleCondition =
-    std::variant<cond::From, cond::SubjectContains, cond::BodyContains,
-                 cond::SubjectOrBodyContains, cond::HeaderContains,
-                 cond::RecipientAddressContains, cond::SenderAddressContains, cond::SentTo,
-                 cond::ThroughAccount, cond::SentOnlyToMe, cond::MyNameInTo, cond::MyNameInCc,
-                 cond::MyNameInToOrCc, cond::MyNameNotInTo, cond::MarkedImportance,
-                 cond::MarkedSensitivity, cond::FlaggedForAction, cond::AssignedToCategory,
-                 cond::HasAttachment, cond::SizeBetween, cond::ReceivedBetween,
-                 cond::AutomaticReply, cond::MeetingInvitationOrUpdate, cond::UsesForm,
-                 cond::FormType, cond::FromRssFeedWithText, cond::FromAnyRssFeed,
-                 cond::SuspectedJunk, cond::SenderInContacts, cond::OnThisComputerOnly,
-                 cond::AfterSending>;
+using RuleCondition = std::variant<
+    cond::From, cond::SubjectContains, cond::BodyContains, cond::SubjectOrBodyContains,
+    cond::HeaderContains, cond::RecipientAddressContains, cond::SenderAddressContains, cond::SentTo,
+    cond::ThroughAccount, cond::SentOnlyToMe, cond::MyNameInTo, cond::MyNameInCc,
+    cond::MyNameInToOrCc, cond::MyNameNotInTo, cond::MarkedImportance, cond::MarkedSensitivity,
+    cond::FlaggedForAction, cond::AssignedToCategory, cond::HasAttachment, cond::SizeBetween,
+    cond::ReceivedBetween, cond::AutomaticReply, cond::MeetingInvitationOrUpdate, cond::UsesForm,
+    cond::FormType, cond::FromRssFeedWithText, cond::FromAnyRssFeed, cond::SuspectedJunk,
+    cond::SenderInContacts, cond::OnThisComputerOnly, cond::AfterSending>;
 
 namespace act {
-#define QM_TEXT_ACTION(Name)                                     \
-  struct Name {                                                  \
-    std::string text;                                            \
+#define QM_TEXT_ACTION(Name)                                    \
+  struct Name {                                                 \
+    std::string text;                                           \
     friend bool operator==(const Name&, const Name&) = default; \
   };
-#define QM_RECIPIENTS_ACTION(Name)                               \
-  struct Name {                                                  \
-    std::vector<std::string> recipients;                         \
+#define QM_RECIPIENTS_ACTION(Name)                              \
+  struct Name {                                                 \
+    std::vector<std::string> recipients;                        \
     friend bool operator==(const Name&, const Name&) = default; \
   };
-#define QM_FOLDER_ACTION(Name)                                   \
-  struct Name {                                                  \
-    FolderId folder = 0;                                         \
+#define QM_FOLDER_ACTION(Name)                                  \
+  struct Name {                                                 \
+    FolderId folder = 0;                                        \
     friend bool operator==(const Name&, const Name&) = default; \
   };
-#define QM_EMPTY_ACTION(Name)                                    \
-  struct Name {                                                  \
+#define QM_EMPTY_ACTION(Name)                                   \
+  struct Name {                                                 \
     friend bool operator==(const Name&, const Name&) = default; \
   };
 QM_TEXT_ACTION(NewItemAlert)  // the text shown in the New Item Alert window
@@ -161,12 +158,12 @@ QM_TEXT_ACTION(ServerReply)
 
 using RuleAction =
     std::variant<act::NewItemAlert, act::MoveTo, act::CopyTo, act::AssignCategory, act::Delete,
-                 act::PermanentlyDelete, act::ForwardTo, act::ForwardAsAttachment,
-                 act::RedirectTo, act::ReplyWithTemplate, act::FlagForFollowUp, act::ClearFlag,
-                 act::ClearCategories, act::MarkImportance, act::Print, act::PlaySound,
-                 act::MarkAsRead, act::StopProcessingMoreRules, act::DesktopAlert,
-                 act::DeferDelivery, act::CcTo, act::MarkSensitivity, act::NotifyWhenRead,
-                 act::NotifyWhenDelivered, act::ServerReply>;
+                 act::PermanentlyDelete, act::ForwardTo, act::ForwardAsAttachment, act::RedirectTo,
+                 act::ReplyWithTemplate, act::FlagForFollowUp, act::ClearFlag, act::ClearCategories,
+                 act::MarkImportance, act::Print, act::PlaySound, act::MarkAsRead,
+                 act::StopProcessingMoreRules, act::DesktopAlert, act::DeferDelivery, act::CcTo,
+                 act::MarkSensitivity, act::NotifyWhenRead, act::NotifyWhenDelivered,
+                 act::ServerReply>;
 
 struct Rule {
   uint64_t id = 0;

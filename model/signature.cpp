@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::string_view kNoneName = "(none)";
 
-ModelError needs_a_name() { return invalid_value("a signature needs a name"); }
+ModelError needs_a_name() {
+  return invalid_value("a signature needs a name");
+}
 
 ModelError already_exists(std::string_view name) {
   return not_allowed("a signature named \"" + std::string(name) + "\" already exists");
@@ -107,8 +109,9 @@ const Signature* default_signature(const std::vector<Signature>& signatures,
                                    const std::vector<AccountSignatures>& defaults,
                                    std::optional<AccountId> account, SignatureKind kind) {
   if (account) {
-    const auto record = std::find_if(defaults.begin(), defaults.end(),
-                                     [&](const AccountSignatures& r) { return r.account == *account; });
+    const auto record =
+        std::find_if(defaults.begin(), defaults.end(),
+                     [&](const AccountSignatures& r) { return r.account == *account; });
     if (record != defaults.end()) {
       const std::optional<std::string>& choice =
           kind == SignatureKind::NewMessages ? record->new_messages : record->replies;
@@ -126,8 +129,7 @@ std::expected<SignatureChoice, ModelError> resolve_signature_name(
     const std::vector<Signature>& signatures, const SignatureChoice& choice) {
   if (choice.mode != SignatureChoice::Mode::Name) return choice;
   const std::string_view key = base::trim_white_space(choice.name);
-  if (key.empty() || base::equals_ignore_ascii_case(key, kNoneName))
-    return SignatureChoice::none();
+  if (key.empty() || base::equals_ignore_ascii_case(key, kNoneName)) return SignatureChoice::none();
   const auto found = find_named(signatures, key);
   if (found == signatures.end()) return std::unexpected(no_signature_named(key));
   return SignatureChoice::named(found->name);

@@ -64,7 +64,8 @@ TEST_F(Signatures, RenameCarriesIntoAccountChoicesAndFailuresChangeNothing) {
   EXPECT_EQ(sigs, before_sigs);
   EXPECT_EQ(defaults, before_defaults);
 
-  const auto rebodied = update_signature(sigs, defaults, "home", std::nullopt, doc_from_plain_text("h2"));
+  const auto rebodied =
+      update_signature(sigs, defaults, "home", std::nullopt, doc_from_plain_text("h2"));
   ASSERT_TRUE(rebodied);
   EXPECT_EQ(*rebodied, "Home");
   EXPECT_EQ(doc_plain_text(sigs[1].body), "h2");
@@ -100,11 +101,11 @@ TEST_F(Signatures, SetDefaultsForAllAccounts) {
   EXPECT_EQ(defaults.size(), 1u);  // account records untouched
 
   const auto before = sigs;
-  EXPECT_EQ(set_default_signatures(sigs, defaults, accounts, std::nullopt,
-                                   SignatureChoice::named("work"),
-                                   SignatureChoice::named("missing"))
-                .error(),
-            invalid_value("no signature named \"missing\""));
+  EXPECT_EQ(
+      set_default_signatures(sigs, defaults, accounts, std::nullopt, SignatureChoice::named("work"),
+                             SignatureChoice::named("missing"))
+          .error(),
+      invalid_value("no signature named \"missing\""));
   EXPECT_EQ(sigs, before);
   ASSERT_TRUE(set_default_signatures(sigs, defaults, accounts, std::nullopt,
                                      SignatureChoice::named("(none)"),

@@ -44,8 +44,8 @@ struct Task {
   std::optional<base::DateTime> completed;
   std::optional<ItemId> from_mail;  // the message the task was made from
   std::optional<TaskRecurrence> recurrence;
-  bool is_private = false;                // stored as "private"
-  std::vector<std::string> assigned_to;   // addresses a task request went to
+  bool is_private = false;                  // stored as "private"
+  std::vector<std::string> assigned_to;     // addresses a task request went to
   std::optional<std::string> requested_by;  // who assigned the task to the user
   std::string uid;
   TaskRequestState request_state = TaskRequestState::None;

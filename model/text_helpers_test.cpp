@@ -13,12 +13,12 @@ TEST(ContainsIgnoreCase, TrimsNeedleAndFoldsFullUnicodeCase) {
     const char* needle;
     bool found;
   } cases[] = {
-      {"", "   ", false},                     // a blank needle never matches
+      {"", "   ", false},  // a blank needle never matches
       {"anything", "", false},
       {"The Quick Brown Fox", "  qUICK brown ", true},
       {"GRÜSSE aus Köln", "grüsse", true},
       {"ÄHRE", "ähre", true},
-      {"ΟΔΟΣ", "\u03bf\u03b4\u03bf\u03c2", true},   // a final capital sigma becomes ς
+      {"ΟΔΟΣ", "\u03bf\u03b4\u03bf\u03c2", true},  // a final capital sigma becomes ς
       {"ΟΔΟΣ", "\u03bf\u03b4\u03bf\u03c3", false},
       {"ΟΔΟΣ", "οδ", true},
       {"abc", "abcd", false},
@@ -32,9 +32,9 @@ TEST(ContainsIgnoreCase, TrimsNeedleAndFoldsFullUnicodeCase) {
 TEST(ContainsIgnoreCase, AgreesWithPythonOnAWordList) {
   if (!base::testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 missing";
   const std::vector<std::string> words = {
-      "İstanbul", "ISTANBUL", "i̇stanbul", "straße", "STRASSE", "ΣΟΦΟΣ ΛΟΓΟΣ", "σοφος",
-      "σοφοσ", "ǅemal", "ǆemal", "Ⅻ", "ⅻ", "ＡＢＣ", "ａｂｃ", "ǈ", "ǉ", "Ωmega", "ωMEGA", "ẞ",
-      "ß"};
+      "İstanbul", "ISTANBUL", "i̇stanbul", "straße", "STRASSE", "ΣΟΦΟΣ ΛΟΓΟΣ", "σοφος", "σοφοσ",
+      "ǅemal",    "ǆemal",    "Ⅻ",        "ⅻ",      "ＡＢＣ",  "ａｂｃ",      "ǈ",     "ǉ",
+      "Ωmega",    "ωMEGA",    "ẞ",        "ß"};
   std::string script = "words = [";
   for (const auto& w : words) script += "'" + w + "',";
   script +=
@@ -61,18 +61,20 @@ TEST(CollapseWhitespace, CollapsesRunsAndCutsWithoutTrailingBlank) {
       {" \t\n\u00a0 ", 10, ""},
       {"one\u00a0two", 10, "one two"},
       {"  one \r\n\t two  ", 100, "one two"},
-      {"ab cd", 3, "ab"},   // the blank would leave no room for "c"
+      {"ab cd", 3, "ab"},  // the blank would leave no room for "c"
       {"ab cd", 4, "ab c"},
       {long_word, 255, std::string(255, 'x')},
       {two_words, 255, std::string(254, 'a')},
       {"é ü", 3, "é ü"},  // characters, not bytes
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(collapse_whitespace(c.text, c.limit), c.expected) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(collapse_whitespace(c.text, c.limit), c.expected) << c.text;
 }
 
 TEST(TakePrintableChars, DropsControlCharactersAndCountsOthers) {
-  EXPECT_EQ(take_printable_chars("a\tb\u0085c\x7f" "d", 10), "abcd");
+  EXPECT_EQ(take_printable_chars("a\tb\u0085c\x7f"
+                                 "d",
+                                 10),
+            "abcd");
   EXPECT_EQ(take_printable_chars("a\tbcd", 2), "ab");
   EXPECT_EQ(take_printable_chars("ééé", 2), "éé");
 }
