@@ -267,11 +267,14 @@ bool JsonReader::next_element(bool& first, bool& more) {
   return next_item(first, more, ']', kEofList, kExpectedListCommaOrEnd);
 }
 
-bool JsonReader::next_key(bool& first, bool& more, std::string_view& key) {
+bool JsonReader::next_member(bool& first, bool& more) {
   if (!next_item(first, more, '}', kEofObject, kExpectedObjectCommaOrEnd)) return false;
-  if (!more) return true;
-  if (data_[pos_] != '"') return fail_next(kKeyMustBeString);
-  return read_string(key);
+  return !more || data_[pos_] == '"' || fail_next(kKeyMustBeString);
+}
+
+bool JsonReader::next_key(bool& first, bool& more, std::string_view& key) {
+  if (!next_member(first, more)) return false;
+  return !more || read_string(key);
 }
 
 bool JsonReader::read_colon() {
@@ -293,7 +296,7 @@ bool JsonReader::end_array() {
     ++pos_;
     return fail_next(peek() == ']' ? kTrailingComma : kTrailingCharacters);
   }
-  return fail_next(c == kEnd ? kEofList : kExpectedListCommaOrEnd);
+  return fail_next(c == kEnd ? kEofList : kTrailingCharacters);
 }
 
 bool JsonReader::end_object() {

@@ -83,6 +83,8 @@ class JsonReader {
     }
     return kEnd;
   }
+  // The next byte without skipping whitespace, or kEnd.
+  int peek_raw() const { return pos_ < size_ ? static_cast<unsigned char>(data_[pos_]) : kEnd; }
   // Consumes the byte that peek() returned.
   void skip_byte() { ++pos_; }
   // Bytes consumed so far.
@@ -110,6 +112,9 @@ class JsonReader {
   // Inside an object: reads the next key (up to, not including, the colon). `more` is
   // false at the closing brace, which is left for end_object().
   bool next_key(bool& first, bool& more, std::string_view& key);
+  // As next_key, but stops at the key's opening quotation mark, for callers that read
+  // the key themselves.
+  bool next_member(bool& first, bool& more);
   // The colon after a key.
   bool read_colon();
   // The closing bracket of an array whose reader wants no further element.
