@@ -27,9 +27,9 @@ using qm::model::MailItem;
 Mailbox build_data_set(int64_t items) {
   Mailbox box = qm::model::create_default_mailbox("Bench");
   std::mt19937_64 rng(42);
-  static const char* const kWords[] = {"meeting", "report",  "quarterly", "the",    "and",   "project",
-                                       "update",  "schedule", "please",   "review", "caf\xC3\xA9",
-                                       "deadline", "\"draft\"", "team",    "budget", "next"};
+  static const char* const kWords[] = {
+      "meeting", "report", "quarterly",   "the",      "and",       "project", "update", "schedule",
+      "please",  "review", "caf\xC3\xA9", "deadline", "\"draft\"", "team",    "budget", "next"};
   const auto words = [&](size_t count) {
     std::string out;
     for (size_t i = 0; i < count; ++i) {
@@ -45,7 +45,8 @@ Mailbox build_data_set(int64_t items) {
     item.references = {"ref" + std::to_string(i / 3) + "@example.com"};
     item.subject = "Re: " + words(6);
     item.from = qm::mime::Mailbox{"Ann Example", "ann@example.com"};
-    item.to = {qm::mime::Mailbox{std::nullopt, "bob@example.com"}, qm::mime::Mailbox{"Carol", "carol@example.org"}};
+    item.to = {qm::mime::Mailbox{std::nullopt, "bob@example.com"},
+               qm::mime::Mailbox{"Carol", "carol@example.org"}};
     item.sent = qm::base::DateTime{1700000000 + i * 60, 60};
     item.received = qm::base::DateTime{1700000030 + i * 60, 60};
     item.size = 5000 + static_cast<uint64_t>(rng() % 20000);
@@ -58,7 +59,8 @@ Mailbox build_data_set(int64_t items) {
     item.body.html = "<html><body><p>" + words(220) + "</p></body></html>";
     item.conversation = static_cast<uint64_t>(i / 3);
     item.remote_id = std::to_string(100000 + i);
-    item.blob = "b3f1c2d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f9" + std::to_string(i % 10);
+    item.blob =
+        "b3f1c2d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f9" + std::to_string(i % 10);
     qm::model::insert_mail_item(box, std::move(item));
   }
   return box;
@@ -97,9 +99,11 @@ void BM_WriteSnapshotFile(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
   FILE* file = std::tmpfile();
   for (auto _ : state) {
-    if (ftruncate(fileno(file), 0) != 0 || lseek(fileno(file), 0, SEEK_SET) != 0) state.SkipWithError("truncate");
+    if (ftruncate(fileno(file), 0) != 0 || lseek(fileno(file), 0, SEEK_SET) != 0)
+      state.SkipWithError("truncate");
     qm::base::JsonFileSink sink(fileno(file));
-    if (!qm::store::write_mailbox_to_file(f.box, sink) || !sink.flush()) state.SkipWithError("write failed");
+    if (!qm::store::write_mailbox_to_file(f.box, sink) || !sink.flush())
+      state.SkipWithError("write failed");
   }
   std::fclose(file);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.text.size()));

@@ -26,26 +26,28 @@ using Data = std::variant<model::MailItem, uint64_t, model::Folder, model::Mailb
 
 // Reads one journal line; the op's data lands in `data`.
 bool read_line(std::string_view line, store::JournalOpKind& kind, Data& data) {
-  return store::read_json_text(line, [&](base::JsonReader& in) {
-           if (!store::read_journal_op_start(in, kind)) return false;
-           bool ok = false;
-           switch (kind) {
-             case store::JournalOpKind::PutMail:
-               ok = store::read_mail_item(in, data.emplace<model::MailItem>());
-               break;
-             case store::JournalOpKind::RemoveMail:
-             case store::JournalOpKind::RemoveFolder:
-               ok = store::read_journal_id(in, data.emplace<uint64_t>());
-               break;
-             case store::JournalOpKind::PutFolder:
-               ok = store::read_folder(in, data.emplace<model::Folder>());
-               break;
-             case store::JournalOpKind::Replace:
-               ok = store::read_mailbox(in, data.emplace<model::Mailbox>());
-               break;
-           }
-           return ok && store::read_journal_op_end(in);
-         })
+  return store::read_json_text(line,
+                               [&](base::JsonReader& in) {
+                                 if (!store::read_journal_op_start(in, kind)) return false;
+                                 bool ok = false;
+                                 switch (kind) {
+                                   case store::JournalOpKind::PutMail:
+                                     ok =
+                                         store::read_mail_item(in, data.emplace<model::MailItem>());
+                                     break;
+                                   case store::JournalOpKind::RemoveMail:
+                                   case store::JournalOpKind::RemoveFolder:
+                                     ok = store::read_journal_id(in, data.emplace<uint64_t>());
+                                     break;
+                                   case store::JournalOpKind::PutFolder:
+                                     ok = store::read_folder(in, data.emplace<model::Folder>());
+                                     break;
+                                   case store::JournalOpKind::Replace:
+                                     ok = store::read_mailbox(in, data.emplace<model::Mailbox>());
+                                     break;
+                                 }
+                                 return ok && store::read_journal_op_end(in);
+                               })
       .has_value();
 }
 
@@ -58,16 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (!read_line(line, kind, data)) return 0;
 
   std::string written;
-  const auto write = std::visit(
-      [&](const auto& value) { return base::to_stored_text(value); }, data);
+  const auto write =
+      std::visit([&](const auto& value) { return base::to_stored_text(value); }, data);
   if (!write) std::abort();
-  static constexpr std::string_view kNames[] = {"PutMail", "RemoveMail", "PutFolder", "RemoveFolder", "Replace"};
+  static constexpr std::string_view kNames[] = {"PutMail", "RemoveMail", "PutFolder",
+                                                "RemoveFolder", "Replace"};
   written = "{\"" + std::string(kNames[static_cast<size_t>(kind)]) + "\":" + *write + "}";
   // Text that was not UTF-8 is written with U+FFFD, so compare from the first write on.
   store::JournalOpKind kind_back{};
   Data back;
   if (!read_line(written, kind_back, back) || kind_back != kind) std::abort();
-  const auto again = std::visit([&](const auto& value) { return base::to_stored_text(value); }, back);
+  const auto again =
+      std::visit([&](const auto& value) { return base::to_stored_text(value); }, back);
   if (!again || *again != *write) std::abort();
   // The torn-tail repair relies on a cut line never reading.
   for (size_t n = 0; n < written.size(); n += 1 + written.size() / 64) {

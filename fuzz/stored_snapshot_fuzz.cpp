@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   store::SnapshotFile snapshot;
   const bool envelope = text.starts_with(store::kSnapshotEnvelopeStart);
   const auto read = store::read_json_text(text, [&](base::JsonReader& in) {
-    return envelope ? store::read_snapshot_file(in, snapshot) : store::read_mailbox(in, snapshot.mailbox);
+    return envelope ? store::read_snapshot_file(in, snapshot)
+                    : store::read_mailbox(in, snapshot.mailbox);
   });
   if (!read) return 0;
 
