@@ -80,7 +80,7 @@ struct JsonValueAccess {
     }
     in.leave();
     if (!in.end_object()) return false;
-    object.members_ = JsonObject::sorted_members(&stack[base], stack.size() - base);
+    object.members_ = JsonObject::sorted_members(stack.data() + base, stack.size() - base);
     stack.resize(base);
     return true;
   }
