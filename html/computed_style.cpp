@@ -5,7 +5,6 @@
 #include <cstring>
 #include <tuple>
 
-#include "base/fnv.h"
 #include "base/unicode.h"
 #include "html/trim.h"
 #include "base/utf8.h"
@@ -546,25 +545,38 @@ std::optional<ElementStyle> compute_uncached(ConversionContext& context, Tag tag
   return style;
 }
 
-uint32_t derived_id(ConversionContext& context, uint32_t base, uint32_t kind, uint32_t value) {
-  if (base == 0) return 0;
+// The derived style of `style` (kind 1: indentation, 2: alignment, with its value) from the
+// memo, made by `change` on first use.
+template <typename Change>
+const ElementStyle& derived_style(ConversionContext& context, const ElementStyle& style,
+                                  uint32_t kind, uint32_t value,
+                                  std::optional<ElementStyle>& scratch, Change&& change) {
   StyleMemo& memo = context.style_memo;
-  const StyleMemo::Derived key{base, kind, value};
-  if (const auto it = memo.derived.find(key); it != memo.derived.end()) return it->second;
-  if (memo.derived.size() >= kMaxMemoStyles) return 0;
-  const uint32_t id = memo.next_id++;
-  memo.derived.emplace(key, id);
-  return id;
+  if (style.memo_id != 0) {
+    const StyleMemo::Derived key{style.memo_id, kind, value};
+    if (const auto it = memo.derived.find(key); it != memo.derived.end()) return it->second;
+    if (memo.derived.size() < kMaxMemoStyles) {
+      ElementStyle derived = style;
+      change(derived);
+      derived.memo_id = memo.next_id++;
+      return memo.derived.emplace(key, std::move(derived)).first->second;
+    }
+  }
+  scratch = style;
+  change(*scratch);
+  scratch->memo_id = 0;
+  return *scratch;
 }
 
 }  // namespace
 
 size_t StyleMemo::KeyHash::operator()(const Key& key) const {
-  uint64_t hash = base::fnv1a64(key.name, (uint64_t{key.parent} << 16) ^ static_cast<uint64_t>(key.tag));
+  const std::hash<std::string_view> text_hash;
+  size_t hash = text_hash(key.name) ^ (size_t{key.parent} << 16) ^ static_cast<size_t>(key.tag);
   for (const auto& value : key.attributes) {
-    hash = value ? base::fnv1a64(*value, hash * 31 + 1) : hash * 31;
+    hash = hash * 0x100000001b3ULL + (value ? text_hash(*value) + 1 : 0);
   }
-  return static_cast<size_t>(hash);
+  return hash;
 }
 
 size_t StyleMemo::DerivedHash::operator()(const Derived& key) const {
@@ -572,41 +584,54 @@ size_t StyleMemo::DerivedHash::operator()(const Derived& key) const {
                              (uint64_t{key.kind} << 32) ^ key.value);
 }
 
-ElementStyle style_with_indent(ConversionContext& context, ElementStyle style, float indent_px) {
+const ElementStyle& derive_with_indent(ConversionContext& context, const ElementStyle& style,
+                                       float indent_px, std::optional<ElementStyle>& scratch) {
   if (style.indent_px == indent_px) return style;
   uint32_t bits;
   std::memcpy(&bits, &indent_px, sizeof bits);
-  style.indent_px = indent_px;
-  style.memo_id = derived_id(context, style.memo_id, 1, bits);
-  return style;
+  return derived_style(context, style, 1, bits, scratch,
+                       [&](ElementStyle& s) { s.indent_px = indent_px; });
 }
 
-ElementStyle style_with_align(ConversionContext& context, ElementStyle style, Align align) {
+const ElementStyle& derive_with_align(ConversionContext& context, const ElementStyle& style,
+                                      Align align, std::optional<ElementStyle>& scratch) {
   if (style.align == align) return style;
-  style.align = align;
-  style.memo_id = derived_id(context, style.memo_id, 2, static_cast<uint32_t>(align));
-  return style;
+  return derived_style(context, style, 2, static_cast<uint32_t>(align), scratch,
+                       [&](ElementStyle& s) { s.align = align; });
+}
+
+const ElementStyle* find_element_style(ConversionContext& context, Tag tag, std::string_view name,
+                                       const std::vector<HtmlAttribute>& attributes,
+                                       const ElementStyle& parent,
+                                       std::optional<ElementStyle>& scratch) {
+  StyleMemo& memo = context.style_memo;
+  std::optional<StyleMemo::Key> key;
+  if (parent.memo_id != 0) {
+    key = memo_key(parent.memo_id, tag, name, attributes);
+    if (const auto it = memo.styles.find(*key); it != memo.styles.end()) {
+      return it->second ? &*it->second : nullptr;
+    }
+  }
+  bool memoizable = false;
+  scratch = compute_uncached(context, tag, name, attributes, parent, memoizable);
+  if (scratch) scratch->memo_id = 0;
+  if (key && memoizable && memo.styles.size() < kMaxMemoStyles) {
+    if (scratch) scratch->memo_id = memo.next_id++;
+    const auto& stored = memo.styles.emplace(std::move(*key), std::move(scratch)).first->second;
+    scratch.reset();
+    return stored ? &*stored : nullptr;
+  }
+  return scratch ? &*scratch : nullptr;
 }
 
 std::optional<ElementStyle> compute_element_style(ConversionContext& context, Tag tag,
                                                   std::string_view name,
                                                   const std::vector<HtmlAttribute>& attributes,
                                                   const ElementStyle& parent) {
-  StyleMemo& memo = context.style_memo;
-  std::optional<StyleMemo::Key> key;
-  if (parent.memo_id != 0) {
-    key = memo_key(parent.memo_id, tag, name, attributes);
-    if (const auto it = memo.styles.find(*key); it != memo.styles.end()) return it->second;
-  }
-  bool memoizable = false;
-  std::optional<ElementStyle> style =
-      compute_uncached(context, tag, name, attributes, parent, memoizable);
-  if (style) style->memo_id = 0;
-  if (key && memoizable && memo.styles.size() < kMaxMemoStyles) {
-    if (style) style->memo_id = memo.next_id++;
-    memo.styles.emplace(std::move(*key), style);
-  }
-  return style;
+  std::optional<ElementStyle> scratch;
+  const ElementStyle* style = find_element_style(context, tag, name, attributes, parent, scratch);
+  if (style == nullptr) return std::nullopt;
+  return *style;
 }
 
 namespace {

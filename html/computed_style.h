@@ -78,7 +78,7 @@ struct StyleMemo {
   };
 
   std::unordered_map<Key, std::optional<ElementStyle>, KeyHash> styles;
-  std::unordered_map<Derived, uint32_t, DerivedHash> derived;
+  std::unordered_map<Derived, ElementStyle, DerivedHash> derived;
   uint32_t next_id = 1;
 };
 
@@ -132,10 +132,19 @@ std::optional<ElementStyle> compute_element_style(ConversionContext& context, Ta
                                                   const std::vector<HtmlAttribute>& attributes,
                                                   const ElementStyle& parent);
 
-// `style` with another indentation or alignment for its content; the result keeps a memo
-// identity derived from the original's.
-ElementStyle style_with_indent(ConversionContext& context, ElementStyle style, float indent_px);
-ElementStyle style_with_align(ConversionContext& context, ElementStyle style, model::Align align);
+// compute_element_style without a copy: the memo's own style, or `scratch` when the style is
+// not remembered; nothing when the element is hidden. Memo styles live as long as the context.
+const ElementStyle* find_element_style(ConversionContext& context, Tag tag, std::string_view name,
+                                       const std::vector<HtmlAttribute>& attributes,
+                                       const ElementStyle& parent,
+                                       std::optional<ElementStyle>& scratch);
+
+// `style` with another indentation or alignment: the style itself when nothing changes, the
+// memo's copy when the style has an identity, else `scratch`.
+const ElementStyle& derive_with_indent(ConversionContext& context, const ElementStyle& style,
+                                       float indent_px, std::optional<ElementStyle>& scratch);
+const ElementStyle& derive_with_align(ConversionContext& context, const ElementStyle& style,
+                                      model::Align align, std::optional<ElementStyle>& scratch);
 
 // Applies the font, decoration, colour and (inline elements only) highlight and
 // vertical-align declarations to a text style.

@@ -1,6 +1,7 @@
 #include "html/convert_body.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,9 +21,13 @@ using model::ParaStyle;
 using model::TableCell;
 using Link = std::shared_ptr<const std::string>;
 
-bool is_html_space(char c) {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
+constexpr std::array<bool, 256> kHtmlSpace = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : {'\t', '\n', '\f', '\r', ' '}) table[c] = true;
+  return table;
+}();
+
+bool is_html_space(char c) { return kHtmlSpace[static_cast<unsigned char>(c)]; }
 
 bool is_dropped(Tag tag) {
   switch (tag) {
@@ -110,9 +115,6 @@ void append_blocks(BlockBuilder& builder, std::vector<Block> blocks) {
 
 class BodyConverter {
  public:
-  static ElementStyle with_indent(ConversionContext& context, ElementStyle style, float indent_px) {
-    return style_with_indent(context, std::move(style), indent_px);
-  }
 
   explicit BodyConverter(ConversionContext& context)
       : context_(context), tree_(*context.tree) {}
@@ -254,17 +256,21 @@ class BodyConverter {
                        BlockBuilder& builder, unsigned depth) {
     const Tag tag = element.tag;
     if (is_dropped(tag)) return;
-    std::optional<ElementStyle> computed =
-        compute_element_style(context_, tag, element.name, element.attributes, parent);
-    if (!computed) return;
-    ElementStyle& style = *computed;
+    std::optional<ElementStyle> scratch;
+    const ElementStyle* found =
+        find_element_style(context_, tag, element.name, element.attributes, parent, scratch);
+    if (found == nullptr) return;
+    const ElementStyle& style = *found;
 
     switch (tag) {
       case Tag::a:
         if (const auto href = element_attribute(element.attributes, "href")) {
           if (auto accepted = filter_link_href(*href)) {
-            style.link = std::make_shared<const std::string>(std::move(*accepted));
-            style.memo_id = 0;
+            ElementStyle linked = style;
+            linked.link = std::make_shared<const std::string>(std::move(*accepted));
+            linked.memo_id = 0;
+            convert_children(index, linked, builder, depth);
+            return;
           }
         }
         convert_children(index, style, builder, depth);
@@ -358,7 +364,8 @@ class BodyConverter {
 
   void convert_quote(NodeIndex index, const ElementStyle& style, BlockBuilder& builder,
                      unsigned depth) {
-    const ElementStyle content = with_indent(context_, style, 0);
+    std::optional<ElementStyle> scratch;
+    const ElementStyle& content = derive_with_indent(context_, style, 0, scratch);
     const ParaStyle para = plain_content_style(style);
     std::vector<Block> blocks;
     if (!with_nesting(kQuoteNesting,
@@ -373,8 +380,9 @@ class BodyConverter {
                        unsigned depth) {
     const auto level = static_cast<uint8_t>(static_cast<int>(tag) - static_cast<int>(Tag::h1) + 1);
     const ParaStyle para = heading_style(style);
-    std::vector<Block> blocks =
-        convert_children_to_blocks(index, with_indent(context_, style, para.indent_px), para, depth);
+    std::optional<ElementStyle> scratch;
+    std::vector<Block> blocks = convert_children_to_blocks(
+        index, derive_with_indent(context_, style, para.indent_px, scratch), para, depth);
     for (Block& block : blocks) {
       if (auto* paragraph = std::get_if<model::ParagraphBlock>(&block)) {
         block = model::HeadingBlock{level, std::move(paragraph->style), std::move(paragraph->inlines)};
@@ -392,8 +400,9 @@ class BodyConverter {
       const ParaStyle box = container_box_style(style);
       std::vector<Block> blocks;
       const bool nested = with_nesting(kContainerNesting, [&] {
-        blocks = convert_children_to_blocks(index, with_indent(context_, style, 0), plain_content_style(style),
-                                            depth);
+        std::optional<ElementStyle> scratch;
+        blocks = convert_children_to_blocks(index, derive_with_indent(context_, style, 0, scratch),
+                                            plain_content_style(style), depth);
       });
       if (nested) {
         if (!blocks.empty()) push_block(builder, model::ContainerBlock{box, std::move(blocks)});
@@ -402,8 +411,10 @@ class BodyConverter {
     }
     const ParaStyle para =
         tag == Tag::p ? paragraph_style(style, context_.default_size_pt) : heading_style(style);
-    append_blocks(builder,
-                  convert_children_to_blocks(index, with_indent(context_, style, para.indent_px), para, depth));
+    std::optional<ElementStyle> scratch;
+    append_blocks(builder, convert_children_to_blocks(
+                               index, derive_with_indent(context_, style, para.indent_px, scratch),
+                               para, depth));
   }
 
   // Moves the content found outside items into the last item, or makes it the first.
@@ -423,7 +434,8 @@ class BodyConverter {
                     BlockBuilder& builder, unsigned depth) {
     model::ListKind kind = model::BulletList{};
     if (element.tag == Tag::ol) kind = model::NumberedList{list_start(element)};
-    const ElementStyle list_style = with_indent(context_, style, 0);
+    std::optional<ElementStyle> list_scratch;
+    const ElementStyle& list_style = derive_with_indent(context_, style, 0, list_scratch);
     std::vector<std::vector<Block>> items;
 
     const bool nested = with_nesting(kListNesting, [&] {
@@ -436,12 +448,15 @@ class BodyConverter {
           continue;
         }
         move_stray_content(stray, items);
-        const auto item_style =
-            compute_element_style(context_, item->tag, item->name, item->attributes, list_style);
-        if (!item_style) continue;
+        std::optional<ElementStyle> item_scratch;
+        const ElementStyle* item_style = find_element_style(context_, item->tag, item->name,
+                                                            item->attributes, list_style, item_scratch);
+        if (item_style == nullptr) continue;
         const ParaStyle para = list_item_style(*item_style);
-        items.push_back(convert_children_to_blocks(child, with_indent(context_, *item_style, para.indent_px),
-                                                   para, depth + 1));
+        std::optional<ElementStyle> content_scratch;
+        items.push_back(convert_children_to_blocks(
+            child, derive_with_indent(context_, *item_style, para.indent_px, content_scratch), para,
+            depth + 1));
       }
       move_stray_content(stray, items);
     });
@@ -485,7 +500,8 @@ class BodyConverter {
       border = !value || *value != 0 || style.box.border;
     }
     const std::optional<Color> table_background = style.box.background;
-    const ElementStyle table_style = with_indent(context_, style, 0);
+    std::optional<ElementStyle> table_scratch;
+    const ElementStyle& table_style = derive_with_indent(context_, style, 0, table_scratch);
     BlockBuilder stray(plain_content_style(style));
     std::vector<std::vector<TableCell>> rows;
 
@@ -495,9 +511,10 @@ class BodyConverter {
            child = tree_.nodes[child].next_sibling) {
         const auto* part = std::get_if<ElementData>(&tree_.nodes[child].data);
         if (part != nullptr && part->tag == Tag::tr) {
-          const auto row_style =
-              compute_element_style(context_, part->tag, part->name, part->attributes, table_style);
-          if (!row_style) continue;
+          std::optional<ElementStyle> row_scratch;
+          const ElementStyle* row_style = find_element_style(context_, part->tag, part->name,
+                                                             part->attributes, table_style, row_scratch);
+          if (row_style == nullptr) continue;
           const std::optional<Color> row_background =
               row_style->box.background ? row_style->box.background : table_background;
           std::vector<TableCell> row;
@@ -545,11 +562,13 @@ class BodyConverter {
                                               const ElementStyle& row_style,
                                               const std::optional<Color>& default_background,
                                               unsigned depth) {
-    auto style = compute_element_style(context_, element.tag, element.name, element.attributes,
-                                       row_style);
-    if (!style) return std::nullopt;
+    std::optional<ElementStyle> scratch;
+    const ElementStyle* style = find_element_style(context_, element.tag, element.name,
+                                                   element.attributes, row_style, scratch);
+    if (style == nullptr) return std::nullopt;
+    std::optional<ElementStyle> centred_scratch;
     if (element.tag == Tag::th && !style->box.align) {
-      style = style_with_align(context_, std::move(*style), model::Align::Center);
+      style = &derive_with_align(context_, *style, model::Align::Center, centred_scratch);
     }
     TableCell cell;
     if (const auto span = element_attribute(element.attributes, "colspan")) {
@@ -562,8 +581,10 @@ class BodyConverter {
         cell.rowspan = std::clamp<uint32_t>(*value, 1, kMaxRowspan);
       }
     }
-    cell.blocks =
-        convert_children_to_blocks(index, with_indent(context_, *style, 0), plain_content_style(*style), depth);
+    std::optional<ElementStyle> content_scratch;
+    cell.blocks = convert_children_to_blocks(index,
+                                             derive_with_indent(context_, *style, 0, content_scratch),
+                                             plain_content_style(*style), depth);
     cell.background = style->box.background ? style->box.background : default_background;
     cell.width_px = style->box.width_px;
     return cell;

@@ -1,6 +1,7 @@
 #include "html/html_tree.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <initializer_list>
 #include <span>
@@ -68,7 +69,12 @@ class TreeBuilder {
   TreeBuilder(std::string_view text, const TreeLimits& limits)
       : tokenizer_(text), limits_(limits), reopen_budget_(limits.reopen_budget_bytes) {
     // About one node per tag and one per text between tags.
-    const size_t tags = static_cast<size_t>(std::count(text.begin(), text.end(), '<'));
+    size_t tags = 0;
+    for (const char* p = text.data(), *end = p + text.size();
+         (p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)))) != nullptr;
+         ++p) {
+      ++tags;
+    }
     tree_.nodes.reserve(std::min(limits.max_nodes, 2 * tags + 2));
     tree_.nodes.push_back(HtmlNode{DocumentData{}});
     // The root is entry 0 and never searched, so position 0 also means "not open".
@@ -98,7 +104,7 @@ class TreeBuilder {
 
   NameId name_id(std::string_view name, Tag tag, bool create) {
     if (tag != Tag::Other) return id_of(tag);
-    const auto it = other_names_.find(std::string(name));
+    const auto it = other_names_.find(name);
     if (it != other_names_.end()) return it->second;
     if (!create) return id_of(Tag::Other);
     const auto id = static_cast<NameId>(kTagCount + other_names_.size());
@@ -323,7 +329,11 @@ class TreeBuilder {
   std::vector<Entry> stack_;
   // For each name, the position of its topmost open element (0: none open).
   std::vector<uint32_t> last_open_;
-  std::unordered_map<std::string, NameId> other_names_;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  std::unordered_map<std::string, NameId, NameHash, std::equal_to<>> other_names_;
   // Names already in body_attributes; a list search would make many body tags quadratic.
   std::unordered_set<std::string> body_attribute_names_;
   size_t reopen_budget_;
