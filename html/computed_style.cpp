@@ -6,10 +6,10 @@
 #include <tuple>
 
 #include "base/unicode.h"
-#include "html/trim.h"
 #include "base/utf8.h"
 #include "html/css_values.h"
 #include "html/html_escape.h"
+#include "html/trim.h"
 
 namespace qm::html {
 
@@ -41,7 +41,9 @@ bool keyword_is(std::string_view value, std::string_view keyword) {
   return base::equals_ignore_ascii_case(trim(value), keyword);
 }
 
-float clamp_size(float points) { return std::clamp(points, 1.0f, 400.0f); }
+float clamp_size(float points) {
+  return std::clamp(points, 1.0f, 400.0f);
+}
 
 // The presentational "width" or "height": a percentage as written, else the leading number
 // in pixels.
@@ -52,7 +54,8 @@ bool presentational_length(std::string_view value, std::string& out) {
     return true;
   }
   size_t end = 0;
-  while (end < value.size() && ((value[end] >= '0' && value[end] <= '9') || value[end] == '.')) ++end;
+  while (end < value.size() && ((value[end] >= '0' && value[end] <= '9') || value[end] == '.'))
+    ++end;
   const auto number = parse_css_number(value.substr(0, end));
   if (!number) return false;
   out = css_number(*number) + "px";
@@ -61,8 +64,18 @@ bool presentational_length(std::string_view value, std::string& out) {
 
 bool has_presentational_align(Tag tag) {
   switch (tag) {
-    case Tag::p: case Tag::div: case Tag::td: case Tag::th: case Tag::tr: case Tag::center:
-    case Tag::legend: case Tag::h1: case Tag::h2: case Tag::h3: case Tag::h4: case Tag::h5:
+    case Tag::p:
+    case Tag::div:
+    case Tag::td:
+    case Tag::th:
+    case Tag::tr:
+    case Tag::center:
+    case Tag::legend:
+    case Tag::h1:
+    case Tag::h2:
+    case Tag::h3:
+    case Tag::h4:
+    case Tag::h5:
     case Tag::h6:
       return true;
     default:
@@ -94,16 +107,25 @@ std::optional<float> longhand_length(std::optional<std::string_view> value, floa
 void apply_tag_effects(Tag tag, const std::vector<HtmlAttribute>& attributes, float parent_pt,
                        TextStyle& style) {
   switch (tag) {
-    case Tag::b: case Tag::strong: case Tag::th:
+    case Tag::b:
+    case Tag::strong:
+    case Tag::th:
       style.bold = true;
       break;
-    case Tag::i: case Tag::em: case Tag::var: case Tag::dfn: case Tag::cite:
+    case Tag::i:
+    case Tag::em:
+    case Tag::var:
+    case Tag::dfn:
+    case Tag::cite:
       style.italic = true;
       break;
-    case Tag::u: case Tag::ins:
+    case Tag::u:
+    case Tag::ins:
       style.underline = true;
       break;
-    case Tag::s: case Tag::del: case Tag::strike:
+    case Tag::s:
+    case Tag::del:
+    case Tag::strike:
       style.strike = true;
       break;
     case Tag::sup:
@@ -112,7 +134,10 @@ void apply_tag_effects(Tag tag, const std::vector<HtmlAttribute>& attributes, fl
     case Tag::sub:
       style.subscript = true;
       break;
-    case Tag::tt: case Tag::kbd: case Tag::code: case Tag::samp:
+    case Tag::tt:
+    case Tag::kbd:
+    case Tag::code:
+    case Tag::samp:
       style.monospace = true;
       break;
     case Tag::big:
@@ -156,12 +181,35 @@ void apply_decoration(TextStyle& style, std::string_view value) {
 
 bool is_block_container(Tag tag) {
   switch (tag) {
-    case Tag::p: case Tag::dl: case Tag::dt: case Tag::dd: case Tag::li: case Tag::tr:
-    case Tag::td: case Tag::th: case Tag::div: case Tag::nav: case Tag::main: case Tag::form:
-    case Tag::aside: case Tag::center: case Tag::header: case Tag::footer: case Tag::figure:
-    case Tag::legend: case Tag::hgroup: case Tag::dialog: case Tag::search: case Tag::section:
-    case Tag::article: case Tag::address: case Tag::details: case Tag::summary:
-    case Tag::fieldset: case Tag::noscript: case Tag::figcaption:
+    case Tag::p:
+    case Tag::dl:
+    case Tag::dt:
+    case Tag::dd:
+    case Tag::li:
+    case Tag::tr:
+    case Tag::td:
+    case Tag::th:
+    case Tag::div:
+    case Tag::nav:
+    case Tag::main:
+    case Tag::form:
+    case Tag::aside:
+    case Tag::center:
+    case Tag::header:
+    case Tag::footer:
+    case Tag::figure:
+    case Tag::legend:
+    case Tag::hgroup:
+    case Tag::dialog:
+    case Tag::search:
+    case Tag::section:
+    case Tag::article:
+    case Tag::address:
+    case Tag::details:
+    case Tag::summary:
+    case Tag::fieldset:
+    case Tag::noscript:
+    case Tag::figcaption:
       return true;
     default:
       return false;
@@ -176,8 +224,17 @@ bool is_heading(Tag tag) {
 bool is_block_level(Tag tag) {
   if (is_block_container(tag) || is_heading(tag)) return true;
   switch (tag) {
-    case Tag::ul: case Tag::ol: case Tag::hr: case Tag::dir: case Tag::pre: case Tag::xmp:
-    case Tag::menu: case Tag::table: case Tag::listing: case Tag::plaintext: case Tag::blockquote:
+    case Tag::ul:
+    case Tag::ol:
+    case Tag::hr:
+    case Tag::dir:
+    case Tag::pre:
+    case Tag::xmp:
+    case Tag::menu:
+    case Tag::table:
+    case Tag::listing:
+    case Tag::plaintext:
+    case Tag::blockquote:
       return true;
     default:
       return false;
@@ -311,7 +368,8 @@ void apply_text_declarations(TextStyle& style, const PropertyList& declarations,
   if (const auto size = declarations.get(CssProperty::font_size)) {
     if (const auto points = parse_font_size(*size, parent_size_pt)) style.size_pt = points;
   }
-  if (const auto weight = declarations.get(CssProperty::font_weight)) apply_font_weight(style, *weight);
+  if (const auto weight = declarations.get(CssProperty::font_weight))
+    apply_font_weight(style, *weight);
   if (const auto font_style = declarations.get(CssProperty::font_style)) {
     apply_font_style(style, *font_style);
   }
@@ -355,7 +413,7 @@ void apply_text_declarations(TextStyle& style, const PropertyList& declarations,
 }
 
 bool is_visible_border(std::string_view value) {
-  static constexpr std::string_view kStyles[] = {"solid",  "ridge", "inset",  "dashed",
+  static constexpr std::string_view kStyles[] = {"solid",  "ridge",  "inset",  "dashed",
                                                  "dotted", "double", "groove", "outset"};
   const std::string lower = base::ascii_lower(value);
   bool styled = false;
@@ -370,7 +428,8 @@ bool is_visible_border(std::string_view value) {
 BoxStyle compute_box_style(const PropertyList& declarations, float font_px) {
   BoxStyle box;
   if (declarations.empty()) return box;
-  if (const auto align = declarations.get(CssProperty::text_align)) box.align = parse_text_align(*align);
+  if (const auto align = declarations.get(CssProperty::text_align))
+    box.align = parse_text_align(*align);
 
   std::optional<float> top, bottom, left, padding;
   if (const auto margin = declarations.get(CssProperty::margin)) {
@@ -456,7 +515,8 @@ BoxStyle compute_box_style(const PropertyList& declarations, float font_px) {
 
   const auto display = declarations.get(CssProperty::display);
   const auto mso_hide = declarations.get(CssProperty::mso_hide);
-  box.hidden = (display && keyword_is(*display, "none")) || (mso_hide && keyword_is(*mso_hide, "all"));
+  box.hidden =
+      (display && keyword_is(*display, "none")) || (mso_hide && keyword_is(*mso_hide, "all"));
 
   auto visible = [&](CssProperty property) {
     const auto value = declarations.get(property);
@@ -479,9 +539,9 @@ BoxStyle compute_box_style(const PropertyList& declarations, float font_px) {
 namespace {
 
 // The attributes that the style of an element reads, in a fixed order.
-constexpr std::string_view kStyleAttributes[] = {"bgcolor", "align", "text",  "width",
+constexpr std::string_view kStyleAttributes[] = {"bgcolor", "align",  "text",  "width",
                                                  "height",  "hidden", "style", "id",
-                                                 "class",   "face",  "size",  "color"};
+                                                 "class",   "face",   "size",  "color"};
 static_assert(std::size(kStyleAttributes) ==
               std::tuple_size_v<decltype(StyleMemo::Key::attributes)>);
 
@@ -515,8 +575,8 @@ std::optional<ElementStyle> compute_uncached(ConversionContext& context, Tag tag
   apply_tag_effects(tag, attributes, parent_pt, text_style);
   const bool block_level = is_block_level(tag);
   apply_text_declarations(text_style, declarations.list, parent_pt, !block_level);
-  BoxStyle box = compute_box_style(declarations.list,
-                                   text_style.size_pt.value_or(context.default_size_pt) * 4.0f / 3.0f);
+  BoxStyle box = compute_box_style(
+      declarations.list, text_style.size_pt.value_or(context.default_size_pt) * 4.0f / 3.0f);
   if (box.hidden) return std::nullopt;
 
   ElementStyle style;
@@ -636,7 +696,9 @@ std::optional<ElementStyle> compute_element_style(ConversionContext& context, Ta
 
 namespace {
 
-float given_margin(std::optional<float> margin) { return margin ? std::max(*margin, 0.0f) : 0.0f; }
+float given_margin(std::optional<float> margin) {
+  return margin ? std::max(*margin, 0.0f) : 0.0f;
+}
 
 }  // namespace
 

@@ -24,13 +24,13 @@ enum class WhiteSpaceSetting { NotGiven, Collapse, Preserve };
 struct BoxStyle {
   std::optional<float> margin_top_px;
   std::optional<float> margin_bottom_px;
-  std::optional<float> width_px;   // absolute lengths of 0 or more only
+  std::optional<float> width_px;  // absolute lengths of 0 or more only
   std::optional<float> height_px;
   LineHeightSetting line_height = LineHeightSetting::NotGiven;
-  float line_height_factor = 0;    // for LineHeightSetting::Factor
-  float indent_px = 0;             // left margin plus left padding
-  std::optional<Color> background; // never fully transparent
-  bool hidden = false;             // the element and its content are left out
+  float line_height_factor = 0;     // for LineHeightSetting::Factor
+  float indent_px = 0;              // left margin plus left padding
+  std::optional<Color> background;  // never fully transparent
+  bool hidden = false;              // the element and its content are left out
   bool border_top = false;
   bool border = false;
   WhiteSpaceSetting white_space = WhiteSpaceSetting::NotGiven;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/unicode.h"
-#include "html/trim.h"
 #include "html/computed_style.h"
+#include "html/trim.h"
 #include "html/url_filter.h"
 
 namespace qm::html {
@@ -27,19 +27,53 @@ constexpr std::array<bool, 256> kHtmlSpace = [] {
   return table;
 }();
 
-bool is_html_space(char c) { return kHtmlSpace[static_cast<unsigned char>(c)]; }
+bool is_html_space(char c) {
+  return kHtmlSpace[static_cast<unsigned char>(c)];
+}
 
 bool is_dropped(Tag tag) {
   switch (tag) {
-    case Tag::svg: case Tag::map: case Tag::xml: case Tag::head: case Tag::meta: case Tag::link:
-    case Tag::base: case Tag::math: case Tag::area: case Tag::style: case Tag::title:
-    case Tag::frame: case Tag::embed: case Tag::input: case Tag::meter: case Tag::audio:
-    case Tag::video: case Tag::track: case Tag::param: case Tag::script: case Tag::iframe:
-    case Tag::object: case Tag::applet: case Tag::button: case Tag::select: case Tag::option:
-    case Tag::keygen: case Tag::output: case Tag::source: case Tag::canvas: case Tag::portal:
-    case Tag::noembed: case Tag::bgsound: case Tag::frameset: case Tag::noframes:
-    case Tag::optgroup: case Tag::textarea: case Tag::datalist: case Tag::progress:
-    case Tag::basefont: case Tag::template_:
+    case Tag::svg:
+    case Tag::map:
+    case Tag::xml:
+    case Tag::head:
+    case Tag::meta:
+    case Tag::link:
+    case Tag::base:
+    case Tag::math:
+    case Tag::area:
+    case Tag::style:
+    case Tag::title:
+    case Tag::frame:
+    case Tag::embed:
+    case Tag::input:
+    case Tag::meter:
+    case Tag::audio:
+    case Tag::video:
+    case Tag::track:
+    case Tag::param:
+    case Tag::script:
+    case Tag::iframe:
+    case Tag::object:
+    case Tag::applet:
+    case Tag::button:
+    case Tag::select:
+    case Tag::option:
+    case Tag::keygen:
+    case Tag::output:
+    case Tag::source:
+    case Tag::canvas:
+    case Tag::portal:
+    case Tag::noembed:
+    case Tag::bgsound:
+    case Tag::frameset:
+    case Tag::noframes:
+    case Tag::optgroup:
+    case Tag::textarea:
+    case Tag::datalist:
+    case Tag::progress:
+    case Tag::basefont:
+    case Tag::template_:
       return true;
     default:
       return false;
@@ -62,7 +96,8 @@ struct BlockBuilder {
 
 void append_inline(std::vector<Inline>& list, Inline inline_value) {
   if (auto* text = std::get_if<model::TextInline>(&inline_value); text && !list.empty()) {
-    if (auto* last = std::get_if<model::TextInline>(&list.back()); last && last->style == text->style) {
+    if (auto* last = std::get_if<model::TextInline>(&list.back());
+        last && last->style == text->style) {
       last->text += text->text;
       return;
     }
@@ -115,9 +150,7 @@ void append_blocks(BlockBuilder& builder, std::vector<Block> blocks) {
 
 class BodyConverter {
  public:
-
-  explicit BodyConverter(ConversionContext& context)
-      : context_(context), tree_(*context.tree) {}
+  explicit BodyConverter(ConversionContext& context) : context_(context), tree_(*context.tree) {}
 
   std::vector<Block> convert_children_to_blocks(NodeIndex node, const ElementStyle& style,
                                                 const ParaStyle& para_style, unsigned depth) {
@@ -284,10 +317,16 @@ class BodyConverter {
       case Tag::img:
         convert_image(element, style, builder);
         return;
-      case Tag::ul: case Tag::dir: case Tag::menu: case Tag::ol:
+      case Tag::ul:
+      case Tag::dir:
+      case Tag::menu:
+      case Tag::ol:
         convert_list(index, element, style, builder, depth);
         return;
-      case Tag::pre: case Tag::xmp: case Tag::listing: case Tag::plaintext:
+      case Tag::pre:
+      case Tag::xmp:
+      case Tag::listing:
+      case Tag::plaintext:
         convert_pre(index, builder, depth);
         return;
       case Tag::table:
@@ -314,10 +353,11 @@ class BodyConverter {
     auto accepted = filter_image_src(*src);
     if (!accepted) return;
     const auto alt = element_attribute(element.attributes, "alt");
-    push_inline(builder,
-                model::ImageInline{std::move(*accepted), alt ? collapse_alt_text(*alt) : std::string(),
-                                   style.box.width_px, style.box.height_px},
-                style.link);
+    push_inline(
+        builder,
+        model::ImageInline{std::move(*accepted), alt ? collapse_alt_text(*alt) : std::string(),
+                           style.box.width_px, style.box.height_px},
+        style.link);
     builder.at_line_start = false;
   }
 
@@ -385,7 +425,8 @@ class BodyConverter {
         index, derive_with_indent(context_, style, para.indent_px, scratch), para, depth);
     for (Block& block : blocks) {
       if (auto* paragraph = std::get_if<model::ParagraphBlock>(&block)) {
-        block = model::HeadingBlock{level, std::move(paragraph->style), std::move(paragraph->inlines)};
+        block =
+            model::HeadingBlock{level, std::move(paragraph->style), std::move(paragraph->inlines)};
       }
     }
     append_blocks(builder, std::move(blocks));
@@ -449,8 +490,8 @@ class BodyConverter {
         }
         move_stray_content(stray, items);
         std::optional<ElementStyle> item_scratch;
-        const ElementStyle* item_style = find_element_style(context_, item->tag, item->name,
-                                                            item->attributes, list_style, item_scratch);
+        const ElementStyle* item_style = find_element_style(
+            context_, item->tag, item->name, item->attributes, list_style, item_scratch);
         if (item_style == nullptr) continue;
         const ParaStyle para = list_item_style(*item_style);
         std::optional<ElementStyle> content_scratch;
@@ -512,8 +553,8 @@ class BodyConverter {
         const auto* part = std::get_if<ElementData>(&tree_.nodes[child].data);
         if (part != nullptr && part->tag == Tag::tr) {
           std::optional<ElementStyle> row_scratch;
-          const ElementStyle* row_style = find_element_style(context_, part->tag, part->name,
-                                                             part->attributes, table_style, row_scratch);
+          const ElementStyle* row_style = find_element_style(
+              context_, part->tag, part->name, part->attributes, table_style, row_scratch);
           if (row_style == nullptr) continue;
           const std::optional<Color> row_background =
               row_style->box.background ? row_style->box.background : table_background;
@@ -582,9 +623,9 @@ class BodyConverter {
       }
     }
     std::optional<ElementStyle> content_scratch;
-    cell.blocks = convert_children_to_blocks(index,
-                                             derive_with_indent(context_, *style, 0, content_scratch),
-                                             plain_content_style(*style), depth);
+    cell.blocks =
+        convert_children_to_blocks(index, derive_with_indent(context_, *style, 0, content_scratch),
+                                   plain_content_style(*style), depth);
     cell.background = style->box.background ? style->box.background : default_background;
     cell.width_px = style->box.width_px;
     return cell;
@@ -630,7 +671,8 @@ model::Doc convert_body(const HtmlTree& tree) {
   for (const HtmlNode& node : tree.nodes) {
     const auto* element = std::get_if<ElementData>(&node.data);
     if (element == nullptr || element->tag != Tag::style) continue;
-    for (NodeIndex child = node.first_child; child != kNoNode; child = tree.nodes[child].next_sibling) {
+    for (NodeIndex child = node.first_child; child != kNoNode;
+         child = tree.nodes[child].next_sibling) {
       if (const auto* text = std::get_if<TextData>(&tree.nodes[child].data)) {
         add_style_text(context.style_sheet, text->text);
       }

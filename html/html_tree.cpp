@@ -1,12 +1,12 @@
 #include "html/html_tree.h"
 
 #include <algorithm>
-#include <cstring>
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <span>
-#include <unordered_set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qm::html {
 
@@ -24,36 +24,35 @@ constexpr TagSet make_set(std::initializer_list<Tag> tags) {
   return set;
 }
 
-constexpr TagSet kIgnored = make_set({Tag::html, Tag::head, Tag::body, Tag::tbody, Tag::thead,
-                                      Tag::tfoot, Tag::caption, Tag::col, Tag::colgroup,
-                                      Tag::frameset});
+constexpr TagSet kIgnored =
+    make_set({Tag::html, Tag::head, Tag::body, Tag::tbody, Tag::thead, Tag::tfoot, Tag::caption,
+              Tag::col, Tag::colgroup, Tag::frameset});
 constexpr TagSet kParagraphClosers = make_set(
-    {Tag::address, Tag::article, Tag::aside,  Tag::blockquote, Tag::center,     Tag::details,
-     Tag::dialog,  Tag::dir,     Tag::div,    Tag::dl,         Tag::dd,         Tag::dt,
-     Tag::fieldset, Tag::figcaption, Tag::figure, Tag::footer, Tag::form,       Tag::header,
-     Tag::hgroup,  Tag::hr,      Tag::li,     Tag::listing,    Tag::main,       Tag::menu,
-     Tag::nav,     Tag::ol,      Tag::p,      Tag::plaintext,  Tag::pre,        Tag::section,
-     Tag::summary, Tag::table,   Tag::ul,     Tag::xmp,        Tag::h1,         Tag::h2,
-     Tag::h3,      Tag::h4,      Tag::h5,     Tag::h6});
+    {Tag::address,  Tag::article,    Tag::aside,  Tag::blockquote, Tag::center, Tag::details,
+     Tag::dialog,   Tag::dir,        Tag::div,    Tag::dl,         Tag::dd,     Tag::dt,
+     Tag::fieldset, Tag::figcaption, Tag::figure, Tag::footer,     Tag::form,   Tag::header,
+     Tag::hgroup,   Tag::hr,         Tag::li,     Tag::listing,    Tag::main,   Tag::menu,
+     Tag::nav,      Tag::ol,         Tag::p,      Tag::plaintext,  Tag::pre,    Tag::section,
+     Tag::summary,  Tag::table,      Tag::ul,     Tag::xmp,        Tag::h1,     Tag::h2,
+     Tag::h3,       Tag::h4,         Tag::h5,     Tag::h6});
 constexpr TagSet kHeadings = make_set({Tag::h1, Tag::h2, Tag::h3, Tag::h4, Tag::h5, Tag::h6});
-constexpr TagSet kVoid = make_set({Tag::area, Tag::base, Tag::basefont, Tag::bgsound, Tag::br,
-                                   Tag::embed, Tag::frame, Tag::hr, Tag::img, Tag::input,
-                                   Tag::keygen, Tag::link, Tag::meta, Tag::param, Tag::source,
-                                   Tag::track, Tag::wbr});
-constexpr TagSet kFormatting = make_set({Tag::a, Tag::b, Tag::big, Tag::code, Tag::del, Tag::em,
-                                         Tag::font, Tag::i, Tag::ins, Tag::mark, Tag::s,
-                                         Tag::small, Tag::span, Tag::strike, Tag::strong,
-                                         Tag::sub, Tag::sup, Tag::tt, Tag::u});
+constexpr TagSet kVoid =
+    make_set({Tag::area, Tag::base, Tag::basefont, Tag::bgsound, Tag::br, Tag::embed, Tag::frame,
+              Tag::hr, Tag::img, Tag::input, Tag::keygen, Tag::link, Tag::meta, Tag::param,
+              Tag::source, Tag::track, Tag::wbr});
+constexpr TagSet kFormatting = make_set(
+    {Tag::a, Tag::b, Tag::big, Tag::code, Tag::del, Tag::em, Tag::font, Tag::i, Tag::ins, Tag::mark,
+     Tag::s, Tag::small, Tag::span, Tag::strike, Tag::strong, Tag::sub, Tag::sup, Tag::tt, Tag::u});
 
 constexpr Tag kDefaultScope[] = {Tag::table,   Tag::td,     Tag::th,     Tag::caption,
                                  Tag::marquee, Tag::object, Tag::applet, Tag::template_};
-constexpr Tag kButtonScope[] = {Tag::table,   Tag::td,     Tag::th,        Tag::caption,
-                                Tag::marquee, Tag::object, Tag::applet,    Tag::template_,
-                                Tag::button};
+constexpr Tag kButtonScope[] = {Tag::table,   Tag::td,        Tag::th,
+                                Tag::caption, Tag::marquee,   Tag::object,
+                                Tag::applet,  Tag::template_, Tag::button};
 constexpr Tag kHeadingList[] = {Tag::h1, Tag::h2, Tag::h3, Tag::h4, Tag::h5, Tag::h6};
 constexpr Tag kTableOnly[] = {Tag::table};
 constexpr Tag kListItemScope[] = {Tag::ul, Tag::ol, Tag::table, Tag::td, Tag::th};
-constexpr Tag kListItemStops[] = {Tag::ul, Tag::ol, Tag::menu, Tag::dir,
+constexpr Tag kListItemStops[] = {Tag::ul, Tag::ol, Tag::menu,       Tag::dir,
                                   Tag::td, Tag::th, Tag::blockquote, Tag::table};
 constexpr Tag kDefinitionStops[] = {Tag::dl, Tag::td, Tag::th, Tag::blockquote, Tag::table};
 constexpr Tag kListItemTargets[] = {Tag::li};
@@ -61,8 +60,12 @@ constexpr Tag kDefinitionTargets[] = {Tag::dt, Tag::dd};
 
 constexpr size_t kMaxReopened = 8;
 
-bool in_set(const TagSet& set, NameId id) { return id < kTagCount && set[id]; }
-NameId id_of(Tag tag) { return static_cast<NameId>(tag); }
+bool in_set(const TagSet& set, NameId id) {
+  return id < kTagCount && set[id];
+}
+NameId id_of(Tag tag) {
+  return static_cast<NameId>(tag);
+}
 
 class TreeBuilder {
  public:
@@ -70,8 +73,9 @@ class TreeBuilder {
       : tokenizer_(text), limits_(limits), reopen_budget_(limits.reopen_budget_bytes) {
     // About one node per tag and one per text between tags.
     size_t tags = 0;
-    for (const char* p = text.data(), *end = p + text.size();
-         (p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)))) != nullptr;
+    for (const char *p = text.data(), *end = p + text.size();
+         (p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)))) !=
+         nullptr;
          ++p) {
       ++tags;
     }
@@ -166,8 +170,8 @@ class TreeBuilder {
     return index;
   }
 
-  void insert_element(std::string name, Tag tag, NameId id,
-                      std::vector<HtmlAttribute> attributes, bool push_it) {
+  void insert_element(std::string name, Tag tag, NameId id, std::vector<HtmlAttribute> attributes,
+                      bool push_it) {
     if (push_it && stack_.size() > limits_.max_open_elements) return;
     const auto index = append_node(ElementData{std::move(name), tag, std::move(attributes)});
     if (index && push_it) push(*index, id);
