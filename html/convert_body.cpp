@@ -301,7 +301,8 @@ class BodyConverter {
           if (auto accepted = filter_link_href(*href)) {
             ElementStyle linked = style;
             linked.link = std::make_shared<const std::string>(std::move(*accepted));
-            linked.memo_id = 0;
+            // A fresh identity: the styles inside this link are remembered for this link only.
+            linked.memo_id = context_.style_memo.next_id++;
             convert_children(index, linked, builder, depth);
             return;
           }

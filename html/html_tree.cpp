@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <unordered_map>
@@ -71,15 +70,8 @@ class TreeBuilder {
  public:
   TreeBuilder(std::string_view text, const TreeLimits& limits)
       : tokenizer_(text), limits_(limits), reopen_budget_(limits.reopen_budget_bytes) {
-    // About one node per tag and one per text between tags.
-    size_t tags = 0;
-    for (const char *p = text.data(), *end = p + text.size();
-         (p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)))) !=
-         nullptr;
-         ++p) {
-      ++tags;
-    }
-    tree_.nodes.reserve(std::min(limits.max_nodes, 2 * tags + 2));
+    // Mail averages a node per few dozen bytes; a guess saves most reallocations.
+    tree_.nodes.reserve(std::min(limits.max_nodes, text.size() / 24 + 1));
     tree_.nodes.push_back(HtmlNode{DocumentData{}});
     // The root is entry 0 and never searched, so position 0 also means "not open".
     stack_.push_back({0, id_of(Tag::Other), 0});
