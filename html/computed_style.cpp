@@ -615,7 +615,7 @@ const ElementStyle& derived_style(ConversionContext& context, const ElementStyle
   if (style.memo_id != 0) {
     const StyleMemo::Derived key{style.memo_id, kind, value};
     if (const auto it = memo.derived.find(key); it != memo.derived.end()) return it->second;
-    if (memo.derived.size() < kMaxMemoStyles) {
+    if (memo.derived.size() < memo.capacity) {
       ElementStyle derived = style;
       change(derived);
       derived.memo_id = memo.next_id++;
@@ -675,7 +675,7 @@ const ElementStyle* find_element_style(ConversionContext& context, Tag tag, std:
   bool memoizable = false;
   scratch = compute_uncached(context, tag, name, attributes, parent, memoizable);
   if (scratch) scratch->memo_id = 0;
-  if (key && memoizable && memo.styles.size() < kMaxMemoStyles) {
+  if (key && memoizable && memo.styles.size() < memo.capacity) {
     if (scratch) scratch->memo_id = memo.next_id++;
     const auto& stored = memo.styles.emplace(std::move(*key), std::move(scratch)).first->second;
     scratch.reset();

@@ -80,9 +80,10 @@ struct StyleMemo {
   std::unordered_map<Key, std::optional<ElementStyle>, KeyHash> styles;
   std::unordered_map<Derived, ElementStyle, DerivedHash> derived;
   uint32_t next_id = 1;
+  size_t capacity = 16384;  // entries of each map; only tests choose another
 };
 
-inline constexpr size_t kMaxMemoStyles = 16384;
+
 
 // The state of one HTML-to-document conversion that style computation shares. Texts it
 // borrows belong to the tree, which outlives it.

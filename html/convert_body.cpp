@@ -89,9 +89,10 @@ struct BlockBuilder {
   ParaStyle para_style;
   bool at_line_start = true;  // the next white space of running text is dropped
   // The open Link last found to hold the address of a shared link text, so that the runs of
-  // one link element join it without comparing long addresses byte by byte.
+  // one link element join it without comparing long addresses byte by byte. Holding the text
+  // keeps its address from being reused by a later link.
   size_t known_link_index = SIZE_MAX;
-  const std::string* known_link_source = nullptr;
+  std::shared_ptr<const std::string> known_link_source;
 };
 
 void append_inline(std::vector<Inline>& list, Inline inline_value) {
@@ -129,7 +130,7 @@ void flush_paragraph(BlockBuilder& builder) {
   builder.inlines.clear();
   builder.at_line_start = true;
   builder.known_link_index = SIZE_MAX;
-  builder.known_link_source = nullptr;
+  builder.known_link_source.reset();
   trim_trailing_spaces(inlines);
   if (inlines.empty()) return;
   if (std::holds_alternative<model::LineBreakInline>(inlines.back())) {
@@ -191,11 +192,11 @@ class BodyConverter {
     if (!builder.inlines.empty()) {
       if (auto* last = std::get_if<model::LinkInline>(&builder.inlines.back())) {
         const size_t index = builder.inlines.size() - 1;
-        bool same = builder.known_link_index == index && builder.known_link_source == link.get();
+        bool same = builder.known_link_index == index && builder.known_link_source == link;
         if (!same && last->href == *link) {
           same = true;
           builder.known_link_index = index;
-          builder.known_link_source = link.get();
+          builder.known_link_source = link;
         }
         if (same) {
           append_inline(last->children, std::move(inline_value));
@@ -212,7 +213,7 @@ class BodyConverter {
     children.push_back(std::move(inline_value));
     builder.inlines.push_back(model::LinkInline{*link, std::move(children)});
     builder.known_link_index = builder.inlines.size() - 1;
-    builder.known_link_source = link.get();
+    builder.known_link_source = link;
   }
 
   void push_line_break(BlockBuilder& builder, const Link& link) {
@@ -664,8 +665,11 @@ std::string collapse_alt_text(std::string_view text) {
   return out;
 }
 
-model::Doc convert_body(const HtmlTree& tree) {
+model::Doc convert_body(const HtmlTree& tree) { return convert_body(tree, StyleMemo{}.capacity); }
+
+model::Doc convert_body(const HtmlTree& tree, size_t style_memo_capacity) {
   ConversionContext context;
+  context.style_memo.capacity = style_memo_capacity;
   context.tree = &tree;
   context.href_budget = kLinkAddressBudget;
   context.nesting_room = kStoredNestingRoom;

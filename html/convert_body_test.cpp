@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DocCase{"<img src=x width=120 height='50%'>", "P{img(x,,w=120)}"},
                       DocCase{"<a href=' http://x '>t </a>y", "P{<http://x>{'t '}'y'}"},
                       DocCase{"<a href=x>t</a><br><a href=x>u</a>", "P{<x>{'t'}/<x>{'u'}}"},
-                      DocCase{"<a href=x>t<br></a><a href=x>u</a>", "P{<x>{'t'/'u'}}"}));
+                      DocCase{"<a href=x>t<br></a><a href=x>u</a>", "P{<x>{'t'/'u'}}"},
+        DocCase{"<a href=x><b>4</b></a><a href=y><b>5</b></a>", "P{<x>{'4'{b}}<y>{'5'{b}}}"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ConvertBodyTest,

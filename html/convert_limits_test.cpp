@@ -14,6 +14,7 @@
 #include "html/doc_to_html.h"
 #include "html/doc_to_text.h"
 #include "html/hostile_inputs_for_tests.h"
+#include "html/html_tree.h"
 
 namespace qm::html {
 namespace {
@@ -183,6 +184,24 @@ TEST(ConvertLimitsTest, WrittenHtmlReadsBackTheSame) {
     EXPECT_EQ(testing::dump_blocks(second.blocks), testing::dump_blocks(first.blocks));
     EXPECT_TRUE(second == first);
     EXPECT_EQ(doc_to_html(second), page);
+  }
+}
+
+TEST(ConvertLimitsTest, RememberedStylesChangeNothing) {
+  std::vector<std::string> inputs = round_trip_inputs();
+  inputs.push_back(
+      "<style>.a{color:red} td{font-size:9pt}</style><table><tr><td class=a>1<td>2</table>"
+      "<table><tr><td class=a>3<a href=x><b>4</b></a><a href=y><b>5</b></a></table>"
+      "<ul><li style='margin-left:4px'>x<li style='margin-left:4px'>y</ul>");
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.substr(0, 80));
+    const HtmlTree tree = build_html_tree(normalize_input_text(input).view());
+    const Doc remembered = convert_body(tree);
+    for (const size_t capacity : {size_t{0}, size_t{3}}) {
+      const Doc computed = convert_body(tree, capacity);
+      EXPECT_TRUE(computed == remembered);
+      EXPECT_EQ(testing::dump_blocks(computed.blocks), testing::dump_blocks(remembered.blocks));
+    }
   }
 }
 
