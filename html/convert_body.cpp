@@ -184,11 +184,10 @@ class BodyConverter {
     }
   }
 
-  void push_inline(BlockBuilder& builder, Inline inline_value, const Link& link) {
-    if (!link) {
-      append_inline(builder.inlines, std::move(inline_value));
-      return;
-    }
+  // The list that an inline goes to with `link` in force: the open inlines, or the children
+  // of the open Link for that address, which is started when needed and the budget allows.
+  std::vector<Inline>& inline_target(BlockBuilder& builder, const Link& link) {
+    if (!link) return builder.inlines;
     if (!builder.inlines.empty()) {
       if (auto* last = std::get_if<model::LinkInline>(&builder.inlines.back())) {
         const size_t index = builder.inlines.size() - 1;
@@ -198,22 +197,19 @@ class BodyConverter {
           builder.known_link_index = index;
           builder.known_link_source = link;
         }
-        if (same) {
-          append_inline(last->children, std::move(inline_value));
-          return;
-        }
+        if (same) return last->children;
       }
     }
-    if (context_.href_budget < link->size()) {
-      append_inline(builder.inlines, std::move(inline_value));
-      return;
-    }
+    if (context_.href_budget < link->size()) return builder.inlines;
     context_.href_budget -= link->size();
-    std::vector<Inline> children;
-    children.push_back(std::move(inline_value));
-    builder.inlines.push_back(model::LinkInline{*link, std::move(children)});
+    builder.inlines.push_back(model::LinkInline{*link, {}});
     builder.known_link_index = builder.inlines.size() - 1;
     builder.known_link_source = link;
+    return std::get<model::LinkInline>(builder.inlines.back()).children;
+  }
+
+  void push_inline(BlockBuilder& builder, Inline inline_value, const Link& link) {
+    append_inline(inline_target(builder, link), std::move(inline_value));
   }
 
   void push_line_break(BlockBuilder& builder, const Link& link) {
@@ -222,8 +218,17 @@ class BodyConverter {
     builder.at_line_start = true;
   }
 
+  // push_inline of a text run, without copying the style when the run joins the last one.
   void push_text(BlockBuilder& builder, std::string text, const ElementStyle& style) {
-    push_inline(builder, model::TextInline{std::move(text), style.text_style}, style.link);
+    std::vector<Inline>& target = inline_target(builder, style.link);
+    if (!target.empty()) {
+      if (auto* last = std::get_if<model::TextInline>(&target.back());
+          last && last->style == style.text_style) {
+        last->text += text;
+        return;
+      }
+    }
+    target.push_back(model::TextInline{std::move(text), style.text_style});
   }
 
   void add_running_text(BlockBuilder& builder, std::string_view text, const ElementStyle& style) {
