@@ -238,23 +238,20 @@ class BodyConverter {
       size_t first = 0;
       while (first < text.size() && is_html_space(text[first])) ++first;
       if (first == text.size() && (builder.at_line_start || text.empty())) return;
-      std::string out;
-      size_t pos = 0;
-      while (pos < text.size()) {
-        const size_t start = pos;
-        while (pos < text.size() && !is_html_space(text[pos])) ++pos;
-        if (pos > start) {
-          out.append(text.substr(start, pos - start));
-          builder.at_line_start = false;
-        }
-        if (pos < text.size()) {
-          if (!builder.at_line_start) {
-            out.push_back(' ');
-            builder.at_line_start = true;
-          }
-          while (pos < text.size() && is_html_space(text[pos])) ++pos;
+      std::string out(text.size(), '\0');
+      char* write = out.data();
+      bool at_line_start = builder.at_line_start;
+      for (const char c : text) {
+        if (!is_html_space(c)) {
+          *write++ = c;
+          at_line_start = false;
+        } else if (!at_line_start) {
+          *write++ = ' ';
+          at_line_start = true;
         }
       }
+      builder.at_line_start = at_line_start;
+      out.resize(static_cast<size_t>(write - out.data()));
       if (!out.empty()) push_text(builder, std::move(out), style);
       return;
     }
