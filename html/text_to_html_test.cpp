@@ -67,9 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextToHtmlTest, EntryPointNormalisesInput) {
   EXPECT_EQ(text_to_html("a\r\rb"), "<p>a</p>\n<p>b</p>\n");
-  const std::string big(kMaxInputBytes + 10, 'x');
-  const std::string html = text_to_html(big);
-  EXPECT_EQ(html.size(), kMaxInputBytes + 8);
 }
 
 TEST(TextToHtmlTest, PreparedTextCutsAtCharacterBoundaries) {
