@@ -31,7 +31,8 @@
 // single-precision layout) and double; std::string (UTF-8 text); char32_t (a text of
 // one character); std::optional<T> (null for none); std::vector<T> (a list);
 // std::pair<A, B> (a list of two); std::map<Id, T> with a uint32_t or uint64_t id (an
-// id-keyed map: keys are the ids in quotes); JsonValue (any JSON); and every record,
+// id-keyed map: keys are the ids in quotes; for other map types see IdMapAccess);
+// JsonValue (any JSON); and every record,
 // enumeration and tagged variant described this way. A member whose stored form
 // differs from its type's usual one names its stored type as a second argument: a byte
 // string kept as a list of byte values is field<&T::raw>("raw", &byte_list_type), an
@@ -545,12 +546,30 @@ class IdMapType : public StoredType {
   IdMapType();
 };
 
-// How an id-keyed collection type is filled and walked; specialize it for a map type
-// other than std::map, and StoredTypeOf for the map type with IdMapOf<M>.
+// How an id-keyed collection type is filled and walked. For a map type other than
+// std::map, specialize it and StoredTypeOf (in namespace qm::base):
+//
+//   template <class T> struct IdMapAccess<model::RecordMap<T>> {
+//     using Key = uint64_t;
+//     using Value = T;
+//     static void put(model::RecordMap<T>& map, uint64_t id, T&& value) { map.put(id, std::move(value)); }
+//     template <class F> static bool for_each(const model::RecordMap<T>& map, F&& f) {
+//       for (auto it = map.begin(); it != map.end(); ++it) if (!f(it.key(), *it)) return false;
+//       return true;
+//     }
+//   };
+//   template <class T> struct StoredTypeOf<model::RecordMap<T>> {
+//     static const StoredType& get() { return id_map_type<model::RecordMap<T>>(); }
+//   };
+//
+// put() replaces an earlier entry under the same id; for_each() visits ascending ids
+// and stops when its function returns false.
 template <class M>
 struct IdMapAccess;
 template <class K, class V, class C, class A>
 struct IdMapAccess<std::map<K, V, C, A>> {
+  using Key = K;
+  using Value = V;
   static void put(std::map<K, V, C, A>& map, K id, V&& value) { map.insert_or_assign(id, std::move(value)); }
   template <class F>
   static bool for_each(const std::map<K, V, C, A>& map, F&& f) {
@@ -632,8 +651,8 @@ struct StoredTypeOf<std::pair<A, B>> {
 // The stored type of an id-keyed map type M (see IdMapAccess).
 template <class M>
 const StoredType& id_map_type() {
-  using K = typename M::key_type;
-  using V = typename M::mapped_type;
+  using K = typename IdMapAccess<M>::Key;
+  using V = typename IdMapAccess<M>::Value;
   static_assert(std::is_same_v<K, uint32_t> || std::is_same_v<K, uint64_t>,
                 "id-keyed maps are keyed by 32- or 64-bit unsigned ids");
   static const IdMapType type = [] {

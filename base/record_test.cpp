@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -15,6 +16,8 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/json_value.h"
 #include "testdata/json/sample_records.h"
@@ -220,6 +223,50 @@ TEST(StoredRecord, CustomStoredTypes) {
             "invalid colour at line 1 column 25");
   EXPECT_EQ(read_stored_text<Swatch>(R"({"name":"x","color":7})").error().text(),
             "invalid type: integer `7`, expected a colour at line 1 column 21");
+}
+
+// An id-keyed collection of another type than std::map: ids and values side by side.
+struct IdList {
+  std::vector<std::pair<uint32_t, std::string>> entries;  // ascending ids
+  friend bool operator==(const IdList&, const IdList&) = default;
+};
+
+}  // namespace
+
+template <>
+struct IdMapAccess<IdList> {
+  using Key = uint32_t;
+  using Value = std::string;
+  static void put(IdList& map, uint32_t id, std::string&& value) {
+    auto it = std::lower_bound(map.entries.begin(), map.entries.end(), id,
+                               [](const auto& e, uint32_t k) { return e.first < k; });
+    if (it != map.entries.end() && it->first == id) {
+      it->second = std::move(value);
+    } else {
+      map.entries.insert(it, {id, std::move(value)});
+    }
+  }
+  template <class F>
+  static bool for_each(const IdList& map, F&& f) {
+    for (const auto& [id, value] : map.entries) {
+      if (!f(id, value)) return false;
+    }
+    return true;
+  }
+};
+
+template <>
+struct StoredTypeOf<IdList> {
+  static const StoredType& get() { return id_map_type<IdList>(); }
+};
+
+namespace {
+
+TEST(StoredRecord, IdKeyedCollectionsOfAnyMapType) {
+  const auto list = read_stored_text<IdList>(R"({"10":"b","9":"a","10":"c"})");
+  ASSERT_TRUE(list.has_value()) << list.error().text();
+  EXPECT_EQ(list->entries, (std::vector<std::pair<uint32_t, std::string>>{{9, "a"}, {10, "c"}}));
+  EXPECT_EQ(to_stored_text(*list).value(), R"({"9":"a","10":"c"})");
 }
 
 struct Two : std::variant<ShapeEmpty, ShapeCircle> {
