@@ -125,10 +125,11 @@ size_t json_plain_run(const char* begin, const char* end_of_text) {
     return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
         _mm_cmplt_epi8(v, space), _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))))));
   };
+  bool short_first = true;  // most strings and runs end within 16 bytes: look there first
   for (;;) {
     // Find the next byte that is not plain ASCII, 64 bytes at a time, then 16.
     for (;;) {
-      if (end - p >= 64) {
+      if (end - p >= 64 && !short_first) {
         const uint64_t m = stops_in(p) | stops_in(p + 16) << 16 | stops_in(p + 32) << 32 | stops_in(p + 48) << 48;
         if (m == 0) {
           p += 64;
@@ -139,6 +140,7 @@ size_t json_plain_run(const char* begin, const char* end_of_text) {
       }
       if (end - p >= 16) {
         const uint64_t m = stops_in(p);
+        short_first = false;
         if (m == 0) {
           p += 16;
           continue;
