@@ -32,12 +32,12 @@
 // one character); std::optional<T> (null for none); std::vector<T> (a list);
 // std::pair<A, B> (a list of two); std::map<Id, T> with a uint32_t or uint64_t id (an
 // id-keyed map: keys are the ids in quotes; for other map types see IdMapAccess);
-// JsonValue (any JSON); and every record,
-// enumeration and tagged variant described this way. A member whose stored form
-// differs from its type's usual one names its stored type as a second argument: a byte
-// string kept as a list of byte values is field<&T::raw>("raw", &byte_list_type), an
-// optional one field<&T::raw>("raw", &optional_as<std::string, &byte_list_type>), and
-// CustomType gives a stored form of one's own (Base64 text, say).
+// JsonValue (any JSON); and every record, enumeration and tagged variant described
+// this way. A member whose stored form differs from its type's usual one names its
+// stored type as a second argument: a byte string kept as a list of byte values is
+// field<&T::raw>("raw", &byte_list_type), an optional one
+// field<&T::raw>("raw", &optional_as<std::string, &byte_list_type>), and CustomType
+// gives a stored form of one's own (Base64 text, say; record_test.cpp has one).
 //
 // Presence of a key:
 //   - required (the default): an absent key fails with "missing field";
@@ -57,16 +57,18 @@
 //   static const Enum<Importance> type("Importance", {"Low", "Normal", "High"});
 //
 // A tagged variant (a std::variant, or a type derived from one) is described by one
-// alternative per variant index, in order:
+// alternative per variant index, in order, each of one of four kinds:
 //
 //   static const Variant<FlagState> type("FlagState", {
-//       unit("None"),                                     // "None" or {"None": null}
-//       struct_variant<FlagFlagged>("Flagged", {          // {"Flagged": {...} or [...]}
+//       unit("None"),                                 // "None" or {"None": null}
+//       struct_variant<FlagFlagged>("Flagged", {      // {"Flagged": {...}} or [...]
 //           field<&FlagFlagged::label>("label"),
 //           field<&FlagFlagged::start>("start"), ...}),
-//       newtype<&Replied::at>("Replied"),                 // {"Replied": <DateTime>}
-//       tuple_variant<&SizeBetween::low_kb, &SizeBetween::high_kb>("SizeBetween"),
-//   });                                                   // {"SizeBetween": [1, 2]}
+//       struct_variant<FlagComplete>("Complete", {...}),
+//   });
+//   newtype<&Replied::at>("Replied")                  // {"Replied": <DateTime>}
+//   tuple_variant<&SizeBetween::low_kb, &SizeBetween::high_kb>("SizeBetween")
+//                                                     // {"SizeBetween": [1, 2]}
 //
 // (newtype_of<T>("Name") when the alternative itself is the payload.) Each alternative
 // is checked against the variant's C++ alternative at that index when the description
