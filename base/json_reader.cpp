@@ -10,7 +10,9 @@
 namespace qm::base {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -302,7 +304,9 @@ bool JsonReader::end_object() {
   return fail_next(c == kEnd ? kEofObject : kTrailingCharacters);
 }
 
-bool JsonReader::finish() { return peek() == kEnd || fail_next(kTrailingCharacters); }
+bool JsonReader::finish() {
+  return peek() == kEnd || fail_next(kTrailingCharacters);
+}
 
 bool JsonReader::skip_value() {
   // Iterative, so that any depth is read without deep recursion. skip_stack_ holds one
