@@ -553,12 +553,11 @@ class IdMapType : public StoredType {
   IdMapType();
 };
 
-// How an id-keyed collection type is filled and walked. For a map type other than
-// std::map, specialize it and StoredTypeOf (in namespace qm::base):
+// How an id-keyed collection type is filled and walked. A map type M names its id type
+// and record type as M::key_type and M::mapped_type; for one other than std::map,
+// specialize IdMapAccess and StoredTypeOf (in namespace qm::base):
 //
 //   template <class T> struct IdMapAccess<model::RecordMap<T>> {
-//     using Key = uint64_t;
-//     using Value = T;
 //     static void put(model::RecordMap<T>& map, uint64_t id, T&& value) { map.put(id,
 //     std::move(value)); } template <class F> static bool for_each(const model::RecordMap<T>& map,
 //     F&& f) {
@@ -576,8 +575,6 @@ template <class M>
 struct IdMapAccess;
 template <class K, class V, class C, class A>
 struct IdMapAccess<std::map<K, V, C, A>> {
-  using Key = K;
-  using Value = V;
   static void put(std::map<K, V, C, A>& map, K id, V&& value) {
     map.insert_or_assign(id, std::move(value));
   }
@@ -665,8 +662,8 @@ struct StoredTypeOf<std::pair<A, B>> {
 // The stored type of an id-keyed map type M (see IdMapAccess).
 template <class M>
 const StoredType& id_map_type() {
-  using K = typename IdMapAccess<M>::Key;
-  using V = typename IdMapAccess<M>::Value;
+  using K = typename M::key_type;
+  using V = typename M::mapped_type;
   static_assert(std::is_same_v<K, uint32_t> || std::is_same_v<K, uint64_t>,
                 "id-keyed maps are keyed by 32- or 64-bit unsigned ids");
   static const IdMapType type = [] {

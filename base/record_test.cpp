@@ -233,6 +233,8 @@ TEST(StoredRecord, CustomStoredTypes) {
 
 // An id-keyed collection of another type than std::map: ids and values side by side.
 struct IdList {
+  using key_type = uint32_t;
+  using mapped_type = std::string;
   std::vector<std::pair<uint32_t, std::string>> entries;  // ascending ids
   friend bool operator==(const IdList&, const IdList&) = default;
 };
@@ -241,8 +243,6 @@ struct IdList {
 
 template <>
 struct IdMapAccess<IdList> {
-  using Key = uint32_t;
-  using Value = std::string;
   static void put(IdList& map, uint32_t id, std::string&& value) {
     auto it = std::lower_bound(map.entries.begin(), map.entries.end(), id,
                                [](const auto& e, uint32_t k) { return e.first < k; });
