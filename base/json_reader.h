@@ -95,6 +95,8 @@ class JsonReader {
   // A string, at its quotation mark, with escapes resolved. `out` stays valid until the
   // next string or key is read.
   bool read_string(std::string_view& out);
+  // The same, decoded straight into `out` (its content replaced).
+  bool read_string(std::string& out);
   // A number, at '-' or a digit.
   bool read_number(JsonNumber& out);
   // The literal `word` ("null", "true" or "false"), at its first byte.
@@ -143,9 +145,11 @@ class JsonReader {
   // reader at its first byte; `more` is false at the `close` bracket.
   bool next_item(bool& first, bool& more, char close, std::string_view eof,
                  std::string_view expected_comma);
-  bool read_escape();
+  // After a string's first escape: decodes the rest into `out`, which holds the text
+  // before byte `run` already.
+  bool read_string_rest(size_t run, std::string& out);
+  bool read_escape(std::string& out);
   bool read_hex4(uint32_t& out);
-  void append_utf8(uint32_t code_point);
 
   const char* data_;
   size_t size_;

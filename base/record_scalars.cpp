@@ -131,10 +131,7 @@ bool read_text(JsonReader& in, std::string& out) {
   const int c = in.peek();
   if (c == JsonReader::kEnd) return in.fail_next(kEofValue);
   if (c != '"') return fail_invalid_type(in, "a string");
-  std::string_view text;
-  if (!in.read_string(text)) return false;
-  out.assign(text);
-  return true;
+  return in.read_string(out);
 }
 
 }  // namespace

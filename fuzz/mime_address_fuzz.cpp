@@ -1,11 +1,27 @@
-// Address lists: no crash within the limits; what we write for parsed addresses parses
-// again to the same number of mailboxes with the same addresses.
+// Address lists: no crash within the limits; a mailbox whose address passes the writing
+// check is written so that it reads back as exactly one mailbox with that address (white
+// space aside, which an address cannot hold).
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "base/unicode.h"
 #include "base/utf8.h"
 #include "mime/address.h"
+
+namespace {
+
+std::string without_white(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    const size_t start = i;
+    if (!qm::base::is_white_space(qm::base::decode_utf8(s, i))) out.append(s, start, i - start);
+  }
+  return out;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qm::mime;
@@ -25,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const auto again = parse_address_list(encode_mailbox(mb, true));
       if (again.size() != 1) std::abort();
       const auto mbs = address_to_mailboxes(again[0]);
-      if (mbs.size() != 1 || mbs[0].addr != mb.addr) std::abort();
+      if (mbs.size() != 1 || without_white(mbs[0].addr) != without_white(mb.addr)) std::abort();
     }
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "base/utf8.h"
 #include "html/named_references.h"
@@ -89,6 +90,18 @@ size_t decode_reference(std::string& out, std::string_view text, size_t amp, Ref
   return amp;
 }
 
+// Offset of the first "&" or U+0000 at or after `pos`, or the end of the text.
+size_t find_special(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return text.size();
+  const char* begin = text.data() + pos;
+  const size_t length = text.size() - pos;
+  const void* amp = std::memchr(begin, '&', length);
+  const size_t amp_at = amp ? static_cast<size_t>(static_cast<const char*>(amp) - begin) : length;
+  const void* nul = std::memchr(begin, '\0', amp_at);
+  const size_t nul_at = nul ? static_cast<size_t>(static_cast<const char*>(nul) - begin) : amp_at;
+  return pos + nul_at;
+}
+
 }  // namespace
 
 void append_decoded_char_refs(std::string& out, std::string_view text, RefContext context) {
@@ -96,8 +109,7 @@ void append_decoded_char_refs(std::string& out, std::string_view text, RefContex
   size_t pos = 0;
   while (true) {
     // Jump to the next "&" or U+0000; everything before it is copied unchanged.
-    size_t next = pos;
-    while (next < text.size() && text[next] != '&' && text[next] != '\0') ++next;
+    const size_t next = find_special(text, pos);
     if (next == text.size()) break;
     out.append(text.substr(copied, next - copied));
     if (text[next] == '\0') {

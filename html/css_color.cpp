@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "base/unicode.h"
+#include "html/trim.h"
 
 namespace qm::html {
 
@@ -278,10 +279,10 @@ std::vector<std::string_view> split_unquoted(std::string_view text, char separat
 }
 
 std::optional<float> parse_color_number(std::string_view text, float scale) {
-  text = base::trim_white_space(text);
+  text = trim(text);
   std::optional<float> value;
   if (!text.empty() && text.back() == '%') {
-    const auto number = parse_css_number(base::trim_white_space(text.substr(0, text.size() - 1)));
+    const auto number = parse_css_number(trim(text.substr(0, text.size() - 1)));
     if (!number) return std::nullopt;
     value = scale * *number / 100.0f;
   } else {
@@ -319,7 +320,7 @@ Rgb hsl_to_rgb(float hue, float saturation, float lightness) {
 }
 
 std::optional<Color> parse_hex_color(std::string_view text) {
-  text = base::trim_white_space(text);
+  text = trim(text);
   while (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (!std::all_of(text.begin(), text.end(), is_hex_digit)) return std::nullopt;
   auto pair = [&](size_t i) {
@@ -341,9 +342,9 @@ std::optional<Color> parse_hex_color(std::string_view text) {
 }
 
 std::optional<Color> parse_css_color(std::string_view text) {
-  text = base::trim_white_space(text);
+  text = trim(text);
   while (!text.empty() && text.back() == ';') text.remove_suffix(1);
-  text = base::trim_white_space(text);
+  text = trim(text);
   if (text.empty()) return std::nullopt;
   if (text.front() == '#') return parse_hex_color(text);
 
@@ -352,7 +353,7 @@ std::optional<Color> parse_css_color(std::string_view text) {
   const size_t open = lower.find('(');
   if (open == std::string::npos) return named_color(lower);
 
-  const std::string_view function = base::trim_white_space(std::string_view(lower).substr(0, open));
+  const std::string_view function = trim(std::string_view(lower).substr(0, open));
   std::string_view arguments = std::string_view(lower).substr(open + 1);
   while (!arguments.empty() && arguments.back() == ')') arguments.remove_suffix(1);
   std::optional<std::string_view> alpha_text;
@@ -366,7 +367,7 @@ std::optional<Color> parse_css_color(std::string_view text) {
   for (size_t i = 0; i <= arguments.size(); ++i) {
     if (i == arguments.size() || arguments[i] == ',' || arguments[i] == ' ') {
       const std::string_view piece = arguments.substr(start, i - start);
-      if (!base::trim_white_space(piece).empty()) pieces.push_back(piece);
+      if (!trim(piece).empty()) pieces.push_back(piece);
       start = i + 1;
     }
   }
@@ -401,7 +402,7 @@ std::optional<Color> parse_css_color(std::string_view text) {
 }
 
 std::optional<Color> parse_attribute_color(std::string_view text) {
-  text = base::trim_white_space(text);
+  text = trim(text);
   if (text.empty()) return std::nullopt;
   if (auto color = parse_css_color(text)) return color;
   if ((text.size() == 3 || text.size() == 6) && std::all_of(text.begin(), text.end(), is_hex_digit)) {
@@ -413,7 +414,7 @@ std::optional<Color> parse_attribute_color(std::string_view text) {
 std::optional<Color> find_color_in_value(std::string_view text) {
   if (auto color = parse_css_color(text)) return color;
   for (const std::string_view piece : split_unquoted(text, ' ')) {
-    if (base::trim_white_space(piece).empty()) continue;
+    if (trim(piece).empty()) continue;
     if (auto color = parse_css_color(piece)) return color;
   }
   return std::nullopt;

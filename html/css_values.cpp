@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/unicode.h"
+#include "html/trim.h"
 #include "base/utf8.h"
 #include "html/css_color.h"
 
@@ -44,37 +45,38 @@ std::optional<int32_t> parse_int32(std::string_view text) {
 }  // namespace
 
 std::optional<CssLength> parse_css_length(std::string_view text, float em_px) {
-  text = base::trim_white_space(text);
+  text = trim(text);
   size_t end = 0;
   if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
   while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) ++end;
   const auto number = parse_css_number(text.substr(0, end));
   if (!number) return std::nullopt;
   const float n = std::clamp(*number, -kLengthLimit, kLengthLimit);
-  const std::string unit = base::ascii_lower(base::trim_white_space(text.substr(end)));
+  const std::string_view unit = trim(text.substr(end));
+  auto is = [&](std::string_view name) { return base::equals_ignore_ascii_case(unit, name); };
 
   float px;
-  if (unit.empty() || unit == "px") {
+  if (unit.empty() || is("px")) {
     px = n;
   } else if (unit == "%") {
     return CssLength{CssLength::Unit::Percent, n};
-  } else if (unit == "pt") {
+  } else if (is("pt")) {
     px = n * 4.0f / 3.0f;
-  } else if (unit == "pc") {
+  } else if (is("pc")) {
     px = n * 16.0f;
-  } else if (unit == "in") {
+  } else if (is("in")) {
     px = n * 96.0f;
-  } else if (unit == "cm") {
+  } else if (is("cm")) {
     px = n * 96.0f / 2.54f;
-  } else if (unit == "mm") {
+  } else if (is("mm")) {
     px = n * 96.0f / 25.4f;
-  } else if (unit == "q") {
+  } else if (is("q")) {
     px = n * 96.0f / 101.6f;
-  } else if (unit == "em") {
+  } else if (is("em")) {
     px = n * em_px;
-  } else if (unit == "ex" || unit == "ch") {
+  } else if (is("ex") || is("ch")) {
     px = em_px * n * 0.5f;
-  } else if (unit == "rem") {
+  } else if (is("rem")) {
     px = n * 12.0f * 4.0f / 3.0f;
   } else {
     return std::nullopt;
@@ -102,7 +104,7 @@ std::vector<float> parse_length_list(std::string_view text, float em_px) {
 }
 
 std::optional<float> parse_font_size(std::string_view text, float parent_pt) {
-  const std::string value = base::ascii_lower(base::trim_white_space(text));
+  const std::string_view value = trim(text);
   struct Keyword {
     std::string_view name;
     float points;
@@ -113,10 +115,10 @@ std::optional<float> parse_font_size(std::string_view text, float parent_pt) {
                                           {"xx-large", 24.0f}, {"xxx-large", 36.0f}};
   std::optional<float> size;
   for (const auto& keyword : kKeywords) {
-    if (value == keyword.name) size = keyword.points;
+    if (base::equals_ignore_ascii_case(value, keyword.name)) size = keyword.points;
   }
-  if (value == "larger") return clamp_font_size(parent_pt * 1.2f);
-  if (value == "smaller") return clamp_font_size(parent_pt / 1.2f);
+  if (base::equals_ignore_ascii_case(value, "larger")) return clamp_font_size(parent_pt * 1.2f);
+  if (base::equals_ignore_ascii_case(value, "smaller")) return clamp_font_size(parent_pt / 1.2f);
   if (!size) {
     const auto length = parse_css_length(value, parent_pt * 4.0f / 3.0f);
     if (!length) return std::nullopt;
@@ -130,12 +132,12 @@ std::optional<float> parse_font_size(std::string_view text, float parent_pt) {
 
 std::optional<float> parse_font_size_attribute(std::string_view text) {
   static constexpr float kPoints[] = {7.5f, 10.0f, 12.0f, 13.5f, 18.0f, 24.0f, 36.0f};
-  text = base::trim_white_space(text);
+  text = trim(text);
   if (text.empty()) return std::nullopt;
   int64_t size;
   if (text[0] == '+' || text[0] == '-') {
     const bool plus = text[0] == '+';
-    const std::string_view rest = base::trim_white_space(text.substr(1));
+    const std::string_view rest = trim(text.substr(1));
     if (rest.empty() || rest == "+" || rest == "-") return std::nullopt;
     const auto n = parse_int32(rest);
     if (!n) return std::nullopt;
@@ -152,6 +154,15 @@ std::optional<float> parse_font_size_attribute(std::string_view text) {
 }
 
 std::optional<std::string> sanitize_font_family(std::string_view text) {
+  // Usually a list of plain ASCII names with single spaces, which comes out unchanged.
+  bool plain = !text.empty() && text.size() <= kMaxFamilyBytes && text.front() != ' ' &&
+               text.back() != ' ';
+  for (size_t i = 0; plain && i < text.size(); ++i) {
+    const char c = text[i];
+    plain = c >= ' ' && c < 0x7F && c != '\\' && c != ';' && c != '{' && c != '}' && c != '"' &&
+            c != '\'' && !(c == ' ' && text[i - 1] == ' ');
+  }
+  if (plain) return std::string(text);
   std::string out;
   bool pending_space = false;
   char32_t quote = 0;

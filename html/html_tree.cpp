@@ -67,6 +67,9 @@ class TreeBuilder {
  public:
   TreeBuilder(std::string_view text, const TreeLimits& limits)
       : tokenizer_(text), limits_(limits), reopen_budget_(limits.reopen_budget_bytes) {
+    // About one node per tag and one per text between tags.
+    const size_t tags = static_cast<size_t>(std::count(text.begin(), text.end(), '<'));
+    tree_.nodes.reserve(std::min(limits.max_nodes, 2 * tags + 2));
     tree_.nodes.push_back(HtmlNode{DocumentData{}});
     // The root is entry 0 and never searched, so position 0 also means "not open".
     stack_.push_back({0, id_of(Tag::Other), 0});

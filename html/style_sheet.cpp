@@ -5,6 +5,7 @@
 
 #include "base/fnv.h"
 #include "base/unicode.h"
+#include "html/trim.h"
 #include "base/utf8.h"
 #include "html/css_color.h"
 
@@ -103,7 +104,7 @@ void add_rule_set(StyleSheet& sheet, std::string_view prelude, std::string_view 
   const auto block = static_cast<uint32_t>(sheet.blocks.size());
   bool added = false;
   for (const std::string_view raw : split_unquoted(prelude, ',')) {
-    const std::string_view piece = base::trim_white_space(raw);
+    const std::string_view piece = trim(raw);
     if (piece.empty()) continue;
     auto rule = parse_selector(piece);
     if (!rule) continue;
@@ -187,16 +188,22 @@ std::vector<Declaration> parse_declarations(std::string_view text) {
     if (declarations.size() >= kMaxDeclarations) break;
     const size_t colon = piece.find(':');
     if (colon == std::string_view::npos) continue;
-    const std::string_view raw_name = base::trim_white_space(piece.substr(0, colon));
-    if (raw_name.empty() || raw_name.size() > 20) continue;
-    const auto property = css_property_from_name(base::ascii_lower(raw_name));
+    const std::string_view raw_name = trim(piece.substr(0, colon));
+    // Every supported name is at most 20 characters; lower-case it on the stack.
+    char lower[20];
+    if (raw_name.empty() || raw_name.size() > sizeof lower) continue;
+    for (size_t i = 0; i < raw_name.size(); ++i) {
+      const char c = raw_name[i];
+      lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    }
+    const auto property = css_property_from_name(std::string_view(lower, raw_name.size()));
     if (!property) continue;
-    std::string_view value = base::trim_white_space(piece.substr(colon + 1));
+    std::string_view value = trim(piece.substr(colon + 1));
     bool important = false;
     if (const size_t bang = value.rfind('!'); bang != std::string_view::npos &&
-        base::equals_ignore_ascii_case(base::trim_white_space(value.substr(bang + 1)),
+        base::equals_ignore_ascii_case(trim(value.substr(bang + 1)),
                                        "important")) {
-      value = base::trim_white_space(value.substr(0, bang));
+      value = trim(value.substr(0, bang));
       important = true;
     }
     if (value.empty()) continue;
@@ -282,7 +289,7 @@ ElementKey make_element_key(std::string_view tag, std::optional<std::string_view
   ElementKey key;
   key.tag = std::string(tag);
   if (id) {
-    std::string lowered = lower_name(base::trim_white_space(*id));
+    std::string lowered = lower_name(trim(*id));
     if (!lowered.empty()) key.id = std::move(lowered);
   }
   if (class_attribute) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 
 namespace qm::html {
 
@@ -29,9 +30,14 @@ static_assert(std::size(kTagNames) + 1 == kTagCount);
 }  // namespace
 
 Tag tag_from_name(std::string_view name) {
-  const auto* it = std::lower_bound(std::begin(kTagNames), std::end(kTagNames), name);
-  if (it == std::end(kTagNames) || *it != name) return Tag::Other;
-  return static_cast<Tag>(it - std::begin(kTagNames) + 1);
+  static const auto* const table = [] {
+    auto* map = new std::unordered_map<std::string_view, Tag>();
+    for (size_t i = 0; i < std::size(kTagNames); ++i) map->emplace(kTagNames[i], static_cast<Tag>(i + 1));
+    return map;
+  }();
+  if (name.size() > 10) return Tag::Other;  // "blockquote" and "figcaption" are the longest
+  const auto it = table->find(name);
+  return it == table->end() ? Tag::Other : it->second;
 }
 
 std::string_view tag_name(Tag tag) {

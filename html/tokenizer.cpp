@@ -207,8 +207,25 @@ std::optional<HtmlToken> HtmlTokenizer::read_text() {
 }
 
 std::string HtmlTokenizer::read_tag_name(bool for_attribute) {
-  std::string name;
   const size_t start = pos_;
+  // Most names are short runs of ASCII letters, digits and dashes: copy those in one go.
+  size_t end = pos_;
+  while (end < input_.size() && end - start < kMaxNameBytes) {
+    const auto c = static_cast<unsigned char>(input_[end]);
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':')) break;
+    ++end;
+  }
+  if (end < input_.size()) {
+    const char c = input_[end];
+    const bool name_ends = is_html_space(c) || c == '/' || c == '>' || (for_attribute && c == '=' && end != start);
+    if (name_ends) {
+      pos_ = end;
+      return std::string(input_.substr(start, end - start));
+    }
+  }
+
+  std::string name(input_.substr(start, end - start));
+  pos_ = end;
   while (pos_ < input_.size()) {
     const char c = input_[pos_];
     if (is_html_space(c) || c == '/' || c == '>') break;
@@ -248,6 +265,7 @@ bool HtmlTokenizer::read_attributes(std::vector<HtmlAttribute>* attributes, bool
       return true;
     }
 
+    if (attributes != nullptr && attributes->empty()) attributes->reserve(4);
     std::string name = read_tag_name(true);
     while (pos_ < input_.size() && is_html_space(input_[pos_])) ++pos_;
     std::string_view raw_value;

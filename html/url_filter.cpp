@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/unicode.h"
+#include "html/trim.h"
 #include "base/utf8.h"
 
 namespace qm::html {
@@ -40,7 +41,7 @@ std::optional<std::string> url_scheme(std::string_view address) {
 }
 
 std::optional<std::string> filter_link_href(std::string_view address) {
-  const std::string_view trimmed = base::trim_white_space(address);
+  const std::string_view trimmed = trim(address);
   if (trimmed.empty()) return std::nullopt;
   const auto scheme = url_scheme(trimmed);
   if (scheme) {
@@ -54,7 +55,7 @@ std::optional<std::string> filter_link_href(std::string_view address) {
 }
 
 std::optional<std::string> filter_image_src(std::string_view address) {
-  const std::string_view trimmed = base::trim_white_space(address);
+  const std::string_view trimmed = trim(address);
   if (trimmed.empty()) return std::nullopt;
   const auto scheme = url_scheme(trimmed);
   if (!scheme || *scheme == "cid" || *scheme == "http" || *scheme == "https") {

@@ -112,8 +112,10 @@ std::string decode_high_table(std::string_view bytes, unsigned char first,
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
   for (unsigned char c : bytes) {
-    if (c < first) {
+    if (c < 0x80) {
       out += static_cast<char>(c);
+    } else if (c < first) {
+      append_utf8(out, c);  // the C1 controls
     } else {
       append_utf8(out, table[c - first]);
     }
@@ -238,17 +240,28 @@ std::string decode_charset(std::string_view bytes, std::string_view label) {
 }
 
 std::string decode_windows1252(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
+  // Every byte becomes at most three bytes of UTF-8.
+  std::string out(bytes.size() * 3, '\0');
+  char* o = out.data();
   for (unsigned char c : bytes) {
     if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0xA0) {
-      append_utf8(out, kWindows1252High[c - 0x80]);
+      *o++ = static_cast<char>(c);
+    } else if (c >= 0xA0) {
+      *o++ = static_cast<char>(0xC0 | (c >> 6));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      append_utf8(out, c);
+      const char16_t u = kWindows1252High[c - 0x80];
+      if (u < 0x800) {
+        *o++ = static_cast<char>(0xC0 | (u >> 6));
+        *o++ = static_cast<char>(0x80 | (u & 0x3F));
+      } else {
+        *o++ = static_cast<char>(0xE0 | (u >> 12));
+        *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *o++ = static_cast<char>(0x80 | (u & 0x3F));
+      }
     }
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 

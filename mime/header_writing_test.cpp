@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mime/header_params.h"
+
 namespace qm::mime {
 namespace {
 
@@ -75,6 +77,22 @@ TEST(FormatParam, Table) {
     const size_t end = std::min(ext.find(';', pos), ext.size());
     EXPECT_EQ((end - pos) % 9, 0u);
     EXPECT_LE(end - pos, 60u);
+  }
+}
+
+TEST(FormatParam, ReadsBackThroughTheParameterParser) {
+  const std::string values[] = {
+      "utf-8", "text/html", "", "  spaced  ", "quote \" and \\ backslash", "semi;colon",
+      "caf\xC3\xA9", "=?utf-8?q?x?=", std::string(150, 'x'), "tab\there", "line\r\nbreak",
+      "\xE2\x82\xAC plain and \xC3\xA9 " + std::string(70, 'y'),
+  };
+  for (const std::string& value : values) {
+    for (const char* name : {"name", "filename", "boundary"}) {
+      const HeaderParams hp = parse_header_params("x; " + format_param(name, value));
+      ASSERT_EQ(hp.params.size(), 1u) << value;
+      EXPECT_EQ(hp.params[0].first, name);
+      EXPECT_EQ(hp.params[0].second, value) << format_param(name, value);
+    }
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <vector>
 
@@ -398,10 +397,8 @@ std::string format_iso_datetime(const DateTime& dt) {
   return out + fmt::format("{}{:02}:{:02}", off < 0 ? '-' : '+', a / 60, a % 60);
 }
 
-DateTime now_datetime() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return DateTime{ts.tv_sec < 0 ? 0 : static_cast<int64_t>(ts.tv_sec), 0};
+DateTime now_datetime(const base::Clock& clock) {
+  return DateTime{base::now_unix_seconds_1970_to_9999(clock), 0};
 }
 
 }  // namespace qm::mime

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/clock.h"
 #include "base/date_time.h"
 #include "mime/error.h"
 
@@ -28,6 +29,7 @@ std::expected<DateTime, MimeError> parse_mail_date(std::string_view text);
 std::string format_mail_date(const DateTime& dt);
 // "1970-01-01T00:00:00Z", "1969-12-31T19:00:00-05:00".
 std::string format_iso_datetime(const DateTime& dt);
-DateTime now_datetime();
+// The clock's time in whole seconds (0 before 1970), offset 0.
+DateTime now_datetime(const base::Clock& clock = base::system_clock());
 
 }  // namespace qm::mime

@@ -104,6 +104,7 @@ TEST(MailDate, RoundTrips) {
   EXPECT_EQ(datetime_to_civil(utc(2024, 1, 1), 0).weekday, 1);  // a Monday
   EXPECT_FALSE(datetime_from_civil(2024, 1, 1, 0, 0, 0, 6000));
   EXPECT_GE(now_datetime().unix, 1700000000);
+  EXPECT_EQ(now_datetime(base::FixedClock(DateTime{-5, 60})), (DateTime{0, 0}));
 }
 
 }  // namespace

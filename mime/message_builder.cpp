@@ -366,8 +366,8 @@ std::string make_message_id(const OutgoingMessage& message, int64_t time) {
   return format_message_id(message, time, take_message_counter(), random_nonce());
 }
 
-std::string build_message(const OutgoingMessage& input) {
-  const DateTime date = input.date.value_or(now_datetime());
+std::string build_message(const OutgoingMessage& input, const base::Clock& clock) {
+  const DateTime date = input.date ? *input.date : now_datetime(clock);
   const uint64_t counter = take_message_counter();
 
   const std::optional<Mailbox> from = usable(input.from);
@@ -466,7 +466,8 @@ std::string build_message(const OutgoingMessage& input) {
   return out;
 }
 
-std::expected<std::string, MimeError> build_message_checked(const OutgoingMessage& message) {
+std::expected<std::string, MimeError> build_message_checked(const OutgoingMessage& message,
+                                                            const base::Clock& clock) {
   for (const auto* mb : {&message.from, &message.sender}) {
     if (*mb) {
       if (auto ok = check_address((*mb)->addr); !ok) return std::unexpected(ok.error());
@@ -475,7 +476,7 @@ std::expected<std::string, MimeError> build_message_checked(const OutgoingMessag
   for (const auto* list : {&message.reply_to, &message.to, &message.cc, &message.bcc}) {
     if (auto ok = check_list(*list); !ok) return std::unexpected(ok.error());
   }
-  return build_message(message);
+  return build_message(message, clock);
 }
 
 }  // namespace qm::mime

@@ -43,12 +43,14 @@ struct OutgoingMessage {
   bool include_bcc = false;
 };
 
-// The complete message with CR LF line ends. Never fails: an address that could add or
+// The complete message with CR LF line ends; the clock dates a record without a date. Never fails: an address that could add or
 // change a recipient (see check_address) is left out, as are unusable extra headers.
-std::string build_message(const OutgoingMessage& message);
+std::string build_message(const OutgoingMessage& message,
+                          const base::Clock& clock = base::system_clock());
 // The same, but an unusable address is refused with InvalidAddress instead of being
 // left out. Callers that take addresses from people or files use this one.
-std::expected<std::string, MimeError> build_message_checked(const OutgoingMessage& message);
+std::expected<std::string, MimeError> build_message_checked(
+    const OutgoingMessage& message, const base::Clock& clock = base::system_clock());
 
 // Takes the next value of the process-wide counter behind every message id.
 uint64_t take_message_counter();

@@ -28,13 +28,14 @@ std::string value_of(const std::string& raw, std::string_view name) {
 }
 
 TEST(BuildMessage, EmptyRecord) {
-  const std::string raw = build_message({});
+  const base::FixedClock clock(DateTime{1700000000, 60});
+  const std::string raw = build_message({}, clock);
   EXPECT_EQ(header_names(raw), (std::vector<std::string>{"Subject", "Date", "Message-ID", "MIME-Version",
                                                          "Content-Type", "Content-Transfer-Encoding"}));
   EXPECT_TRUE(raw.starts_with("Subject: \r\nDate: "));
   EXPECT_TRUE(raw.ends_with("Content-Type: text/plain; charset=\"utf-8\"\r\n"
                             "Content-Transfer-Encoding: 7bit\r\n\r\n"));
-  EXPECT_NE(value_of(raw, "Date").find("+0000"), std::string::npos);
+  EXPECT_EQ(value_of(raw, "Date"), "Tue, 14 Nov 2023 22:13:20 +0000");
 }
 
 TEST(BuildMessage, HeaderOrderAndValues) {

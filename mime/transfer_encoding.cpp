@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "base/base64.h"
@@ -109,11 +108,9 @@ std::string decode_quoted_printable(std::string_view in) {
       }
     } else {
       // A stretch of ordinary bytes.
-      const char* q = p + 1;
-      while (q < end && kQpOrdinary[static_cast<unsigned char>(*q)]) ++q;
-      std::memcpy(o, p, static_cast<size_t>(q - p));
-      o += q - p;
-      p = q;
+      do {
+        *o++ = *p++;
+      } while (p < end && kQpOrdinary[static_cast<unsigned char>(*p)]);
       run = nullptr;
     }
   }

@@ -1,0 +1,631 @@
+#include "html/convert_body.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "base/unicode.h"
+#include "html/trim.h"
+#include "html/computed_style.h"
+#include "html/url_filter.h"
+
+namespace qm::html {
+
+namespace {
+
+using model::Block;
+using model::Inline;
+using model::ParaStyle;
+using model::TableCell;
+using Link = std::shared_ptr<const std::string>;
+
+bool is_html_space(char c) {
+  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+bool is_dropped(Tag tag) {
+  switch (tag) {
+    case Tag::svg: case Tag::map: case Tag::xml: case Tag::head: case Tag::meta: case Tag::link:
+    case Tag::base: case Tag::math: case Tag::area: case Tag::style: case Tag::title:
+    case Tag::frame: case Tag::embed: case Tag::input: case Tag::meter: case Tag::audio:
+    case Tag::video: case Tag::track: case Tag::param: case Tag::script: case Tag::iframe:
+    case Tag::object: case Tag::applet: case Tag::button: case Tag::select: case Tag::option:
+    case Tag::keygen: case Tag::output: case Tag::source: case Tag::canvas: case Tag::portal:
+    case Tag::noembed: case Tag::bgsound: case Tag::frameset: case Tag::noframes:
+    case Tag::optgroup: case Tag::textarea: case Tag::datalist: case Tag::progress:
+    case Tag::basefont: case Tag::template_:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Collects the blocks of one block context: the document, a box, a list item, a cell.
+struct BlockBuilder {
+  explicit BlockBuilder(ParaStyle style) : para_style(std::move(style)) {}
+
+  std::vector<Block> blocks;
+  std::vector<Inline> inlines;  // the open paragraph
+  ParaStyle para_style;
+  bool at_line_start = true;  // the next white space of running text is dropped
+  // The open Link last found to hold the address of a shared link text, so that the runs of
+  // one link element join it without comparing long addresses byte by byte.
+  size_t known_link_index = SIZE_MAX;
+  const std::string* known_link_source = nullptr;
+};
+
+void append_inline(std::vector<Inline>& list, Inline inline_value) {
+  if (auto* text = std::get_if<model::TextInline>(&inline_value); text && !list.empty()) {
+    if (auto* last = std::get_if<model::TextInline>(&list.back()); last && last->style == text->style) {
+      last->text += text->text;
+      return;
+    }
+  }
+  list.push_back(std::move(inline_value));
+}
+
+void trim_trailing_spaces(std::vector<Inline>& list) {
+  while (!list.empty()) {
+    Inline& last = list.back();
+    if (auto* link = std::get_if<model::LinkInline>(&last)) {
+      trim_trailing_spaces(link->children);
+      if (!link->children.empty()) return;
+    } else if (auto* text = std::get_if<model::TextInline>(&last)) {
+      const size_t end = text->text.find_last_not_of(' ');
+      if (end != std::string::npos) {
+        text->text.resize(end + 1);
+        return;
+      }
+    } else {
+      return;
+    }
+    list.pop_back();
+  }
+}
+
+void flush_paragraph(BlockBuilder& builder) {
+  std::vector<Inline> inlines = std::move(builder.inlines);
+  builder.inlines.clear();
+  builder.at_line_start = true;
+  builder.known_link_index = SIZE_MAX;
+  builder.known_link_source = nullptr;
+  trim_trailing_spaces(inlines);
+  if (inlines.empty()) return;
+  if (std::holds_alternative<model::LineBreakInline>(inlines.back())) {
+    inlines.pop_back();
+  }
+  builder.blocks.push_back(model::ParagraphBlock{builder.para_style, std::move(inlines)});
+}
+
+void push_block(BlockBuilder& builder, Block block) {
+  flush_paragraph(builder);
+  builder.blocks.push_back(std::move(block));
+}
+
+void append_blocks(BlockBuilder& builder, std::vector<Block> blocks) {
+  flush_paragraph(builder);
+  std::move(blocks.begin(), blocks.end(), std::back_inserter(builder.blocks));
+}
+
+class BodyConverter {
+ public:
+  static ElementStyle with_indent(ConversionContext& context, ElementStyle style, float indent_px) {
+    return style_with_indent(context, std::move(style), indent_px);
+  }
+
+  explicit BodyConverter(ConversionContext& context)
+      : context_(context), tree_(*context.tree) {}
+
+  std::vector<Block> convert_children_to_blocks(NodeIndex node, const ElementStyle& style,
+                                                const ParaStyle& para_style, unsigned depth) {
+    BlockBuilder builder(para_style);
+    convert_children(node, style, builder, depth);
+    flush_paragraph(builder);
+    return std::move(builder.blocks);
+  }
+
+ private:
+  void convert_children(NodeIndex node, const ElementStyle& style, BlockBuilder& builder,
+                        unsigned depth) {
+    if (depth > kMaxConversionDepth) return;
+    for (NodeIndex child = tree_.nodes[node].first_child; child != kNoNode;
+         child = tree_.nodes[child].next_sibling) {
+      convert_node(child, style, builder, depth + 1);
+    }
+  }
+
+  void convert_node(NodeIndex index, const ElementStyle& style, BlockBuilder& builder,
+                    unsigned depth) {
+    if (index >= tree_.nodes.size()) return;
+    const HtmlNode& node = tree_.nodes[index];
+    if (const auto* text = std::get_if<TextData>(&node.data)) {
+      add_running_text(builder, text->text, style);
+    } else if (const auto* element = std::get_if<ElementData>(&node.data)) {
+      convert_element(index, *element, style, builder, depth);
+    } else {
+      convert_children(index, style, builder, depth);
+    }
+  }
+
+  void push_inline(BlockBuilder& builder, Inline inline_value, const Link& link) {
+    if (!link) {
+      append_inline(builder.inlines, std::move(inline_value));
+      return;
+    }
+    if (!builder.inlines.empty()) {
+      if (auto* last = std::get_if<model::LinkInline>(&builder.inlines.back())) {
+        const size_t index = builder.inlines.size() - 1;
+        bool same = builder.known_link_index == index && builder.known_link_source == link.get();
+        if (!same && last->href == *link) {
+          same = true;
+          builder.known_link_index = index;
+          builder.known_link_source = link.get();
+        }
+        if (same) {
+          append_inline(last->children, std::move(inline_value));
+          return;
+        }
+      }
+    }
+    if (context_.href_budget < link->size()) {
+      append_inline(builder.inlines, std::move(inline_value));
+      return;
+    }
+    context_.href_budget -= link->size();
+    std::vector<Inline> children;
+    children.push_back(std::move(inline_value));
+    builder.inlines.push_back(model::LinkInline{*link, std::move(children)});
+    builder.known_link_index = builder.inlines.size() - 1;
+    builder.known_link_source = link.get();
+  }
+
+  void push_line_break(BlockBuilder& builder, const Link& link) {
+    trim_trailing_spaces(builder.inlines);
+    push_inline(builder, model::LineBreakInline{}, link);
+    builder.at_line_start = true;
+  }
+
+  void push_text(BlockBuilder& builder, std::string text, const ElementStyle& style) {
+    push_inline(builder, model::TextInline{std::move(text), style.text_style}, style.link);
+  }
+
+  void add_running_text(BlockBuilder& builder, std::string_view text, const ElementStyle& style) {
+    if (!style.preformatted) {
+      // White space only (the line ends and indentation between tags) adds nothing while a
+      // line has just begun.
+      size_t first = 0;
+      while (first < text.size() && is_html_space(text[first])) ++first;
+      if (first == text.size() && (builder.at_line_start || text.empty())) return;
+      std::string out;
+      size_t pos = 0;
+      while (pos < text.size()) {
+        const size_t start = pos;
+        while (pos < text.size() && !is_html_space(text[pos])) ++pos;
+        if (pos > start) {
+          out.append(text.substr(start, pos - start));
+          builder.at_line_start = false;
+        }
+        if (pos < text.size()) {
+          if (!builder.at_line_start) {
+            out.push_back(' ');
+            builder.at_line_start = true;
+          }
+          while (pos < text.size() && is_html_space(text[pos])) ++pos;
+        }
+      }
+      if (!out.empty()) push_text(builder, std::move(out), style);
+      return;
+    }
+
+    size_t line_start = 0;
+    bool first = true;
+    while (line_start <= text.size()) {
+      size_t line_end = text.find('\n', line_start);
+      if (line_end == std::string_view::npos) line_end = text.size();
+      if (!first) push_line_break(builder, style.link);
+      first = false;
+      std::string out;
+      for (size_t i = line_start; i < line_end; ++i) {
+        const char c = text[i];
+        const int spaces = c == '\t' ? 4 : c == ' ' ? 1 : 0;
+        if (spaces == 0) {
+          out.push_back(c);
+          builder.at_line_start = false;
+          continue;
+        }
+        for (int s = 0; s < spaces; ++s) {
+          if (builder.at_line_start) {
+            out.append("\xc2\xa0");
+            builder.at_line_start = false;
+          } else {
+            out.push_back(' ');
+            builder.at_line_start = true;
+          }
+        }
+      }
+      if (!out.empty()) push_text(builder, std::move(out), style);
+      if (line_end == text.size()) break;
+      line_start = line_end + 1;
+    }
+  }
+
+  void convert_element(NodeIndex index, const ElementData& element, const ElementStyle& parent,
+                       BlockBuilder& builder, unsigned depth) {
+    const Tag tag = element.tag;
+    if (is_dropped(tag)) return;
+    std::optional<ElementStyle> computed =
+        compute_element_style(context_, tag, element.name, element.attributes, parent);
+    if (!computed) return;
+    ElementStyle& style = *computed;
+
+    switch (tag) {
+      case Tag::a:
+        if (const auto href = element_attribute(element.attributes, "href")) {
+          if (auto accepted = filter_link_href(*href)) {
+            style.link = std::make_shared<const std::string>(std::move(*accepted));
+            style.memo_id = 0;
+          }
+        }
+        convert_children(index, style, builder, depth);
+        return;
+      case Tag::br:
+        push_line_break(builder, style.link);
+        return;
+      case Tag::hr:
+        push_block(builder, model::RuleBlock{});
+        return;
+      case Tag::img:
+        convert_image(element, style, builder);
+        return;
+      case Tag::ul: case Tag::dir: case Tag::menu: case Tag::ol:
+        convert_list(index, element, style, builder, depth);
+        return;
+      case Tag::pre: case Tag::xmp: case Tag::listing: case Tag::plaintext:
+        convert_pre(index, builder, depth);
+        return;
+      case Tag::table:
+        convert_table(index, element, style, builder, depth);
+        return;
+      case Tag::blockquote:
+        convert_quote(index, style, builder, depth);
+        return;
+      default:
+        break;
+    }
+    if (is_heading(tag)) {
+      convert_heading(index, tag, style, builder, depth);
+    } else if (is_block_container(tag)) {
+      convert_block_container(index, tag, style, builder, depth);
+    } else {
+      convert_children(index, style, builder, depth);
+    }
+  }
+
+  void convert_image(const ElementData& element, const ElementStyle& style, BlockBuilder& builder) {
+    const auto src = element_attribute(element.attributes, "src");
+    if (!src) return;
+    auto accepted = filter_image_src(*src);
+    if (!accepted) return;
+    const auto alt = element_attribute(element.attributes, "alt");
+    push_inline(builder,
+                model::ImageInline{std::move(*accepted), alt ? collapse_alt_text(*alt) : std::string(),
+                                   style.box.width_px, style.box.height_px},
+                style.link);
+    builder.at_line_start = false;
+  }
+
+  void collect_pre_text(NodeIndex node, std::string& text, unsigned depth) {
+    if (depth > kMaxConversionDepth) return;
+    for (NodeIndex child = tree_.nodes[node].first_child; child != kNoNode;
+         child = tree_.nodes[child].next_sibling) {
+      const HtmlNode& child_node = tree_.nodes[child];
+      if (const auto* t = std::get_if<TextData>(&child_node.data)) {
+        text += t->text;
+        continue;
+      }
+      const auto* element = std::get_if<ElementData>(&child_node.data);
+      if (element == nullptr || is_dropped(element->tag)) continue;
+      if (!compute_element_style(context_, element->tag, element->name, element->attributes,
+                                 ElementStyle{})) {
+        continue;
+      }
+      if (element->tag == Tag::br) {
+        text += '\n';
+      } else {
+        collect_pre_text(child, text, depth + 1);
+      }
+    }
+  }
+
+  void convert_pre(NodeIndex index, BlockBuilder& builder, unsigned depth) {
+    std::string text;
+    collect_pre_text(index, text, depth);
+    if (!text.empty() && text.front() == '\n') text.erase(0, 1);
+    if (!text.empty()) push_block(builder, model::PreBlock{std::move(text)});
+  }
+
+  // Runs `convert` with `cost` levels of stored nesting taken, when they are free; returns
+  // false without running it when they are not.
+  template <typename F>
+  bool with_nesting(unsigned cost, F&& convert) {
+    if (context_.nesting_room < cost) return false;
+    context_.nesting_room -= cost;
+    convert();
+    context_.nesting_room += cost;
+    return true;
+  }
+
+  void convert_quote(NodeIndex index, const ElementStyle& style, BlockBuilder& builder,
+                     unsigned depth) {
+    const ElementStyle content = with_indent(context_, style, 0);
+    const ParaStyle para = plain_content_style(style);
+    std::vector<Block> blocks;
+    if (!with_nesting(kQuoteNesting,
+                      [&] { blocks = convert_children_to_blocks(index, content, para, depth); })) {
+      append_blocks(builder, convert_children_to_blocks(index, content, para, depth));
+      return;
+    }
+    if (!blocks.empty()) push_block(builder, model::QuoteBlock{std::move(blocks)});
+  }
+
+  void convert_heading(NodeIndex index, Tag tag, const ElementStyle& style, BlockBuilder& builder,
+                       unsigned depth) {
+    const auto level = static_cast<uint8_t>(static_cast<int>(tag) - static_cast<int>(Tag::h1) + 1);
+    const ParaStyle para = heading_style(style);
+    std::vector<Block> blocks =
+        convert_children_to_blocks(index, with_indent(context_, style, para.indent_px), para, depth);
+    for (Block& block : blocks) {
+      if (auto* paragraph = std::get_if<model::ParagraphBlock>(&block)) {
+        block = model::HeadingBlock{level, std::move(paragraph->style), std::move(paragraph->inlines)};
+      }
+    }
+    append_blocks(builder, std::move(blocks));
+  }
+
+  void convert_block_container(NodeIndex index, Tag tag, const ElementStyle& style,
+                               BlockBuilder& builder, unsigned depth) {
+    if ((tag == Tag::p || tag == Tag::div) && style.box.border_top) {
+      push_block(builder, model::RuleBlock{});
+    }
+    if (tag != Tag::p && style.box.background) {
+      const ParaStyle box = container_box_style(style);
+      std::vector<Block> blocks;
+      const bool nested = with_nesting(kContainerNesting, [&] {
+        blocks = convert_children_to_blocks(index, with_indent(context_, style, 0), plain_content_style(style),
+                                            depth);
+      });
+      if (nested) {
+        if (!blocks.empty()) push_block(builder, model::ContainerBlock{box, std::move(blocks)});
+        return;
+      }
+    }
+    const ParaStyle para =
+        tag == Tag::p ? paragraph_style(style, context_.default_size_pt) : heading_style(style);
+    append_blocks(builder,
+                  convert_children_to_blocks(index, with_indent(context_, style, para.indent_px), para, depth));
+  }
+
+  // Moves the content found outside items into the last item, or makes it the first.
+  static void move_stray_content(BlockBuilder& stray, std::vector<std::vector<Block>>& items) {
+    flush_paragraph(stray);
+    std::vector<Block> blocks = std::move(stray.blocks);
+    stray.blocks.clear();
+    if (blocks.empty()) return;
+    if (items.empty()) {
+      items.push_back(std::move(blocks));
+    } else {
+      std::move(blocks.begin(), blocks.end(), std::back_inserter(items.back()));
+    }
+  }
+
+  void convert_list(NodeIndex index, const ElementData& element, const ElementStyle& style,
+                    BlockBuilder& builder, unsigned depth) {
+    model::ListKind kind = model::BulletList{};
+    if (element.tag == Tag::ol) kind = model::NumberedList{list_start(element)};
+    const ElementStyle list_style = with_indent(context_, style, 0);
+    std::vector<std::vector<Block>> items;
+
+    const bool nested = with_nesting(kListNesting, [&] {
+      BlockBuilder stray(plain_content_style(style));
+      for (NodeIndex child = tree_.nodes[index].first_child; child != kNoNode;
+           child = tree_.nodes[child].next_sibling) {
+        const auto* item = std::get_if<ElementData>(&tree_.nodes[child].data);
+        if (item == nullptr || item->tag != Tag::li) {
+          convert_node(child, list_style, stray, depth + 1);
+          continue;
+        }
+        move_stray_content(stray, items);
+        const auto item_style =
+            compute_element_style(context_, item->tag, item->name, item->attributes, list_style);
+        if (!item_style) continue;
+        const ParaStyle para = list_item_style(*item_style);
+        items.push_back(convert_children_to_blocks(child, with_indent(context_, *item_style, para.indent_px),
+                                                   para, depth + 1));
+      }
+      move_stray_content(stray, items);
+    });
+    if (!nested) {
+      // No room for another level: the items' content stays in place, in order.
+      append_blocks(builder, convert_children_to_blocks(index, list_style,
+                                                        plain_content_style(style), depth));
+      return;
+    }
+    if (!items.empty()) push_block(builder, model::ListBlock{std::move(kind), std::move(items)});
+  }
+
+  static uint32_t list_start(const ElementData& element) {
+    const auto start = element_attribute(element.attributes, "start");
+    if (!start) return 1;
+    std::string_view text = trim(*start);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+      negative = text[0] == '-';
+      text.remove_prefix(1);
+    }
+    if (text.empty()) return 1;
+    // A signed 64-bit number: up to 2^63 - 1, or 2^63 after a minus sign.
+    const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+    uint64_t value = 0;
+    for (const char c : text) {
+      if (c < '0' || c > '9') return 1;
+      const auto digit = static_cast<uint64_t>(c - '0');
+      if (value > (limit - digit) / 10) return 1;
+      value = value * 10 + digit;
+    }
+    if (negative) return 0;
+    return static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX));
+  }
+
+  void convert_table(NodeIndex index, const ElementData& element, const ElementStyle& style,
+                     BlockBuilder& builder, unsigned depth) {
+    bool border = style.box.border;
+    if (const auto attribute = element_attribute(element.attributes, "border")) {
+      const auto value = parse_html_unsigned(*attribute);
+      border = !value || *value != 0 || style.box.border;
+    }
+    const std::optional<Color> table_background = style.box.background;
+    const ElementStyle table_style = with_indent(context_, style, 0);
+    BlockBuilder stray(plain_content_style(style));
+    std::vector<std::vector<TableCell>> rows;
+
+    const bool nested = with_nesting(kTableNesting, [&] {
+      std::vector<TableCell> loose;
+      for (NodeIndex child = tree_.nodes[index].first_child; child != kNoNode;
+           child = tree_.nodes[child].next_sibling) {
+        const auto* part = std::get_if<ElementData>(&tree_.nodes[child].data);
+        if (part != nullptr && part->tag == Tag::tr) {
+          const auto row_style =
+              compute_element_style(context_, part->tag, part->name, part->attributes, table_style);
+          if (!row_style) continue;
+          const std::optional<Color> row_background =
+              row_style->box.background ? row_style->box.background : table_background;
+          std::vector<TableCell> row;
+          for (NodeIndex cell = tree_.nodes[child].first_child; cell != kNoNode;
+               cell = tree_.nodes[cell].next_sibling) {
+            const auto* cell_element = std::get_if<ElementData>(&tree_.nodes[cell].data);
+            if (cell_element != nullptr &&
+                (cell_element->tag == Tag::td || cell_element->tag == Tag::th)) {
+              if (row.size() >= kMaxCellsPerRow) continue;
+              if (auto converted = convert_table_cell(cell, *cell_element, *row_style,
+                                                      row_background, depth + 2)) {
+                row.push_back(std::move(*converted));
+              }
+            } else {
+              convert_node(cell, *row_style, stray, depth + 2);
+            }
+          }
+          if (!row.empty() && rows.size() < kMaxTableRows) rows.push_back(std::move(row));
+        } else if (part != nullptr && (part->tag == Tag::td || part->tag == Tag::th)) {
+          if (loose.size() >= kMaxLooseCells) continue;
+          if (auto converted =
+                  convert_table_cell(child, *part, table_style, table_background, depth + 1)) {
+            loose.push_back(std::move(*converted));
+          }
+        } else {
+          convert_node(child, table_style, stray, depth + 1);
+        }
+      }
+      if (!loose.empty() && rows.size() < kMaxTableRows) rows.push_back(std::move(loose));
+    });
+    if (!nested) {
+      // No room for another level: the cells' content stays in place, in order.
+      append_blocks(builder, convert_children_to_blocks(index, table_style,
+                                                        plain_content_style(style), depth));
+      return;
+    }
+    flush_paragraph(stray);
+    append_blocks(builder, std::move(stray.blocks));
+    if (!rows.empty()) {
+      push_block(builder, model::TableBlock{std::move(rows), border, style.box.width_px});
+    }
+  }
+
+  std::optional<TableCell> convert_table_cell(NodeIndex index, const ElementData& element,
+                                              const ElementStyle& row_style,
+                                              const std::optional<Color>& default_background,
+                                              unsigned depth) {
+    auto style = compute_element_style(context_, element.tag, element.name, element.attributes,
+                                       row_style);
+    if (!style) return std::nullopt;
+    if (element.tag == Tag::th && !style->box.align) {
+      style = style_with_align(context_, std::move(*style), model::Align::Center);
+    }
+    TableCell cell;
+    if (const auto span = element_attribute(element.attributes, "colspan")) {
+      if (const auto value = parse_html_unsigned(*span)) {
+        cell.colspan = std::clamp<uint32_t>(*value, 1, kMaxColspan);
+      }
+    }
+    if (const auto span = element_attribute(element.attributes, "rowspan")) {
+      if (const auto value = parse_html_unsigned(*span)) {
+        cell.rowspan = std::clamp<uint32_t>(*value, 1, kMaxRowspan);
+      }
+    }
+    cell.blocks =
+        convert_children_to_blocks(index, with_indent(context_, *style, 0), plain_content_style(*style), depth);
+    cell.background = style->box.background ? style->box.background : default_background;
+    cell.width_px = style->box.width_px;
+    return cell;
+  }
+
+  ConversionContext& context_;
+  const HtmlTree& tree_;
+};
+
+}  // namespace
+
+std::optional<uint32_t> parse_html_unsigned(std::string_view text) {
+  text = base::trim_start_white_space(text);
+  uint64_t value = 0;
+  size_t digits = 0;
+  while (digits < text.size() && digits < 10 && text[digits] >= '0' && text[digits] <= '9') {
+    value = value * 10 + static_cast<uint64_t>(text[digits] - '0');
+    ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  return static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX));
+}
+
+std::string collapse_alt_text(std::string_view text) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    while (pos < text.size() && is_html_space(text[pos])) ++pos;
+    const size_t start = pos;
+    while (pos < text.size() && !is_html_space(text[pos])) ++pos;
+    if (pos == start) break;
+    if (!out.empty()) out.push_back(' ');
+    out.append(text.substr(start, pos - start));
+  }
+  return out;
+}
+
+model::Doc convert_body(const HtmlTree& tree) {
+  ConversionContext context;
+  context.tree = &tree;
+  context.href_budget = kLinkAddressBudget;
+  context.nesting_room = kStoredNestingRoom;
+  for (const HtmlNode& node : tree.nodes) {
+    const auto* element = std::get_if<ElementData>(&node.data);
+    if (element == nullptr || element->tag != Tag::style) continue;
+    for (NodeIndex child = node.first_child; child != kNoNode; child = tree.nodes[child].next_sibling) {
+      if (const auto* text = std::get_if<TextData>(&tree.nodes[child].data)) {
+        add_style_text(context.style_sheet, text->text);
+      }
+    }
+  }
+
+  DocumentStyle document = compute_document_style(context, tree.body_attributes);
+  context.default_size_pt = document.default_size_pt;
+  model::Doc doc;
+  doc.base = std::move(document.base);
+  doc.background = document.background;
+  if (!tree.nodes.empty()) {
+    doc.blocks = BodyConverter(context).convert_children_to_blocks(0, document.root,
+                                                                   document.root_paragraph, 0);
+  }
+  return doc;
+}
+
+}  // namespace qm::html

@@ -1,0 +1,225 @@
+#include "model/conversation.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/fnv.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
+#include "model/message_id.h"
+
+namespace qm::model {
+namespace {
+
+constexpr std::string_view kFullwidthColon = "\xEF\xBC\x9A";  // U+FF1A
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The messages with repeated ids left out, in input order.
+std::vector<const MailItem*> distinct(std::span<const MailItem* const> items) {
+  std::vector<const MailItem*> out;
+  out.reserve(items.size());
+  std::unordered_set<ItemId> seen;
+  for (const MailItem* item : items) {
+    if (seen.insert(item->id).second) out.push_back(item);
+  }
+  return out;
+}
+
+// Disjoint sets with path halving.
+struct DisjointSets {
+  std::vector<size_t> parent;
+
+  explicit DisjointSets(size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+  size_t find(size_t i) {
+    while (parent[i] != i) {
+      parent[i] = parent[parent[i]];
+      i = parent[i];
+    }
+    return i;
+  }
+  void join(size_t a, size_t b) {
+    a = find(a);
+    b = find(b);
+    if (a != b) parent[b] = a;
+  }
+};
+
+// Links message i to the first message that used the same text, else claims the text.
+void link_by(std::unordered_map<std::string, size_t>& seen, DisjointSets& sets, size_t i,
+             std::string text) {
+  if (text.empty()) return;
+  const auto [it, added] = seen.try_emplace(std::move(text), i);
+  if (!added) sets.join(i, it->second);
+}
+
+// Newest first: later `received` seconds, then larger id.
+bool newer(const MailItem* a, const MailItem* b) {
+  if (a->received.unix != b->received.unix) return a->received.unix > b->received.unix;
+  return a->id > b->id;
+}
+
+uint64_t conversation_hash(const std::vector<const MailItem*>& newest_first) {
+  const MailItem* oldest = newest_first.back();
+  const std::string key = conversation_key(oldest->subject);
+  if (!key.empty()) return base::fnv1a64(key);
+  for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) {
+    if ((*it)->message_id) return base::fnv1a64(normalize_message_id(*(*it)->message_id));
+  }
+  char bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>((oldest->id >> (8 * i)) & 0xFF);
+  return base::fnv1a64(std::string_view(bytes, sizeof bytes));
+}
+
+}  // namespace
+
+std::optional<size_t> reply_prefix_len(std::string_view s) {
+  const std::string head = base::ascii_lower(s.substr(0, 3));
+  size_t pos = 0;
+  if (s.size() > 2 && head == "fwd") {
+    pos = 3;
+  } else if (s.size() >= 2) {
+    const std::string_view two = std::string_view(head).substr(0, 2);
+    for (std::string_view token : {"re", "fw", "aw", "sv", "vs", "wg"}) {
+      if (two == token) pos = 2;
+    }
+  }
+  if (pos == 0 || pos >= s.size()) return std::nullopt;
+  if (s[pos] == '[' || s[pos] == '(') {
+    const char close = s[pos] == '[' ? ']' : ')';
+    size_t end = pos + 1;
+    while (end < s.size() && is_digit(s[end])) ++end;
+    if (end == pos + 1 || end >= s.size() || s[end] != close) return std::nullopt;
+    pos = end + 1;
+    if (pos >= s.size()) return std::nullopt;
+  }
+  while (pos < s.size() && s[pos] == ' ') ++pos;
+  if (pos >= s.size()) return std::nullopt;
+  const std::string_view rest = s.substr(pos);
+  if (rest.front() == ':') {
+    pos += 1;
+  } else if (rest.starts_with(kFullwidthColon)) {
+    pos += kFullwidthColon.size();
+  } else {
+    return std::nullopt;
+  }
+  return s.size() - base::trim_start_white_space(s.substr(pos)).size();
+}
+
+std::string_view strip_reply_prefixes(std::string_view subject) {
+  subject = base::trim_white_space(subject);
+  for (size_t removed = 0; removed < kMaxPrefixRemovals; ++removed) {
+    const std::optional<size_t> len = reply_prefix_len(subject);
+    if (!len) break;
+    subject.remove_prefix(*len);
+  }
+  return base::trim_white_space(subject);
+}
+
+std::string conversation_key(std::string_view subject) {
+  const std::string_view stripped = strip_reply_prefixes(subject);
+  std::string joined;
+  joined.reserve(stripped.size());
+  bool gap = false;
+  for (size_t pos = 0; pos < stripped.size();) {
+    const size_t here = pos;
+    const char32_t c = base::decode_utf8(stripped, pos);
+    if (base::is_white_space(c)) {
+      gap = true;
+      continue;
+    }
+    if (gap && !joined.empty()) joined += ' ';
+    gap = false;
+    joined.append(stripped.substr(here, pos - here));
+  }
+  return base::to_lower(joined);
+}
+
+std::vector<ConversationSummary> thread_conversations(std::span<const MailItem* const> items) {
+  const std::vector<const MailItem*> messages = distinct(items);
+  DisjointSets sets(messages.size());
+
+  std::unordered_map<std::string, size_t> by_id;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    const MailItem& m = *messages[i];
+    if (m.message_id) link_by(by_id, sets, i, normalize_message_id(*m.message_id));
+    for (const std::string& id : m.in_reply_to) link_by(by_id, sets, i, normalize_message_id(id));
+    for (const std::string& id : m.references) link_by(by_id, sets, i, normalize_message_id(id));
+  }
+  std::unordered_map<std::string, size_t> by_key;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    link_by(by_key, sets, i, conversation_key(messages[i]->subject));
+  }
+
+  std::unordered_map<size_t, std::vector<const MailItem*>> groups;
+  for (size_t i = 0; i < messages.size(); ++i) groups[sets.find(i)].push_back(messages[i]);
+
+  std::vector<ConversationSummary> out;
+  out.reserve(groups.size());
+  for (auto& [root, members] : groups) {
+    std::sort(members.begin(), members.end(), newer);
+    ConversationSummary s;
+    for (const MailItem* m : members) {
+      s.ids.push_back(m->id);
+      if (!m->read) ++s.unread;
+    }
+    s.latest = members.front()->received;
+    s.topic = std::string(strip_reply_prefixes(members.back()->subject));
+    s.key_hash = conversation_hash(members);
+    out.push_back(std::move(s));
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ConversationSummary& a, const ConversationSummary& b) {
+                     if (a.latest.unix != b.latest.unix) return a.latest.unix > b.latest.unix;
+                     return a.ids.front() > b.ids.front();
+                   });
+  return out;
+}
+
+std::vector<ThreadEntry> conversation_tree(std::span<const MailItem* const> items) {
+  std::vector<const MailItem*> messages = distinct(items);
+  std::sort(messages.begin(), messages.end(),
+            [](const MailItem* a, const MailItem* b) { return newer(b, a); });
+
+  std::unordered_map<std::string, size_t> by_id;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    if (!messages[i]->message_id) continue;
+    std::string bare = normalize_message_id(*messages[i]->message_id);
+    if (!bare.empty()) by_id.try_emplace(std::move(bare), i);
+  }
+
+  std::vector<std::vector<size_t>> children(messages.size());
+  std::vector<size_t> roots;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    const auto parent_in = [&](const std::vector<std::string>& ids) -> std::optional<size_t> {
+      for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        const auto found = by_id.find(normalize_message_id(*it));
+        if (found != by_id.end() && found->second < i) return found->second;
+      }
+      return std::nullopt;
+    };
+    std::optional<size_t> parent = parent_in(messages[i]->in_reply_to);
+    if (!parent) parent = parent_in(messages[i]->references);
+    (parent ? children[*parent] : roots).push_back(i);
+  }
+
+  // Depth first without recursion: a long reply chain must not exhaust the stack.
+  std::vector<ThreadEntry> out;
+  out.reserve(messages.size());
+  std::vector<std::pair<size_t, uint64_t>> stack;
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.emplace_back(*it, 0);
+  while (!stack.empty()) {
+    const auto [i, depth] = stack.back();
+    stack.pop_back();
+    out.push_back(ThreadEntry{messages[i]->id, std::min(depth, kMaxThreadDepth)});
+    const std::vector<size_t>& kids = children[i];
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.emplace_back(*it, depth + 1);
+  }
+  return out;
+}
+
+}  // namespace qm::model

@@ -1,0 +1,90 @@
+#include "store/import_blobs.h"
+
+#include <gtest/gtest.h>
+
+#include "base/log.h"
+#include "store/blob_folder.h"
+#include "store/fault_file_system.h"
+#include "store/scratch_folder.h"
+
+namespace qm::store {
+namespace {
+
+model::MailItem with_raw(std::string raw) {
+  model::MailItem m;
+  m.raw = std::move(raw);
+  return m;
+}
+
+// Every file below `blobs`, relative, sorted.
+std::set<std::string> blob_files(const std::filesystem::path& profile) {
+  std::set<std::string> out;
+  if (!std::filesystem::exists(profile / "blobs")) return out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(profile / "blobs")) {
+    if (e.is_regular_file()) out.insert(e.path().lexically_relative(profile / "blobs").string());
+  }
+  return out;
+}
+
+TEST(ImportBlobs, MessagesBecomeBlobsAndItemsKeepOnlyTheKeys) {
+  ScratchFolder profile;
+  FaultFileSystem fs;
+  ImportBlobWriter writer(profile.path(), fs);
+  std::vector<model::MailItem> items = {with_raw("one\n"), with_raw("two\n"), with_raw("one\n"),
+                                        model::MailItem{}};
+  for (model::MailItem& item : items) ASSERT_TRUE(writer.add(item));
+  for (const model::MailItem& item : items) EXPECT_FALSE(item.raw);
+  EXPECT_EQ(items[0].blob, items[2].blob);
+  EXPECT_FALSE(items[3].blob);
+  ASSERT_TRUE(writer.finish());
+  EXPECT_EQ(blob_files(profile.path()).size(), 2u);  // no temporary files left
+  EXPECT_EQ(read_blob(profile.path(), *items[0].blob), "one\n");
+  EXPECT_EQ(read_blob(profile.path(), *items[1].blob), "two\n");
+  EXPECT_EQ(*items[1].blob, *put_blob(profile.path(), "two\n"));  // the ordinary key
+}
+
+TEST(ImportBlobs, StoredMessagesAreCheckedAndDamagedOnesRepaired) {
+  base::LogCapture log;
+  ScratchFolder profile;
+  const std::string key = *put_blob(profile.path(), "kept\n");
+  const std::filesystem::path path = blob_path(profile.path(), *parse_blob_key(key));
+  put_file(path, "KEPT\n");  // same length, other bytes
+  ImportBlobWriter writer(profile.path());
+  model::MailItem item = with_raw("kept\n");
+  ASSERT_TRUE(writer.add(item));
+  ASSERT_TRUE(writer.finish());
+  EXPECT_EQ(item.blob, key);
+  EXPECT_EQ(read_blob(profile.path(), key), "kept\n");
+  EXPECT_TRUE(log.contains(base::LogLevel::Warn, "quillmere_store", "was damaged; rewriting it"));
+}
+
+TEST(ImportBlobs, AFailedFlushLeavesNoFileUnderABlobName) {
+  ScratchFolder profile;
+  FaultFileSystem fs;
+  fs.add_fault({.op = FsOp::Fsync, .error = EIO, .times = -1});
+  {
+    ImportBlobWriter writer(profile.path(), fs);
+    model::MailItem a = with_raw("a\n");
+    model::MailItem b = with_raw("b\n");
+    ASSERT_TRUE(writer.add(a));
+    ASSERT_TRUE(writer.add(b));
+    auto finished = writer.finish();
+    ASSERT_FALSE(finished);
+    EXPECT_EQ(finished.error().kind, StoreErrorKind::Io);
+  }
+  EXPECT_TRUE(blob_files(profile.path()).empty());
+}
+
+TEST(ImportBlobs, DroppingAnUnfinishedWriterDeletesItsTemporaryFiles) {
+  ScratchFolder profile;
+  {
+    ImportBlobWriter writer(profile.path());
+    model::MailItem a = with_raw("a\n");
+    ASSERT_TRUE(writer.add(a));
+    EXPECT_EQ(blob_files(profile.path()).size(), 1u);
+  }
+  EXPECT_TRUE(blob_files(profile.path()).empty());
+}
+
+}  // namespace
+}  // namespace qm::store

@@ -1,0 +1,72 @@
+#include "store/mbox_export.h"
+
+#include <algorithm>
+
+#include "base/log.h"
+#include "store/diagnostics.h"
+#include "store/durable_file.h"
+#include "store/mbox_writer.h"
+#include "store/rebuild_message.h"
+
+namespace qm::store {
+namespace {
+
+std::string_view separator_address(const model::MailItem& item) {
+  if (item.from) return item.from->addr;
+  if (item.sender) return item.sender->addr;
+  return {};
+}
+
+int64_t separator_time(const model::MailItem& item) {
+  if (item.received.unix != 0) return item.received.unix;
+  if (item.sent) return item.sent->unix;
+  return 0;
+}
+
+}  // namespace
+
+bool ExportResult::replaced_damaged() const {
+  return std::any_of(rebuilt.begin(), rebuilt.end(),
+                     [](const RebuiltExport& r) { return r.blob_error.has_value(); });
+}
+
+std::expected<ExportResult, StoreError> export_mbox(const std::filesystem::path& target,
+                                                    std::span<const model::MailItem* const> items,
+                                                    const BlobReader& read_blob, FileSystem& fs) {
+  auto writer = AtomicFileWriter::create(target, fs);
+  if (!writer) return std::unexpected(writer.error());
+  ExportResult result;
+  std::string out;
+  for (const model::MailItem* item : items) {
+    std::string held;  // the blob read or the message rebuilt
+    std::optional<std::string_view> bytes;
+    if (item->raw) {
+      bytes = *item->raw;
+    } else if (item->blob && read_blob) {
+      if (auto read = read_blob(*item->blob)) {
+        held = std::move(*read);
+        bytes = held;
+      } else {
+        const std::string why = fmt_store_error(read.error());
+        base::log_warn(kStoreTarget,
+                       "export: source of item ItemId({}) unavailable ({}); rebuilding from fields",
+                       item->id, why);
+        result.rebuilt.push_back({item->id, why});
+      }
+    } else {
+      result.rebuilt.push_back({item->id, std::nullopt});
+    }
+    if (!bytes) {
+      held = rebuild_message(*item, RebuildFor::Keeping);
+      bytes = held;
+    }
+    out.clear();
+    write_mbox_message(out, separator_address(*item), separator_time(*item), *bytes);
+    if (auto written = writer->write(out); !written) return std::unexpected(written.error());
+    ++result.messages;
+  }
+  if (auto committed = writer->commit(); !committed) return std::unexpected(committed.error());
+  return result;
+}
+
+}  // namespace qm::store
