@@ -68,20 +68,20 @@ const StoredType& stored_type<AccountSync>() {
 
 template <>
 const StoredType& stored_type<Account>() {
-  static const Record<Account> type("Account",
-                                    {
-                                        field<&Account::id>("id"),
-                                        field<&Account::kind>("kind"),
-                                        field<&Account::display_name>("display_name"),
-                                        field<&Account::address>("address"),
-                                        field<&Account::sender_name>("sender_name"),
-                                        field<&Account::incoming>("incoming"),
-                                        field<&Account::outgoing>("outgoing"),
-                                        field<&Account::is_default>("is_default"),
-                                        field<&Account::credential>("credential").defaulted(),
-                                        field<&Account::server_saves_sent>("server_saves_sent").defaulted(),
-                                        field<&Account::sync>("sync").defaulted(),
-                                    });
+  static const Record<Account> type(
+      "Account", {
+                     field<&Account::id>("id"),
+                     field<&Account::kind>("kind"),
+                     field<&Account::display_name>("display_name"),
+                     field<&Account::address>("address"),
+                     field<&Account::sender_name>("sender_name"),
+                     field<&Account::incoming>("incoming"),
+                     field<&Account::outgoing>("outgoing"),
+                     field<&Account::is_default>("is_default"),
+                     field<&Account::credential>("credential").defaulted(),
+                     field<&Account::server_saves_sent>("server_saves_sent").defaulted(),
+                     field<&Account::sync>("sync").defaulted(),
+                 });
   return type;
 }
 

@@ -38,18 +38,23 @@ std::string account_with(std::string_view extra) {
 
 TEST(StoredAccount, RequiredKeysAndDefaults) {
   EXPECT_EQ(read_ok<Account>(kAccountRequired), bare_account());
-  EXPECT_EQ(read_ok<Account>(account_with(R"(,"incoming":null,"outgoing":null,"x":{"y":[]})")), bare_account());
+  EXPECT_EQ(read_ok<Account>(account_with(R"(,"incoming":null,"outgoing":null,"x":{"y":[]})")),
+            bare_account());
   EXPECT_EQ(read_ok<Account>(R"([1,"Imap","d","a@b","s",null,null,false])"), bare_account());
-  EXPECT_EQ(written(bare_account()),
-            R"({"id":1,"kind":"Imap","display_name":"d","address":"a@b","sender_name":"s","incoming":null,)"
-            R"("outgoing":null,"is_default":false,"credential":"Password","server_saves_sent":false,)"
-            R"("sync":{"delimiter":null,"folders":{},"pending":[],"next_op":0}})");
+  EXPECT_EQ(
+      written(bare_account()),
+      R"({"id":1,"kind":"Imap","display_name":"d","address":"a@b","sender_name":"s","incoming":null,)"
+      R"("outgoing":null,"is_default":false,"credential":"Password","server_saves_sent":false,)"
+      R"("sync":{"delimiter":null,"folders":{},"pending":[],"next_op":0}})");
   expect_read_cases<Account>({
       {R"({"id":1,"kind":"Imap","display_name":"d","address":"a@b","sender_name":"s"})",
        "missing field `is_default`"},
-      {R"({"id":1,"display_name":"d","sender_name":"s","is_default":true})", "missing field `kind`"},
-      {R"([1,"Imap","d","a@b","s",null,null])", "invalid length 7, expected struct Account with 11 elements"},
-      {R"([1,"Imap","d","a@b","s",null])", "invalid length 6, expected struct Account with 11 elements"},
+      {R"({"id":1,"display_name":"d","sender_name":"s","is_default":true})",
+       "missing field `kind`"},
+      {R"([1,"Imap","d","a@b","s",null,null])",
+       "invalid length 7, expected struct Account with 11 elements"},
+      {R"([1,"Imap","d","a@b","s",null])",
+       "invalid length 6, expected struct Account with 11 elements"},
       {R"([1,"Imap","d","a@b","s",null,null,false,"Password",false,{},0])", "trailing characters"},
       {account_with(R"(,"incoming":null,"incoming":null)"), "duplicate field `incoming`"},
       {account_with(R"(,"id":4294967296)"), "duplicate field `id`"},
@@ -67,7 +72,8 @@ TEST(StoredServerSettings, PortWidthAndDefaults) {
             R"({"host":"h","port":993,"security":"Tls","username":"u","auth":"plain",)"
             R"("extra_root_pem":null,"allow_plaintext_auth":false})");
   const auto with_port = [](std::string_view port) {
-    return R"({"host":"h","port":)" + std::string(port) + R"(,"security":"None","username":"","auth":""})";
+    return R"({"host":"h","port":)" + std::string(port) +
+           R"(,"security":"None","username":"","auth":""})";
   };
   expect_read_cases<ServerSettings>({
       {with_port("0"), ""},
@@ -76,7 +82,8 @@ TEST(StoredServerSettings, PortWidthAndDefaults) {
       {with_port("-1"), "invalid value: integer `-1`, expected u16"},
       {with_port("993.0"), "invalid type: floating point `993.0`, expected u16"},
       {with_port(R"("993")"), R"(invalid type: string "993", expected u16)"},
-      {R"(["h",993,"Tls","u"])", "invalid length 4, expected struct ServerSettings with 7 elements"},
+      {R"(["h",993,"Tls","u"])",
+       "invalid length 4, expected struct ServerSettings with 7 elements"},
       {R"({"host":"h","port":1,"security":"Tls","username":"","auth":"","extra_root_pem":null,"extra_root_pem":"x"})",
        "duplicate field `extra_root_pem`"},
   });
@@ -107,7 +114,8 @@ TEST(StoredAccountSync, EveryKeyDefaultedAndFolderIdsKeyed) {
       {R"({"pending":{}})", "invalid type: map, expected a sequence"},
       {R"({"next_op":null})", "invalid type: null, expected u64"},
       {R"([null,{},[],0,1])", "trailing characters"},
-      {R"({"folders":{"1":{"uidvalidity":4294967296}}})", "invalid value: integer `4294967296`, expected u32"},
+      {R"({"folders":{"1":{"uidvalidity":4294967296}}})",
+       "invalid value: integer `4294967296`, expected u32"},
   });
   AccountSync quoted;
   quoted.delimiter = U'"';
@@ -125,7 +133,9 @@ TEST(StoredPendingOp, IdAndOpRequired) {
   const PendingOp op{4, model::remote::CreateFolder{"x"}, 0, 0, std::nullopt};
   EXPECT_EQ(read_ok<PendingOp>(R"({"id":4,"op":{"CreateFolder":{"name":"x"}}})"), op);
   EXPECT_EQ(read_ok<PendingOp>(R"([4,{"CreateFolder":["x"]}])"), op);
-  EXPECT_EQ(read_ok<PendingOp>(R"({"id":4,"op":{"CreateFolder":{"name":"x"}},"not_before":-5})").not_before, -5);
+  EXPECT_EQ(read_ok<PendingOp>(R"({"id":4,"op":{"CreateFolder":{"name":"x"}},"not_before":-5})")
+                .not_before,
+            -5);
   expect_read_cases<PendingOp>({
       {R"({"op":{"CreateFolder":{"name":"x"}}})", "missing field `id`"},
       {"{}", "missing field `id`"},

@@ -37,18 +37,21 @@ const StoredType& stored_type<model::FlagState>() {
   using model::FlagComplete;
   using model::FlagFlagged;
   static const Variant<model::FlagState> type(
-      "FlagState", {
-                       unit("None"),
-                       struct_variant<FlagFlagged>("Flagged", {
-                                                                  field<&FlagFlagged::label>("label"),
-                                                                  field<&FlagFlagged::start>("start"),
-                                                                  field<&FlagFlagged::due>("due"),
-                                                                  field<&FlagFlagged::reminder>("reminder"),
-                                                              }),
-                       struct_variant<FlagComplete>("Complete", {
-                                                                    field<&FlagComplete::completed>("completed"),
-                                                                }),
-                   });
+      "FlagState",
+      {
+          unit("None"),
+          struct_variant<FlagFlagged>("Flagged",
+                                      {
+                                          field<&FlagFlagged::label>("label"),
+                                          field<&FlagFlagged::start>("start"),
+                                          field<&FlagFlagged::due>("due"),
+                                          field<&FlagFlagged::reminder>("reminder"),
+                                      }),
+          struct_variant<FlagComplete>("Complete",
+                                       {
+                                           field<&FlagComplete::completed>("completed"),
+                                       }),
+      });
   return type;
 }
 

@@ -52,49 +52,49 @@ const StoredType& stored_type<PostalAddress>() {
 
 template <>
 const StoredType& stored_type<ContactPicture>() {
-  static const Record<ContactPicture> type("ContactPicture",
-                                           {
-                                               field<&ContactPicture::mime>("mime"),
-                                               field<&ContactPicture::data>("data", &base64_picture_type),
-                                           });
+  static const Record<ContactPicture> type(
+      "ContactPicture", {
+                            field<&ContactPicture::mime>("mime"),
+                            field<&ContactPicture::data>("data", &base64_picture_type),
+                        });
   return type;
 }
 
 template <>
 const StoredType& stored_type<Contact>() {
-  static const Record<Contact> type(
-      "Contact", {
-                     field<&Contact::id>("id"),
-                     field<&Contact::folder>("folder"),
-                     field<&Contact::first_name>("first_name"),
-                     field<&Contact::middle_name>("middle_name"),
-                     field<&Contact::last_name>("last_name"),
-                     field<&Contact::title>("title"),
-                     field<&Contact::suffix>("suffix"),
-                     field<&Contact::file_as>("file_as"),
-                     field<&Contact::company>("company"),
-                     field<&Contact::job_title>("job_title"),
-                     field<&Contact::department>("department"),
-                     field<&Contact::emails>("emails"),
-                     field<&Contact::phones>("phones"),
-                     field<&Contact::addresses>("addresses"),
-                     field<&Contact::web_page>("web_page"),
-                     field<&Contact::im_address>("im_address"),
-                     field<&Contact::birthday>("birthday"),
-                     field<&Contact::notes>("notes"),
-                     field<&Contact::categories>("categories"),
-                     // Keys added later; older files leave them out.
-                     field<&Contact::flag>("flag").defaulted(),
-                     field<&Contact::is_private>("private").defaulted(),
-                     field<&Contact::office>("office").defaulted(),
-                     field<&Contact::profession>("profession").defaulted(),
-                     field<&Contact::manager>("manager").defaulted(),
-                     field<&Contact::assistant>("assistant").defaulted(),
-                     field<&Contact::nickname>("nickname").defaulted(),
-                     field<&Contact::spouse>("spouse").defaulted(),
-                     field<&Contact::anniversary>("anniversary").defaulted(),
-                     field<&Contact::picture>("picture").defaulted(),
-                 });
+  static const Record<Contact> type("Contact",
+                                    {
+                                        field<&Contact::id>("id"),
+                                        field<&Contact::folder>("folder"),
+                                        field<&Contact::first_name>("first_name"),
+                                        field<&Contact::middle_name>("middle_name"),
+                                        field<&Contact::last_name>("last_name"),
+                                        field<&Contact::title>("title"),
+                                        field<&Contact::suffix>("suffix"),
+                                        field<&Contact::file_as>("file_as"),
+                                        field<&Contact::company>("company"),
+                                        field<&Contact::job_title>("job_title"),
+                                        field<&Contact::department>("department"),
+                                        field<&Contact::emails>("emails"),
+                                        field<&Contact::phones>("phones"),
+                                        field<&Contact::addresses>("addresses"),
+                                        field<&Contact::web_page>("web_page"),
+                                        field<&Contact::im_address>("im_address"),
+                                        field<&Contact::birthday>("birthday"),
+                                        field<&Contact::notes>("notes"),
+                                        field<&Contact::categories>("categories"),
+                                        // Keys added later; older files leave them out.
+                                        field<&Contact::flag>("flag").defaulted(),
+                                        field<&Contact::is_private>("private").defaulted(),
+                                        field<&Contact::office>("office").defaulted(),
+                                        field<&Contact::profession>("profession").defaulted(),
+                                        field<&Contact::manager>("manager").defaulted(),
+                                        field<&Contact::assistant>("assistant").defaulted(),
+                                        field<&Contact::nickname>("nickname").defaulted(),
+                                        field<&Contact::spouse>("spouse").defaulted(),
+                                        field<&Contact::anniversary>("anniversary").defaulted(),
+                                        field<&Contact::picture>("picture").defaulted(),
+                                    });
   return type;
 }
 

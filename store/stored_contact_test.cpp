@@ -69,7 +69,8 @@ TEST(StoredContact, PhonesArePairsOfTexts) {
   };
   const Contact c = read_ok<Contact>(with_phones(R"([["Business","+1 555"],["Business","2"]])"));
   EXPECT_EQ(c.phones, (std::vector<model::PhoneEntry>{{"Business", "+1 555"}, {"Business", "2"}}));
-  EXPECT_NE(written(c).find(R"("phones":[["Business","+1 555"],["Business","2"]])"), std::string::npos);
+  EXPECT_NE(written(c).find(R"("phones":[["Business","+1 555"],["Business","2"]])"),
+            std::string::npos);
   expect_read_cases<Contact>({
       {with_phones(R"([["Home"]])"), "invalid length 1, expected a tuple of size 2"},
       {with_phones(R"([["Home","1","2"]])"), "trailing characters"},
@@ -93,8 +94,8 @@ TEST(StoredContact, PictureIsLenientBase64OnReadAndPaddedOnWrite) {
       {"\\u0041QID", std::string("\x01\x02\x03", 3)},
   };
   for (const Case& c : cases) {
-    const Contact read =
-        read_ok<Contact>(object(R"(,"picture":{"mime":"image/png","data":")" + std::string(c.data) + R"("})"));
+    const Contact read = read_ok<Contact>(
+        object(R"(,"picture":{"mime":"image/png","data":")" + std::string(c.data) + R"("})"));
     ASSERT_TRUE(read.picture.has_value()) << c.data;
     EXPECT_EQ(read.picture->data, c.bytes) << c.data;
   }
@@ -106,8 +107,10 @@ TEST(StoredContact, PictureIsLenientBase64OnReadAndPaddedOnWrite) {
   }
   expect_read_cases<Contact>({
       {object(R"(,"picture":{"mime":"image/png"})"), "missing field `data`"},
-      {object(R"(,"picture":{"mime":"image/png","data":7})"), "invalid type: integer `7`, expected a string"},
-      {object(R"(,"picture":["image/png"])"), "invalid length 1, expected struct ContactPicture with 2 elements"},
+      {object(R"(,"picture":{"mime":"image/png","data":7})"),
+       "invalid type: integer `7`, expected a string"},
+      {object(R"(,"picture":["image/png"])"),
+       "invalid length 1, expected struct ContactPicture with 2 elements"},
   });
 
   Contact c;

@@ -10,24 +10,25 @@ namespace qm::base {
 template <>
 const StoredType& stored_type<store::SnapshotFile>() {
   using store::SnapshotFile;
-  static const Record<SnapshotFile> type("SnapshotFile",
-                                         {
-                                             field<&SnapshotFile::quillmere_snapshot>("quillmere_snapshot"),
-                                             field<&SnapshotFile::generation>("generation"),
-                                             field<&SnapshotFile::mailbox>("mailbox"),
-                                         });
+  static const Record<SnapshotFile> type(
+      "SnapshotFile", {
+                          field<&SnapshotFile::quillmere_snapshot>("quillmere_snapshot"),
+                          field<&SnapshotFile::generation>("generation"),
+                          field<&SnapshotFile::mailbox>("mailbox"),
+                      });
   return type;
 }
 
 template <>
 const StoredType& stored_type<store::JournalHeader>() {
   using store::JournalHeader;
-  static const Record<JournalHeader> type("JournalHeader",
-                                          {
-                                              field<&JournalHeader::quillmere_journal>("quillmere_journal"),
-                                              field<&JournalHeader::generation>("generation"),
-                                          },
-                                          kRejectUnknownKeys);
+  static const Record<JournalHeader> type(
+      "JournalHeader",
+      {
+          field<&JournalHeader::quillmere_journal>("quillmere_journal"),
+          field<&JournalHeader::generation>("generation"),
+      },
+      kRejectUnknownKeys);
   return type;
 }
 
@@ -51,17 +52,24 @@ bool read_op_name(base::JsonReader& in, JournalOpKind& out) {
       return true;
     }
   }
-  return in.fail("unknown variant `" + std::string(text) +
-                 "`, expected one of `PutMail`, `RemoveMail`, `PutFolder`, `RemoveFolder`, `Replace`");
+  return in.fail(
+      "unknown variant `" + std::string(text) +
+      "`, expected one of `PutMail`, `RemoveMail`, `PutFolder`, `RemoveFolder`, `Replace`");
 }
 
 }  // namespace
 
-bool read_snapshot_file(base::JsonReader& in, SnapshotFile& out) { return base::read_stored(in, out); }
+bool read_snapshot_file(base::JsonReader& in, SnapshotFile& out) {
+  return base::read_stored(in, out);
+}
 
-bool read_journal_header(base::JsonReader& in, JournalHeader& out) { return base::read_stored(in, out); }
+bool read_journal_header(base::JsonReader& in, JournalHeader& out) {
+  return base::read_stored(in, out);
+}
 
-bool read_journal_id(base::JsonReader& in, uint64_t& out) { return base::read_stored(in, out); }
+bool read_journal_id(base::JsonReader& in, uint64_t& out) {
+  return base::read_stored(in, out);
+}
 
 bool read_journal_op_key(base::JsonReader& in, JournalOpKind& out) {
   const int c = in.peek();

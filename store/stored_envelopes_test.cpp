@@ -44,13 +44,15 @@ TEST(StoredSnapshotFile, KeysMarkersAndForms) {
       {"[1,7," + mailbox + ",0]", "trailing characters"},
   });
   // Content that does not start with the envelope's 21 bytes is a bare data set.
-  const std::string shifted = " " + snapshot(R"("quillmere_snapshot":1,"generation":7,"mailbox":)" + mailbox);
+  const std::string shifted =
+      " " + snapshot(R"("quillmere_snapshot":1,"generation":7,"mailbox":)" + mailbox);
   EXPECT_FALSE(shifted.starts_with(kSnapshotEnvelopeStart));
   EXPECT_EQ(read_error<model::Mailbox>(shifted), "missing field `accounts`");
 }
 
 TEST(StoredJournalHeader, RefusesUnknownKeys) {
-  EXPECT_EQ(read_ok<JournalHeader>(R"({"quillmere_journal":1,"generation":3})"), (JournalHeader{1, 3}));
+  EXPECT_EQ(read_ok<JournalHeader>(R"({"quillmere_journal":1,"generation":3})"),
+            (JournalHeader{1, 3}));
   EXPECT_EQ(read_ok<JournalHeader>("[2,3]"), (JournalHeader{2, 3}));
   expect_read_cases<JournalHeader>({
       {R"({"quillmere_journal":1,"generation":3,"x":0})",
@@ -80,7 +82,8 @@ std::string read_line(std::string_view line) {
       case JournalOpKind::RemoveMail:
       case JournalOpKind::RemoveFolder:
         ok = read_journal_id(in, id);
-        what = (kind == JournalOpKind::RemoveMail ? "RemoveMail " : "RemoveFolder ") + std::to_string(id);
+        what = (kind == JournalOpKind::RemoveMail ? "RemoveMail " : "RemoveFolder ") +
+               std::to_string(id);
         break;
       case JournalOpKind::PutFolder:
         ok = read_folder(in, folder);
@@ -104,7 +107,8 @@ TEST(StoredJournalOp, LineForms) {
   const std::string put_mail = R"({"PutMail":)" + written(item) + "}";
   const std::string put_folder = R"( { "PutFolder" : )" + written(folder) + " }\r\n";
   const std::string unknown =
-      "unknown variant `Drop`, expected one of `PutMail`, `RemoveMail`, `PutFolder`, `RemoveFolder`, "
+      "unknown variant `Drop`, expected one of `PutMail`, `RemoveMail`, `PutFolder`, "
+      "`RemoveFolder`, "
       "`Replace`";
   const struct {
     std::string line;

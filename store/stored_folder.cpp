@@ -48,7 +48,9 @@ const StoredType& stored_type<ViewSettings>() {
 
 namespace qm::store {
 
-bool read_folder(base::JsonReader& in, model::Folder& out) { return base::read_stored(in, out); }
+bool read_folder(base::JsonReader& in, model::Folder& out) {
+  return base::read_stored(in, out);
+}
 
 std::expected<void, base::JsonWriteError> write_folder(base::JsonWriter& out,
                                                        const model::Folder& folder) {

@@ -31,15 +31,19 @@ TEST(StoredFolder, FiveRequiredKeysSixOptional) {
       R"("favorite_pos":null,"manual_pos":null,"search_query":null,"remote_name":null})";
   EXPECT_EQ(written(top_folder()), kAll);
   EXPECT_EQ(read_ok<Folder>(kAll), top_folder());
-  EXPECT_EQ(read_ok<Folder>(R"({"kind":"Mail","id":3,"name":"Inbox","account":1,"expanded":true,"color":[{}]})"),
+  EXPECT_EQ(
+      read_ok<Folder>(
+          R"({"kind":"Mail","id":3,"name":"Inbox","account":1,"expanded":true,"color":[{}]})"),
+      top_folder());
+  EXPECT_EQ(read_ok<Folder>(R"([3,1,null,"Inbox",null,"Mail",true,null,null,null,null])"),
             top_folder());
-  EXPECT_EQ(read_ok<Folder>(R"([3,1,null,"Inbox",null,"Mail",true,null,null,null,null])"), top_folder());
   expect_read_cases<Folder>({
       {R"({"id":3,"account":1,"name":"x","kind":"Mail"})", "missing field `expanded`"},
       {R"({"id":3,"name":"x","expanded":true})", "missing field `account`"},
       {R"([3,1,null,"Inbox",null,"Mail",true,null,null,null])",
        "invalid length 10, expected struct Folder with 11 elements"},
-      {R"({"id":3,"account":1,"name":"x","kind":"Mail","expanded":true,"favorite_pos":4294967295})", ""},
+      {R"({"id":3,"account":1,"name":"x","kind":"Mail","expanded":true,"favorite_pos":4294967295})",
+       ""},
       {R"({"id":3,"account":1,"name":"x","kind":"Mail","expanded":true,"favorite_pos":4294967296})",
        "invalid value: integer `4294967296`, expected u32"},
       {R"({"id":3,"account":1,"name":"x","kind":"Mail","expanded":true,"manual_pos":-1})",
@@ -48,10 +52,13 @@ TEST(StoredFolder, FiveRequiredKeysSixOptional) {
        "invalid value: integer `4294967296`, expected u32"},
       {R"({"id":3,"account":1,"name":"x","kind":null,"expanded":true})", "expected value"},
       {R"({"id":3,"account":1,"name":"x","kind":"Archive","expanded":true})",
-       "unknown variant `Archive`, expected one of `Mail`, `Calendar`, `Contacts`, `Tasks`, `Notes`, "
+       "unknown variant `Archive`, expected one of `Mail`, `Calendar`, `Contacts`, `Tasks`, "
+       "`Notes`, "
        "`Journal`, `SearchRoot`, `Search`"},
-      {R"({"id":3,"account":1,"name":"x","kind":"Mail","expanded":true,"role":nul})", "expected ident"},
-      {R"({"id":3,"account":1,"name":"x","kind":"Mail","expanded":true,"role":{"Inbox":null}})", ""},
+      {R"({"id":3,"account":1,"name":"x","kind":"Mail","expanded":true,"role":nul})",
+       "expected ident"},
+      {R"({"id":3,"account":1,"name":"x","kind":"Mail","expanded":true,"role":{"Inbox":null}})",
+       ""},
       {"\"Inbox\"", "invalid type: string \"Inbox\", expected struct Folder"},
   });
 }
@@ -68,7 +75,8 @@ TEST(StoredFolder, EveryValueRoundTrips) {
   f.search_query = "";
   f.remote_name = "INBOX/\xC3\xA9";
   const std::string text = written(f);
-  EXPECT_NE(text.find(R"("parent":0,"name":"Inbox","role":"DeletedItems","kind":"Search")"), std::string::npos);
+  EXPECT_NE(text.find(R"("parent":0,"name":"Inbox","role":"DeletedItems","kind":"Search")"),
+            std::string::npos);
   EXPECT_NE(text.find(R"("favorite_pos":0,)"), std::string::npos);
   EXPECT_EQ(read_ok<Folder>(text), f);
   std::string journal;
@@ -86,7 +94,8 @@ TEST(StoredViewSettings, EveryKeyRequired) {
       R"("conversations":false,"preview_lines":1,"filter":"All","focused_inbox":true,)"
       R"("tighter_spacing":false,"reading_pane":"Right"})";
   EXPECT_EQ(written(ViewSettings{}), kDefaults);
-  EXPECT_EQ(read_ok<ViewSettings>(R"(["Compact","Date","Descending",true,false,1,"All",true,false,"Right"])"),
+  EXPECT_EQ(read_ok<ViewSettings>(
+                R"(["Compact","Date","Descending",true,false,1,"All",true,false,"Right"])"),
             ViewSettings{});
   std::string no_pane(kDefaults);
   no_pane.erase(no_pane.find(R"(,"reading_pane")"), 23);

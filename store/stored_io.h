@@ -24,7 +24,8 @@ std::expected<void, base::JsonError> read_json_text(std::string_view text, ReadV
 }
 
 // The outcome of a write that returned `ok` through `out`.
-inline std::expected<void, base::JsonWriteError> write_result(const base::JsonWriter& out, bool ok) {
+inline std::expected<void, base::JsonWriteError> write_result(const base::JsonWriter& out,
+                                                              bool ok) {
   if (!ok) return std::unexpected(out.error());
   return {};
 }

@@ -89,7 +89,9 @@ const StoredType& stored_type<MailItem>() {
 
 namespace qm::store {
 
-bool read_mail_item(base::JsonReader& in, model::MailItem& out) { return base::read_stored(in, out); }
+bool read_mail_item(base::JsonReader& in, model::MailItem& out) {
+  return base::read_stored(in, out);
+}
 
 std::expected<void, base::JsonWriteError> write_mail_item(base::JsonWriter& out,
                                                           const model::MailItem& item) {

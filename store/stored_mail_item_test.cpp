@@ -70,9 +70,12 @@ TEST(StoredMailItem, RequiredKeysAndValueKinds) {
   expect_read_cases<MailItem>({
       {with("preview", ""), "missing field `preview`"},
       {with("read", R"("read":true,"read":false)"), "duplicate field `read`"},
-      {with("in_reply_to", R"("in_reply_to":"x")"), R"(invalid type: string "x", expected a sequence)"},
-      {with("response", R"("response":"Replied")"), "invalid type: unit variant, expected newtype variant"},
-      {with("response", R"("response":{"Replied":null})"), "invalid type: null, expected struct DateTime"},
+      {with("in_reply_to", R"("in_reply_to":"x")"),
+       R"(invalid type: string "x", expected a sequence)"},
+      {with("response", R"("response":"Replied")"),
+       "invalid type: unit variant, expected newtype variant"},
+      {with("response", R"("response":{"Replied":null})"),
+       "invalid type: null, expected struct DateTime"},
       {with("flag", R"("flag":null)"), "expected value"},
       {with("raw", R"("raw":[256])"), "invalid value: integer `256`, expected u8"},
       {with("raw", R"("raw":"x")"), R"(invalid type: string "x", expected a sequence)"},
@@ -86,7 +89,8 @@ TEST(StoredMailItem, RequiredKeysAndValueKinds) {
        "missing field `inline`"},
       {with("attachments", R"("attachments":[["x","t",3,null]])"),
        "invalid length 4, expected struct AttachmentMeta with 5 elements"},
-      {with("body", R"("body":["Html",null])"), "invalid length 2, expected struct Body with 3 elements"},
+      {with("body", R"("body":["Html",null])"),
+       "invalid length 2, expected struct Body with 3 elements"},
       {"7", "invalid type: integer `7`, expected struct MailItem"},
   });
   std::string no_id_no_subject = with("subject", "");
@@ -103,15 +107,17 @@ TEST(StoredMailItem, OptionalValuesAndVariants) {
   EXPECT_EQ(read_ok<MailItem>(with("response", R"("response":{"None":null})")), bare());
   item = read_ok<MailItem>(with("response", R"("response":{"Forwarded":[1700000000,60]})"));
   EXPECT_EQ(item.response, (model::ReplyState{model::Forwarded{DateTime{1700000000, 60}}}));
-  item = read_ok<MailItem>(with(
-      "attachments", R"("attachments":[{"filename":"x","mime_type":"text/plain","size":3,"inline":false}])"));
+  item = read_ok<MailItem>(
+      with("attachments",
+           R"("attachments":[{"filename":"x","mime_type":"text/plain","size":3,"inline":false}])"));
   ASSERT_EQ(item.attachments.size(), 1u);
   EXPECT_EQ(item.attachments[0].content_id, std::nullopt);
 }
 
 TEST(StoredMailItem, ArrayFormNeedsAll31Elements) {
-  std::string array = "[1,2,null,[],[],\"\",null,null,[],[],[],[],null,[0,0],0,false,\"Normal\",\"Normal\","
-                      "\"None\",[],[],\"\",[\"Html\",null,null],false,\"None\",\"Focused\",null,false,null,null";
+  std::string array =
+      "[1,2,null,[],[],\"\",null,null,[],[],[],[],null,[0,0],0,false,\"Normal\",\"Normal\","
+      "\"None\",[],[],\"\",[\"Html\",null,null],false,\"None\",\"Focused\",null,false,null,null";
   expect_read_cases<MailItem>({
       {array + "]", "invalid length 30, expected struct MailItem with 31 elements"},
       {array + ",null,null]", "trailing characters"},

@@ -68,7 +68,9 @@ const StoredType& stored_type<Mailbox>() {
 
 namespace qm::store {
 
-bool read_mailbox(base::JsonReader& in, model::Mailbox& out) { return base::read_stored(in, out); }
+bool read_mailbox(base::JsonReader& in, model::Mailbox& out) {
+  return base::read_stored(in, out);
+}
 
 std::expected<void, base::JsonWriteError> write_mailbox(base::JsonWriter& out,
                                                         const model::Mailbox& mailbox) {

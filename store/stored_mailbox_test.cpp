@@ -31,19 +31,21 @@ TEST(StoredMailbox, TwelveRequiredKeysFiveDefaulted) {
   EXPECT_EQ(*empty.junk, JunkSettings{});
   EXPECT_EQ(read_ok<Mailbox>(mailbox_with(R"(,"version":3)")), Mailbox{});
   EXPECT_EQ(read_ok<Mailbox>("[[],{},{},{},{},{},{},[],[],[],{},0]"), Mailbox{});
-  EXPECT_EQ(written(Mailbox{}),
-            std::string(kRequired.substr(0, kRequired.size() - 1)) +
-                R"(,"signatures":[],"signature_defaults":[],"recent_recipients":[],"custom_dictionary":[],)"
-                R"("junk":{"level":"low","deleteSuspected":false,"disableLinks":true,)"
-                R"("warnSuspiciousDomains":true,"trustContacts":true,"addRecipientsToSafe":false,)"
-                R"("safeSenders":[],"safeRecipients":[],"blockedSenders":[],"blockedTlds":[],)"
-                R"("blockedEncodings":[]}})");
+  EXPECT_EQ(
+      written(Mailbox{}),
+      std::string(kRequired.substr(0, kRequired.size() - 1)) +
+          R"(,"signatures":[],"signature_defaults":[],"recent_recipients":[],"custom_dictionary":[],)"
+          R"("junk":{"level":"low","deleteSuspected":false,"disableLinks":true,)"
+          R"("warnSuspiciousDomains":true,"trustContacts":true,"addRecipientsToSafe":false,)"
+          R"("safeSenders":[],"safeRecipients":[],"blockedSenders":[],"blockedTlds":[],)"
+          R"("blockedEncodings":[]}})");
   std::string no_mail_no_views(kRequired);
   no_mail_no_views.erase(no_mail_no_views.find(R"("mail":{},)"), 10);
   no_mail_no_views.erase(no_mail_no_views.find(R"("views":{},)"), 11);
   expect_read_cases<Mailbox>({
       {no_mail_no_views, "missing field `mail`"},
-      {"[[],{},{},{},{},{},{},[],[],[],{}]", "invalid length 11, expected struct Mailbox with 17 elements"},
+      {"[[],{},{},{},{},{},{},[],[],[],{}]",
+       "invalid length 11, expected struct Mailbox with 17 elements"},
       {"[[],{},{},{},{},{},{},[],[],[],{},0,[],[],[],[],{},0]", "trailing characters"},
       {mailbox_with(R"(,"junk":null)"), "invalid type: null, expected struct JunkSettings"},
       {mailbox_with(R"(,"signatures":null)"), "invalid type: null, expected a sequence"},
@@ -60,8 +62,8 @@ TEST(StoredMailbox, IdKeyedMapsOrderByIdAndKeepTheLaterEntry) {
   };
   std::string text(kRequired);
   text.replace(text.find(R"("notes":{})"), 10,
-               R"("notes":{"10":)" + note(10, "a") + R"(,"2":)" + note(2, "b") + R"(,"7":)" + note(7, "c") +
-                   R"(,"2":)" + note(99, "d") + "}");
+               R"("notes":{"10":)" + note(10, "a") + R"(,"2":)" + note(2, "b") + R"(,"7":)" +
+                   note(7, "c") + R"(,"2":)" + note(99, "d") + "}");
   const Mailbox box = read_ok<Mailbox>(text);
   std::vector<uint64_t> keys;
   for (auto it = box.notes.begin(); it != box.notes.end(); ++it) keys.push_back(it.key());

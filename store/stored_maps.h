@@ -13,7 +13,9 @@ namespace qm::base {
 
 template <class T>
 struct IdMapAccess<model::RecordMap<T>> {
-  static void put(model::RecordMap<T>& map, uint64_t id, T&& value) { map.put(id, std::move(value)); }
+  static void put(model::RecordMap<T>& map, uint64_t id, T&& value) {
+    map.put(id, std::move(value));
+  }
   template <class F>
   static bool for_each(const model::RecordMap<T>& map, F&& f) {
     for (auto it = map.begin(); it != map.end(); ++it) {

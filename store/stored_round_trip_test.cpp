@@ -36,14 +36,16 @@ std::string through_file(const Mailbox& box) {
 TEST(StoredRoundTrip, GeneratedDataSetsReadBackEqualAndWriteTheSameBytes) {
   for (uint64_t seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE(seed);
-    samples::Generator gen(seed, {.records = 3, .list_elements = 3, .max_text_bytes = 300, .max_depth = 6});
+    samples::Generator gen(
+        seed, {.records = 3, .list_elements = 3, .max_text_bytes = 300, .max_depth = 6});
     const Mailbox box = gen.mailbox();
     std::string journal;
     ASSERT_TRUE(write_mailbox_to_vec(box, journal));
     EXPECT_EQ(through_file(box), journal);
 
     Mailbox back;
-    auto read = read_json_text(journal, [&](base::JsonReader& in) { return read_mailbox(in, back); });
+    auto read =
+        read_json_text(journal, [&](base::JsonReader& in) { return read_mailbox(in, back); });
     ASSERT_TRUE(read.has_value()) << read.error().text();
     EXPECT_TRUE(back == box);
     std::string again;
@@ -56,7 +58,8 @@ TEST(StoredRoundTrip, GeneratedDataSetsReadBackEqualAndWriteTheSameBytes) {
 }
 
 TEST(StoredRoundTrip, EveryMailItemVariantAndEdgeValue) {
-  samples::Generator gen(7, {.records = 1, .list_elements = 4, .max_text_bytes = 200, .max_depth = 6});
+  samples::Generator gen(7,
+                         {.records = 1, .list_elements = 4, .max_text_bytes = 200, .max_depth = 6});
   for (int i = 0; i < 200; ++i) {
     const model::MailItem item = gen.make<model::MailItem>();
     const std::string text = written(item);

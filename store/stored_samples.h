@@ -48,7 +48,9 @@ struct IsVariant : std::false_type {};
 template <class... Ts>
 struct IsVariant<std::variant<Ts...>> : std::true_type {};
 template <class T>
-concept VariantLike = requires(T& t) { []<class... Ts>(std::variant<Ts...>&) {}(t); };
+concept VariantLike = requires(T& t) {
+  []<class... Ts>(std::variant<Ts...>&) {}(t);
+};
 
 }  // namespace detail
 
@@ -64,97 +66,607 @@ void for_each_member(T& value, F&& f) {
     f(m0);
   } else if constexpr (n == 2) {
     auto& [m0, m1] = value;
-    f(m0); f(m1);
+    f(m0);
+    f(m1);
   } else if constexpr (n == 3) {
     auto& [m0, m1, m2] = value;
-    f(m0); f(m1); f(m2);
+    f(m0);
+    f(m1);
+    f(m2);
   } else if constexpr (n == 4) {
     auto& [m0, m1, m2, m3] = value;
-    f(m0); f(m1); f(m2); f(m3);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
   } else if constexpr (n == 5) {
     auto& [m0, m1, m2, m3, m4] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
   } else if constexpr (n == 6) {
     auto& [m0, m1, m2, m3, m4, m5] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
   } else if constexpr (n == 7) {
     auto& [m0, m1, m2, m3, m4, m5, m6] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
   } else if constexpr (n == 8) {
     auto& [m0, m1, m2, m3, m4, m5, m6, m7] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
   } else if constexpr (n == 9) {
     auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
   } else if constexpr (n == 10) {
     auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
   } else if constexpr (n == 11) {
     auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
   } else if constexpr (n == 12) {
     auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
   } else if constexpr (n == 13) {
     auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
   } else if constexpr (n == 14) {
     auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
   } else if constexpr (n == 15) {
     auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
   } else if constexpr (n == 16) {
     auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
   } else if constexpr (n == 17) {
     auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
   } else if constexpr (n == 18) {
     auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17);
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
   } else if constexpr (n == 19) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18] =
+        value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
   } else if constexpr (n == 20) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18); f(m19);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18,
+           m19] = value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
+    f(m19);
   } else if constexpr (n == 21) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18); f(m19); f(m20);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19,
+           m20] = value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
+    f(m19);
+    f(m20);
   } else if constexpr (n == 22) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18); f(m19); f(m20); f(m21);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19,
+           m20, m21] = value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
+    f(m19);
+    f(m20);
+    f(m21);
   } else if constexpr (n == 23) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18); f(m19); f(m20); f(m21); f(m22);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19,
+           m20, m21, m22] = value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
+    f(m19);
+    f(m20);
+    f(m21);
+    f(m22);
   } else if constexpr (n == 24) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18); f(m19); f(m20); f(m21); f(m22); f(m23);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19,
+           m20, m21, m22, m23] = value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
+    f(m19);
+    f(m20);
+    f(m21);
+    f(m22);
+    f(m23);
   } else if constexpr (n == 25) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18); f(m19); f(m20); f(m21); f(m22); f(m23); f(m24);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19,
+           m20, m21, m22, m23, m24] = value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
+    f(m19);
+    f(m20);
+    f(m21);
+    f(m22);
+    f(m23);
+    f(m24);
   } else if constexpr (n == 26) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18); f(m19); f(m20); f(m21); f(m22); f(m23); f(m24); f(m25);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19,
+           m20, m21, m22, m23, m24, m25] = value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
+    f(m19);
+    f(m20);
+    f(m21);
+    f(m22);
+    f(m23);
+    f(m24);
+    f(m25);
   } else if constexpr (n == 27) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18); f(m19); f(m20); f(m21); f(m22); f(m23); f(m24); f(m25); f(m26);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19,
+           m20, m21, m22, m23, m24, m25, m26] = value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
+    f(m19);
+    f(m20);
+    f(m21);
+    f(m22);
+    f(m23);
+    f(m24);
+    f(m25);
+    f(m26);
   } else if constexpr (n == 28) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18); f(m19); f(m20); f(m21); f(m22); f(m23); f(m24); f(m25); f(m26); f(m27);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19,
+           m20, m21, m22, m23, m24, m25, m26, m27] = value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
+    f(m19);
+    f(m20);
+    f(m21);
+    f(m22);
+    f(m23);
+    f(m24);
+    f(m25);
+    f(m26);
+    f(m27);
   } else if constexpr (n == 29) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18); f(m19); f(m20); f(m21); f(m22); f(m23); f(m24); f(m25); f(m26); f(m27); f(m28);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19,
+           m20, m21, m22, m23, m24, m25, m26, m27, m28] = value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
+    f(m19);
+    f(m20);
+    f(m21);
+    f(m22);
+    f(m23);
+    f(m24);
+    f(m25);
+    f(m26);
+    f(m27);
+    f(m28);
   } else if constexpr (n == 30) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28, m29] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18); f(m19); f(m20); f(m21); f(m22); f(m23); f(m24); f(m25); f(m26); f(m27); f(m28); f(m29);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19,
+           m20, m21, m22, m23, m24, m25, m26, m27, m28, m29] = value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
+    f(m19);
+    f(m20);
+    f(m21);
+    f(m22);
+    f(m23);
+    f(m24);
+    f(m25);
+    f(m26);
+    f(m27);
+    f(m28);
+    f(m29);
   } else if constexpr (n == 31) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28, m29, m30] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18); f(m19); f(m20); f(m21); f(m22); f(m23); f(m24); f(m25); f(m26); f(m27); f(m28); f(m29); f(m30);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19,
+           m20, m21, m22, m23, m24, m25, m26, m27, m28, m29, m30] = value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
+    f(m19);
+    f(m20);
+    f(m21);
+    f(m22);
+    f(m23);
+    f(m24);
+    f(m25);
+    f(m26);
+    f(m27);
+    f(m28);
+    f(m29);
+    f(m30);
   } else if constexpr (n == 32) {
-    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28, m29, m30, m31] = value;
-    f(m0); f(m1); f(m2); f(m3); f(m4); f(m5); f(m6); f(m7); f(m8); f(m9); f(m10); f(m11); f(m12); f(m13); f(m14); f(m15); f(m16); f(m17); f(m18); f(m19); f(m20); f(m21); f(m22); f(m23); f(m24); f(m25); f(m26); f(m27); f(m28); f(m29); f(m30); f(m31);
+    auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19,
+           m20, m21, m22, m23, m24, m25, m26, m27, m28, m29, m30, m31] = value;
+    f(m0);
+    f(m1);
+    f(m2);
+    f(m3);
+    f(m4);
+    f(m5);
+    f(m6);
+    f(m7);
+    f(m8);
+    f(m9);
+    f(m10);
+    f(m11);
+    f(m12);
+    f(m13);
+    f(m14);
+    f(m15);
+    f(m16);
+    f(m17);
+    f(m18);
+    f(m19);
+    f(m20);
+    f(m21);
+    f(m22);
+    f(m23);
+    f(m24);
+    f(m25);
+    f(m26);
+    f(m27);
+    f(m28);
+    f(m29);
+    f(m30);
+    f(m31);
   } else {
     static_assert(n <= 32, "more members than the visitor knows");
   }
@@ -206,22 +718,34 @@ class Generator {
       static constexpr int32_t kOffset[] = {0, 60, -300, 840, INT32_MIN, INT32_MAX};
       value.unix = pick(3) == 0 ? kUnix[pick(6)] : static_cast<int64_t>(rng_()) >> pick(40);
       value.offset_min = kOffset[pick(6)];
-    } else if constexpr (requires { value.has_value(); value.emplace(); }) {  // std::optional
+    } else if constexpr (requires {
+                           value.has_value();
+                           value.emplace();
+                         }) {  // std::optional
       if (pick(3) != 0) fill(value.emplace(), depth);
     } else if constexpr (requires { value.edit(); }) {  // model::Shared
       fill(value.edit(), depth);
-    } else if constexpr (requires { typename U::Handle; value.put(uint64_t{}, typename U::mapped_type{}); }) {
+    } else if constexpr (requires {
+                           typename U::Handle;
+                           value.put(uint64_t{}, typename U::mapped_type{});
+                         }) {
       for (size_t n = shape_.records; n > 0; --n) {
         typename U::mapped_type record{};
         fill(record, depth + 1);
         value.put(id(), std::move(record));
       }
-    } else if constexpr (requires { typename U::key_type; typename U::mapped_type; }) {  // std::map
+    } else if constexpr (requires {
+                           typename U::key_type;
+                           typename U::mapped_type;
+                         }) {  // std::map
       for (size_t n = pick(shape_.list_elements + 1); n > 0; --n) fill(value[id()], depth + 1);
     } else if constexpr (requires { value.emplace_back(); }) {  // std::vector
       const size_t n = depth >= shape_.max_depth ? 0 : pick(shape_.list_elements + 1);
       for (size_t i = 0; i < n; ++i) fill(value.emplace_back(), depth + 1);
-    } else if constexpr (requires { value.first; value.second; }) {
+    } else if constexpr (requires {
+                           value.first;
+                           value.second;
+                         }) {
       fill(value.first, depth);
       fill(value.second, depth);
     } else if constexpr (detail::VariantLike<U>) {
@@ -281,16 +805,17 @@ class Generator {
   }
 
   double floating() {
-    static constexpr float kHard[] = {0.1f, 1e13f, 1.5e-7f, FLT_TRUE_MIN, -0.0f, 1.0f,
-                                      100.0f, 0.001f, 1e-6f, FLT_MAX, -FLT_MIN, 123456.78f};
+    static constexpr float kHard[] = {0.1f,   1e13f,  1.5e-7f, FLT_TRUE_MIN, -0.0f,    1.0f,
+                                      100.0f, 0.001f, 1e-6f,   FLT_MAX,      -FLT_MIN, 123456.78f};
     if (pick(2) == 0) return kHard[pick(std::size(kHard))];
     std::uniform_real_distribution<float> any(-1e6f, 1e6f);
     return any(rng_);
   }
 
   char32_t character() {
-    static constexpr char32_t kChars[] = {U'/', U'.', U'"', U'\\', U'\n', U'\x01', U'\x7F',
-                                          U'\u00E9', U'\u2028', U'\U0001F600', U'\uFFFF'};
+    static constexpr char32_t kChars[] = {U'/',      U'.',          U'"',     U'\\',
+                                          U'\n',     U'\x01',       U'\x7F',  U'\u00E9',
+                                          U'\u2028', U'\U0001F600', U'\uFFFF'};
     return kChars[pick(std::size(kChars))];
   }
 
@@ -307,8 +832,9 @@ class Generator {
     };
     if (pick(8) != 0) return kTexts[pick(std::size(kTexts))];
     // A long text of words, escapes and characters outside ASCII.
-    static constexpr const char* kPieces[] = {"word ", "\xC3\xA9t\xC3\xA9 ", "\"q\" ", "\\ ", "\t", "\n",
-                                              "\xE6\x97\xA5\xE6\x9C\xAC ", "\xF0\x9F\x93\xA7"};
+    static constexpr const char* kPieces[] = {
+        "word ", "\xC3\xA9t\xC3\xA9 ",        "\"q\" ",          "\\ ", "\t",
+        "\n",    "\xE6\x97\xA5\xE6\x9C\xAC ", "\xF0\x9F\x93\xA7"};
     std::string out;
     const size_t length = pick(shape_.max_text_bytes + 1);
     while (out.size() < length) out += kPieces[pick(std::size(kPieces))];

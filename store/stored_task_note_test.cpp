@@ -40,11 +40,12 @@ TEST(StoredTask, RequiredKeysDefaultsAndArrayLengths) {
   EXPECT_EQ(read_ok<Task>(kTaskRequired), bare_task());
   EXPECT_EQ(read_ok<Task>(kTaskArray13), bare_task());
   EXPECT_EQ(read_ok<Task>(task_with(R"(,"recurrence":null,"flag":"None")")), bare_task());
-  EXPECT_EQ(written(bare_task()),
-            R"({"id":1,"folder":2,"subject":"s","start":null,"due":null,"status":"NotStarted",)"
-            R"("priority":"Normal","percent_complete":0,"reminder":null,"body":"","categories":[],)"
-            R"("completed":null,"from_mail":null,"recurrence":null,"private":false,"assigned_to":[],)"
-            R"("requested_by":null,"uid":"","request_state":"None","last_report":null})");
+  EXPECT_EQ(
+      written(bare_task()),
+      R"({"id":1,"folder":2,"subject":"s","start":null,"due":null,"status":"NotStarted",)"
+      R"("priority":"Normal","percent_complete":0,"reminder":null,"body":"","categories":[],)"
+      R"("completed":null,"from_mail":null,"recurrence":null,"private":false,"assigned_to":[],)"
+      R"("requested_by":null,"uid":"","request_state":"None","last_report":null})");
   std::string no_categories(kTaskRequired);
   no_categories.erase(no_categories.find(R"(,"categories")"), 16);
   std::string short_array(kTaskArray13);
@@ -58,7 +59,8 @@ TEST(StoredTask, RequiredKeysDefaultsAndArrayLengths) {
       {task_with(R"(,"percent_complete":150)"), "duplicate field `percent_complete`"},
       {task_with(R"(,"uid":null)"), "invalid type: null, expected a string"},
       {task_with(R"(,"private":null)"), "invalid type: null, expected a boolean"},
-      {task_with(R"(,"recurrence":{"regenerate_days":-1})"), "invalid value: integer `-1`, expected u32"},
+      {task_with(R"(,"recurrence":{"regenerate_days":-1})"),
+       "invalid value: integer `-1`, expected u32"},
       {task_with(R"(,"request_state":"Tentative")"),
        "unknown variant `Tentative`, expected one of `None`, `Waiting`, `Accepted`, `Declined`"},
   });
@@ -72,7 +74,8 @@ TEST(StoredTask, RequiredKeysDefaultsAndArrayLengths) {
 TEST(StoredTaskRecurrence, EveryKeyDefaulted) {
   EXPECT_EQ(read_ok<TaskRecurrence>("{}"), TaskRecurrence{});
   EXPECT_EQ(read_ok<TaskRecurrence>("[]"), TaskRecurrence{});
-  EXPECT_EQ(read_ok<TaskRecurrence>(R"({"rrule":"FREQ=DAILY"})"), (TaskRecurrence{"FREQ=DAILY", {}, 0, 0}));
+  EXPECT_EQ(read_ok<TaskRecurrence>(R"({"rrule":"FREQ=DAILY"})"),
+            (TaskRecurrence{"FREQ=DAILY", {}, 0, 0}));
   EXPECT_EQ(read_ok<TaskRecurrence>(R"(["x",[1,2]])"), (TaskRecurrence{"x", DateTime{1, 2}, 0, 0}));
   expect_read_cases<TaskRecurrence>({
       {R"({"rrule":"a","rrule":"a"})", "duplicate field `rrule`"},
@@ -84,11 +87,13 @@ TEST(StoredTaskRecurrence, EveryKeyDefaulted) {
 }
 
 TEST(StoredNote, SevenRequiredKeys) {
-  const Note note{7, 8, "Title\nbody", model::NoteColor::Pink, DateTime{1, 0}, DateTime{2, 0}, {"c"}};
+  const Note note{7,    8, "Title\nbody", model::NoteColor::Pink, DateTime{1, 0}, DateTime{2, 0},
+                  {"c"}};
   const std::string text = written(note);
-  EXPECT_EQ(text,
-            R"({"id":7,"folder":8,"text":"Title\nbody","color":"Pink","created":{"unix":1,"offset_min":0},)"
-            R"("modified":{"unix":2,"offset_min":0},"categories":["c"]})");
+  EXPECT_EQ(
+      text,
+      R"({"id":7,"folder":8,"text":"Title\nbody","color":"Pink","created":{"unix":1,"offset_min":0},)"
+      R"("modified":{"unix":2,"offset_min":0},"categories":["c"]})");
   EXPECT_EQ(read_ok<Note>(text), note);
   EXPECT_EQ(read_ok<Note>(R"([7,8,"Title\nbody","Pink",[1,0],[2,0],["c"]])"), note);
   expect_read_cases<Note>({
