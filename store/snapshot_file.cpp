@@ -109,6 +109,7 @@ std::expected<void, StoreError> write_snapshot(const std::filesystem::path& fold
     sink.write(kSnapshotPrefix);
     sink.write(fmt::format("{},\"mailbox\":", generation));
     base::JsonWriter writer(sink);
+    writer.set_enclosing_levels(1);  // the envelope's object, written above as bytes
     if (auto written = forms.write_mailbox(writer, mailbox); !written) {
       return std::unexpected(sink_error(written.error()));
     }
