@@ -30,8 +30,9 @@ std::string read_error(std::string_view text) {
 template <class T>
 T read_ok(std::string_view text) {
   auto read = base::read_stored_text<T>(text);
-  EXPECT_TRUE(read.has_value()) << text << ": " << read.error().text();
-  return read.value_or(T{});
+  if (read) return std::move(*read);
+  ADD_FAILURE() << text << ": " << read.error().text();
+  return T{};
 }
 
 // A text and the error it reads with ("" when it reads).
