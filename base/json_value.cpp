@@ -64,11 +64,14 @@ JsonValue* JsonObject::find(std::string_view key) {
 JsonValue& JsonObject::operator[](std::string_view key) {
   const size_t i = lower_bound(key);
   if (i < members_.size() && members_[i].first == key) return members_[i].second;
-  return members_.emplace(members_.begin() + static_cast<std::ptrdiff_t>(i), std::string(key), JsonValue())
+  return members_
+      .emplace(members_.begin() + static_cast<std::ptrdiff_t>(i), std::string(key), JsonValue())
       ->second;
 }
 
-void JsonObject::set(std::string_view key, JsonValue value) { (*this)[key] = std::move(value); }
+void JsonObject::set(std::string_view key, JsonValue value) {
+  (*this)[key] = std::move(value);
+}
 
 bool JsonObject::erase(std::string_view key) {
   const size_t i = lower_bound(key);
@@ -77,7 +80,9 @@ bool JsonObject::erase(std::string_view key) {
   return true;
 }
 
-bool operator==(const JsonObject& a, const JsonObject& b) { return a.members_ == b.members_; }
+bool operator==(const JsonObject& a, const JsonObject& b) {
+  return a.members_ == b.members_;
+}
 
 std::optional<bool> JsonValue::as_bool() const {
   if (const bool* b = std::get_if<bool>(&v_)) return *b;
