@@ -10,20 +10,11 @@
 #include "store/journal_file.h"
 #include "store/scratch_folder.h"
 #include "store/snapshot_file.h"
-#include "store/stored_folder.h"
-#include "store/stored_mail_item.h"
-#include "store/stored_mailbox.h"
 
 namespace qm::store {
 namespace {
 
 using model::Block;
-
-const RecordForms& forms() {
-  static const RecordForms f{read_mail_item,  read_folder,  read_mailbox,
-                             write_mail_item, write_folder, write_mailbox};
-  return f;
-}
 
 // `quotes` quotes inside one another; the innermost holds `inner` (if any).
 model::Mailbox with_signature(int quotes, std::optional<Block> inner) {
@@ -60,19 +51,19 @@ TEST(StoredNesting, SnapshotAndJournalHoldOnlyWhatReadsBack) {
     const model::Mailbox mailbox = with_signature(c.quotes, c.inner);
 
     ScratchFolder dir;
-    const auto snapshot = write_snapshot(dir.path(), 3, mailbox, default_file_system(), forms());
+    const auto snapshot = write_snapshot(dir.path(), 3, mailbox, default_file_system());
     EXPECT_EQ(snapshot.has_value(), c.fits);
     if (snapshot) {
-      const auto read = read_snapshot(dir.path(), default_file_system(), forms());
+      const auto read = read_snapshot(dir.path(), default_file_system());
       ASSERT_TRUE(read.has_value()) << fmt_store_error(read.error());
       EXPECT_EQ(*read->mailbox.signatures, *mailbox.signatures);
     }
 
     std::string line;
-    const auto appended = append_journal_record(line, Replace{mailbox}, forms());
+    const auto appended = append_journal_record(line, Replace{mailbox});
     EXPECT_EQ(appended.has_value(), c.fits);
     if (appended) {
-      const auto op = read_journal_record(line, forms());
+      const auto op = read_journal_record(line);
       ASSERT_TRUE(op.has_value()) << op.error().text();
       EXPECT_EQ(*std::get<Replace>(*op).mailbox.signatures, *mailbox.signatures);
     }
