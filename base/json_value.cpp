@@ -27,7 +27,15 @@ std::vector<JsonObject::Member> JsonObject::sorted_members(Member* m, size_t n) 
   // Objects are mostly small, where insertion sort is quickest.
   std::vector<uint32_t> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
-  const auto by_key = [m](uint32_t a, uint32_t b) { return m[a].first < m[b].first; };
+  // Keys mostly differ in their first byte: compare that before the rest.
+  const auto by_key = [m](uint32_t a, uint32_t b) {
+    const std::string& x = m[a].first;
+    const std::string& y = m[b].first;
+    if (!x.empty() && !y.empty() && x[0] != y[0]) {
+      return static_cast<unsigned char>(x[0]) < static_cast<unsigned char>(y[0]);
+    }
+    return x < y;
+  };
   if (n <= 16) {
     for (size_t i = 1; i < n; ++i) {
       const uint32_t x = order[i];
