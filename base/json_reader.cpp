@@ -1,9 +1,11 @@
 #include "base/json_reader.h"
 
+#include <array>
 #include <cstring>
 
 #include "base/json_number.h"
 #include "base/json_scan.h"
+#include "base/utf8.h"
 
 namespace qm::base {
 namespace {
@@ -43,68 +45,77 @@ JsonError JsonReader::error() const {
 }
 
 bool JsonReader::read_string(std::string_view& out) {
-  ++pos_;  // the opening quotation mark
-  size_t start = pos_;
-  bool decoded = false;  // scratch_ holds the text so far
+  const size_t start = ++pos_;  // after the opening quotation mark
+  pos_ += json_plain_run(data_ + pos_, data_ + size_);
+  if (pos_ < size_ && data_[pos_] == '"') {
+    // No escapes: the text is the input itself.
+    out = std::string_view(data_ + start, pos_ - start);
+    ++pos_;
+    return true;
+  }
+  scratch_.clear();
+  if (!read_string_rest(start, scratch_)) return false;
+  out = scratch_;
+  return true;
+}
+
+bool JsonReader::read_string(std::string& out) {
+  const size_t start = ++pos_;
+  pos_ += json_plain_run(data_ + pos_, data_ + size_);
+  if (pos_ < size_ && data_[pos_] == '"') {
+    out.assign(data_ + start, pos_ - start);
+    ++pos_;
+    return true;
+  }
+  // Decoded in the scratch buffer, which has room already, and then copied once.
+  scratch_.clear();
+  if (!read_string_rest(start, scratch_)) return false;
+  out.assign(scratch_);
+  return true;
+}
+
+bool JsonReader::read_string_rest(size_t run, std::string& out) {
   for (;;) {
-    pos_ += json_plain_run(data_ + pos_, data_ + size_);
     if (pos_ == size_) return fail(kEofString);
     const unsigned char c = static_cast<unsigned char>(data_[pos_]);
     if (c == '"') {
-      if (decoded) {
-        scratch_.append(data_ + start, pos_ - start);
-        out = scratch_;
-      } else {
-        out = std::string_view(data_ + start, pos_ - start);
-      }
+      out.append(data_ + run, pos_ - run);
       ++pos_;
       return true;
     }
-    if (c == '\\') {
-      if (!decoded) {
-        scratch_.clear();
-        decoded = true;
-      }
-      scratch_.append(data_ + start, pos_ - start);
+    if (c != '\\') {
       ++pos_;
-      if (!read_escape()) return false;
-      start = pos_;
-      continue;
+      return fail(c < 0x20 ? kControlCharacter : kInvalidCodePoint);
     }
+    out.append(data_ + run, pos_ - run);
     ++pos_;
-    return fail(c < 0x20 ? kControlCharacter : kInvalidCodePoint);
+    if (!read_escape(out)) return false;
+    run = pos_;
+    pos_ += json_plain_run(data_ + pos_, data_ + size_);
   }
 }
 
-bool JsonReader::read_escape() {
+bool JsonReader::read_escape(std::string& out) {
+  // The character each one-letter escape stands for; 0 for none.
+  static constexpr auto kSimple = [] {
+    std::array<char, 128> t{};
+    t['"'] = '"';
+    t['\\'] = '\\';
+    t['/'] = '/';
+    t['b'] = '\b';
+    t['f'] = '\f';
+    t['n'] = '\n';
+    t['r'] = '\r';
+    t['t'] = '\t';
+    return t;
+  }();
   if (pos_ == size_) return fail(kEofString);
-  const char c = data_[pos_++];
-  switch (c) {
-    case '"':
-    case '\\':
-    case '/':
-      scratch_.push_back(c);
-      return true;
-    case 'b':
-      scratch_.push_back('\b');
-      return true;
-    case 'f':
-      scratch_.push_back('\f');
-      return true;
-    case 'n':
-      scratch_.push_back('\n');
-      return true;
-    case 'r':
-      scratch_.push_back('\r');
-      return true;
-    case 't':
-      scratch_.push_back('\t');
-      return true;
-    case 'u':
-      break;
-    default:
-      return fail(kInvalidEscape);
+  const unsigned char c = static_cast<unsigned char>(data_[pos_++]);
+  if (c < 128 && kSimple[c] != 0) {
+    out.push_back(kSimple[c]);
+    return true;
   }
+  if (c != 'u') return fail(kInvalidEscape);
   uint32_t n = 0;
   if (!read_hex4(n)) return false;
   if (n >= 0xDC00 && n <= 0xDFFF) return fail(kLoneSurrogate);
@@ -121,7 +132,7 @@ bool JsonReader::read_escape() {
     if (low < 0xDC00 || low > 0xDFFF) return fail(kLoneSurrogate);
     n = 0x10000 + ((n - 0xD800) << 10) + (low - 0xDC00);
   }
-  append_utf8(n);
+  append_utf8(out, n);
   return true;
 }
 
@@ -138,24 +149,6 @@ bool JsonReader::read_hex4(uint32_t& out) {
   }
   out = n;
   return true;
-}
-
-void JsonReader::append_utf8(uint32_t cp) {
-  if (cp < 0x80) {
-    scratch_.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    scratch_.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    scratch_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    scratch_.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    scratch_.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    scratch_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    scratch_.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    scratch_.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    scratch_.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    scratch_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 bool JsonReader::read_number(JsonNumber& out) {
@@ -267,11 +260,14 @@ bool JsonReader::next_element(bool& first, bool& more) {
   return next_item(first, more, ']', kEofList, kExpectedListCommaOrEnd);
 }
 
-bool JsonReader::next_key(bool& first, bool& more, std::string_view& key) {
+bool JsonReader::next_member(bool& first, bool& more) {
   if (!next_item(first, more, '}', kEofObject, kExpectedObjectCommaOrEnd)) return false;
-  if (!more) return true;
-  if (data_[pos_] != '"') return fail_next(kKeyMustBeString);
-  return read_string(key);
+  return !more || data_[pos_] == '"' || fail_next(kKeyMustBeString);
+}
+
+bool JsonReader::next_key(bool& first, bool& more, std::string_view& key) {
+  if (!next_member(first, more)) return false;
+  return !more || read_string(key);
 }
 
 bool JsonReader::read_colon() {
@@ -293,7 +289,7 @@ bool JsonReader::end_array() {
     ++pos_;
     return fail_next(peek() == ']' ? kTrailingComma : kTrailingCharacters);
   }
-  return fail_next(c == kEnd ? kEofList : kExpectedListCommaOrEnd);
+  return fail_next(c == kEnd ? kEofList : kTrailingCharacters);
 }
 
 bool JsonReader::end_object() {

@@ -83,6 +83,8 @@ class JsonReader {
     }
     return kEnd;
   }
+  // The next byte without skipping whitespace, or kEnd.
+  int peek_raw() const { return pos_ < size_ ? static_cast<unsigned char>(data_[pos_]) : kEnd; }
   // Consumes the byte that peek() returned.
   void skip_byte() { ++pos_; }
   // Bytes consumed so far.
@@ -93,6 +95,8 @@ class JsonReader {
   // A string, at its quotation mark, with escapes resolved. `out` stays valid until the
   // next string or key is read.
   bool read_string(std::string_view& out);
+  // The same, decoded straight into `out` (its content replaced).
+  bool read_string(std::string& out);
   // A number, at '-' or a digit.
   bool read_number(JsonNumber& out);
   // The literal `word` ("null", "true" or "false"), at its first byte.
@@ -110,6 +114,9 @@ class JsonReader {
   // Inside an object: reads the next key (up to, not including, the colon). `more` is
   // false at the closing brace, which is left for end_object().
   bool next_key(bool& first, bool& more, std::string_view& key);
+  // As next_key, but stops at the key's opening quotation mark, for callers that read
+  // the key themselves.
+  bool next_member(bool& first, bool& more);
   // The colon after a key.
   bool read_colon();
   // The closing bracket of an array whose reader wants no further element.
@@ -138,9 +145,11 @@ class JsonReader {
   // reader at its first byte; `more` is false at the `close` bracket.
   bool next_item(bool& first, bool& more, char close, std::string_view eof,
                  std::string_view expected_comma);
-  bool read_escape();
+  // After a string's first escape: decodes the rest into `out`, which holds the text
+  // before byte `run` already.
+  bool read_string_rest(size_t run, std::string& out);
+  bool read_escape(std::string& out);
   bool read_hex4(uint32_t& out);
-  void append_utf8(uint32_t code_point);
 
   const char* data_;
   size_t size_;

@@ -10,24 +10,39 @@ JsonObject::JsonObject(std::initializer_list<Member> members)
 
 JsonObject JsonObject::from_members(std::vector<Member> members) {
   JsonObject object;
-  const auto by_key = [](const Member& a, const Member& b) { return a.first < b.first; };
-  bool sorted_unique = true;
-  for (size_t i = 1; i < members.size() && sorted_unique; ++i) {
-    sorted_unique = members[i - 1].first < members[i].first;
-  }
-  if (!sorted_unique) {
-    // Stable, so that of equal keys the later member is last and survives.
-    std::stable_sort(members.begin(), members.end(), by_key);
-    size_t out = 0;
-    for (size_t i = 0; i < members.size(); ++i) {
-      if (i + 1 < members.size() && members[i + 1].first == members[i].first) continue;
-      if (out != i) members[out] = std::move(members[i]);
-      ++out;
-    }
-    members.erase(members.begin() + static_cast<std::ptrdiff_t>(out), members.end());
-  }
-  object.members_ = std::move(members);
+  object.members_ = sorted_members(members.data(), members.size());
   return object;
+}
+
+std::vector<JsonObject::Member> JsonObject::sorted_members(Member* m, size_t n) {
+  std::vector<Member> out;
+  out.reserve(n);
+  bool sorted_unique = true;
+  for (size_t i = 1; i < n && sorted_unique; ++i) sorted_unique = m[i - 1].first < m[i].first;
+  if (sorted_unique) {
+    for (size_t i = 0; i < n; ++i) out.push_back(std::move(m[i]));
+    return out;
+  }
+  // A stable sort of positions: of equal keys the later member stays last and is kept.
+  // Objects are mostly small, where insertion sort is quickest.
+  std::vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+  const auto by_key = [m](uint32_t a, uint32_t b) { return m[a].first < m[b].first; };
+  if (n <= 16) {
+    for (size_t i = 1; i < n; ++i) {
+      const uint32_t x = order[i];
+      size_t j = i;
+      for (; j > 0 && by_key(x, order[j - 1]); --j) order[j] = order[j - 1];
+      order[j] = x;
+    }
+  } else {
+    std::stable_sort(order.begin(), order.end(), by_key);
+  }
+  for (size_t k = 0; k < n; ++k) {
+    if (k + 1 < n && m[order[k + 1]].first == m[order[k]].first) continue;
+    out.push_back(std::move(m[order[k]]));
+  }
+  return out;
 }
 
 size_t JsonObject::lower_bound(std::string_view key) const {

@@ -52,8 +52,11 @@ class JsonObject {
   friend bool operator==(const JsonObject& a, const JsonObject& b);
 
  private:
+  friend struct JsonValueAccess;  // the value reader builds objects in place
   // The position of `key`, or of the first member after it.
   size_t lower_bound(std::string_view key) const;
+  // The n members at `m`, moved out in ascending key order; of equal keys the later.
+  static std::vector<Member> sorted_members(Member* m, size_t n);
 
   std::vector<Member> members_;
 };
@@ -109,6 +112,7 @@ class JsonValue {
   friend bool operator==(const JsonValue& a, const JsonValue& b) { return a.v_ == b.v_; }
 
  private:
+  friend struct JsonValueAccess;  // the value reader builds values in place
   // The alternatives in the order of JsonKind.
   std::variant<std::monostate, bool, uint64_t, int64_t, double, std::string, JsonArray, JsonObject> v_;
 };

@@ -5,86 +5,90 @@
 
 namespace qm::base {
 
-bool read_json_value(JsonReader& in, JsonValue& out) {
-  switch (in.peek()) {
-    case JsonReader::kEnd:
-      return in.fail_next(json_fault::kEofValue);
-    case 'n':
-      out = nullptr;
-      return in.read_literal("null");
-    case 't':
-      out = true;
-      return in.read_literal("true");
-    case 'f':
-      out = false;
-      return in.read_literal("false");
-    case '"': {
-      std::string_view text;
-      if (!in.read_string(text)) return false;
-      out = JsonValue(text);
-      return true;
-    }
-    case '-':
-    case '0':
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9': {
-      JsonNumber n;
-      if (!in.read_number(n)) return false;
-      switch (n.kind) {
-        case JsonNumber::Kind::Unsigned:
-          out = n.u;
-          break;
-        case JsonNumber::Kind::Signed:
-          out = n.i;
-          break;
-        case JsonNumber::Kind::Float:
-          out = n.f;
-          break;
+// Builds values in place. Members of the objects being read wait on one stack shared by
+// all levels, so that each object gets its members in one allocation of the right size.
+struct JsonValueAccess {
+  std::vector<JsonObject::Member> stack;
+
+  bool read(JsonReader& in, JsonValue& out) {
+    auto& v = out.v_;
+    switch (in.peek()) {
+      case JsonReader::kEnd:
+        return in.fail_next(json_fault::kEofValue);
+      case 'n':
+        v.emplace<std::monostate>();
+        return in.read_literal("null");
+      case 't':
+        v.emplace<bool>(true);
+        return in.read_literal("true");
+      case 'f':
+        v.emplace<bool>(false);
+        return in.read_literal("false");
+      case '"':
+        return in.read_string(v.emplace<std::string>());
+      case '[':
+        return read_array(in, v.emplace<JsonArray>());
+      case '{':
+        return read_object(in, v.emplace<JsonObject>());
+      default: {
+        const int c = in.peek();
+        if (c != '-' && (c < '0' || c > '9')) return in.fail_next(json_fault::kExpectedValue);
+        JsonNumber n;
+        if (!in.read_number(n)) return false;
+        switch (n.kind) {
+          case JsonNumber::Kind::Unsigned:
+            v.emplace<uint64_t>(n.u);
+            break;
+          case JsonNumber::Kind::Signed:
+            v.emplace<int64_t>(n.i);
+            break;
+          case JsonNumber::Kind::Float:
+            v.emplace<double>(n.f);
+            break;
+        }
+        return true;
       }
-      return true;
     }
-    case '[': {
-      if (!in.enter()) return false;
-      JsonArray items;
-      bool first = true;
-      bool more = false;
-      for (;;) {
-        if (!in.next_element(first, more)) return false;
-        if (!more) break;
-        if (!read_json_value(in, items.emplace_back())) return false;
-      }
-      in.leave();
-      if (!in.end_array()) return false;
-      out = std::move(items);
-      return true;
-    }
-    case '{': {
-      if (!in.enter()) return false;
-      std::vector<JsonObject::Member> members;
-      bool first = true;
-      bool more = false;
-      std::string_view key;
-      for (;;) {
-        if (!in.next_key(first, more, key)) return false;
-        if (!more) break;
-        JsonObject::Member& member = members.emplace_back(std::string(key), JsonValue());
-        if (!in.read_colon() || !read_json_value(in, member.second)) return false;
-      }
-      in.leave();
-      if (!in.end_object()) return false;
-      out = JsonObject::from_members(std::move(members));
-      return true;
-    }
-    default:
-      return in.fail_next(json_fault::kExpectedValue);
   }
+
+  bool read_array(JsonReader& in, JsonArray& items) {
+    if (!in.enter()) return false;
+    bool first = true;
+    bool more = false;
+    for (;;) {
+      if (!in.next_element(first, more)) return false;
+      if (!more) break;
+      if (!read(in, items.emplace_back())) return false;
+    }
+    in.leave();
+    return in.end_array();
+  }
+
+  bool read_object(JsonReader& in, JsonObject& object) {
+    if (!in.enter()) return false;
+    const size_t base = stack.size();
+    bool first = true;
+    bool more = false;
+    std::string_view key;
+    for (;;) {
+      if (!in.next_key(first, more, key)) return false;
+      if (!more) break;
+      std::string name(key);
+      JsonValue value;
+      if (!in.read_colon() || !read(in, value)) return false;
+      stack.emplace_back(std::move(name), std::move(value));
+    }
+    in.leave();
+    if (!in.end_object()) return false;
+    object.members_ = JsonObject::sorted_members(stack.data() + base, stack.size() - base);
+    stack.resize(base);
+    return true;
+  }
+};
+
+bool read_json_value(JsonReader& in, JsonValue& out) {
+  JsonValueAccess builder;
+  return builder.read(in, out);
 }
 
 std::expected<JsonValue, JsonError> read_json(std::string_view text) {

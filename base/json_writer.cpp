@@ -68,38 +68,24 @@ bool JsonWriter::drain() {
   return true;
 }
 
-void JsonWriter::put_bytes(const char* p, size_t n) {
-  if (out_->size() + n > flush_at_) {
-    // Only a file sink has a finite flush point; a run larger than its buffer goes
-    // straight to the file.
-    if (!drain()) return;
-    if (n >= flush_at_) {
-      if (!sink_->write_to_file(p, n)) fail(sink_->error().message, sink_->error().error_number);
-      return;
-    }
-  }
-  out_->append(p, n);
-}
+namespace {
 
-void JsonWriter::put_newline(uint32_t level) {
-  static constexpr char kSpaces[] = "                                ";  // 32
-  put('\n');
-  size_t n = size_t{level} * 2;
-  while (n > 0) {
-    const size_t k = n < 32 ? n : 32;
-    put_bytes(kSpaces, k);
-    n -= k;
-  }
-}
+// The longest separator: a comma, a line feed and the indentation of the deepest level.
+constexpr size_t kSeparatorMax = 2 + 2 * JsonWriter::kMaxDepth;
 
-void JsonWriter::put_string(std::string_view text) {
+// Strings are written in pieces of this many bytes, so that a piece's room (six bytes
+// for each byte that may need an escape) stays small.
+constexpr size_t kStringPiece = 4096;
+
+// Writes `text` (whose bytes need no quotation marks) with its escapes; returns the end.
+char* put_escaped(char* o, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  put('"');
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
     const size_t run = json_plain_run(p, end);
-    if (run > 0) put_bytes(p, run);
+    std::memcpy(o, p, run);
+    o += run;
     p += run;
     if (p == end) break;
     const unsigned char c = static_cast<unsigned char>(*p);
@@ -108,79 +94,105 @@ void JsonWriter::put_string(std::string_view text) {
       size_t pos = static_cast<size_t>(p - text.data());
       decode_utf8(text, pos);
       p = text.data() + pos;
-      put_bytes("\xEF\xBF\xBD", 3);
+      std::memcpy(o, "\xEF\xBF\xBD", 3);
+      o += 3;
       continue;
     }
     ++p;
-    char escape[6] = {'\\', 0, 0, 0, 0, 0};
-    size_t length = 2;
+    *o++ = '\\';
     switch (c) {
       case '"':
-        escape[1] = '"';
+        *o++ = '"';
         break;
       case '\\':
-        escape[1] = '\\';
+        *o++ = '\\';
         break;
       case '\b':
-        escape[1] = 'b';
+        *o++ = 'b';
         break;
       case '\f':
-        escape[1] = 'f';
+        *o++ = 'f';
         break;
       case '\n':
-        escape[1] = 'n';
+        *o++ = 'n';
         break;
       case '\r':
-        escape[1] = 'r';
+        *o++ = 'r';
         break;
       case '\t':
-        escape[1] = 't';
+        *o++ = 't';
         break;
       default:
-        escape[1] = 'u';
-        escape[2] = '0';
-        escape[3] = '0';
-        escape[4] = kHex[c >> 4];
-        escape[5] = kHex[c & 0xF];
-        length = 6;
+        *o++ = 'u';
+        *o++ = '0';
+        *o++ = '0';
+        *o++ = kHex[c >> 4];
+        *o++ = kHex[c & 0xF];
     }
-    put_bytes(escape, length);
   }
-  put('"');
+  return o;
 }
 
-bool JsonWriter::before_value() {
+// A cut of `text` at most `max` bytes long that does not split a UTF-8 sequence.
+size_t piece_length(std::string_view text, size_t max) {
+  if (text.size() <= max) return text.size();
+  size_t n = max;
+  while (n > max - 4 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+
+}  // namespace
+
+template <class Fill>
+bool JsonWriter::emit(bool separate, size_t max, Fill&& fill) {
   if (failed_) return false;
+  const size_t old = out_->size();
+  out_->resize_and_overwrite(old + max + (separate ? kSeparatorMax : 0), [&](char* buf, size_t) {
+    char* o = buf + old;
+    if (separate) o = separator(o);
+    return static_cast<size_t>(fill(o) - buf);
+  });
+  return out_->size() < flush_at_ || drain();
+}
+
+char* JsonWriter::separator(char* p) {
   if (after_key_) {
     after_key_ = false;
-    return true;
+    return p;
   }
-  if (depth_ > 0) {
-    if (has_items(depth_)) put(',');
-    set_has_items(depth_, true);
-    if (style_ == JsonStyle::Indented) put_newline(depth_);
+  if (depth_ == 0) return p;
+  if (has_items(depth_)) *p++ = ',';
+  set_has_items(depth_, true);
+  if (style_ == JsonStyle::Indented) {
+    *p++ = '\n';
+    std::memset(p, ' ', size_t{depth_} * 2);
+    p += size_t{depth_} * 2;
   }
-  return true;
+  return p;
 }
 
 bool JsonWriter::open(char bracket) {
-  if (!before_value()) return false;
-  if (depth_ == kMaxDepth) {
-    return fail("cannot write JSON nested deeper than 127 levels");
-  }
-  ++depth_;
-  set_has_items(depth_, false);
-  put(bracket);
-  return drained();
+  if (!failed_ && depth_ == kMaxDepth) return fail("cannot write JSON nested deeper than 127 levels");
+  return emit(true, 1, [&](char* o) {
+    *o++ = bracket;
+    ++depth_;
+    set_has_items(depth_, false);
+    return o;
+  });
 }
 
 bool JsonWriter::close(char bracket) {
-  if (failed_) return false;
-  const bool had_items = has_items(depth_);
-  --depth_;
-  if (style_ == JsonStyle::Indented && had_items) put_newline(depth_);
-  put(bracket);
-  return drained();
+  const bool indent = style_ == JsonStyle::Indented && has_items(depth_);
+  return emit(false, kSeparatorMax + 1, [&](char* o) {
+    --depth_;
+    if (indent) {
+      *o++ = '\n';
+      std::memset(o, ' ', size_t{depth_} * 2);
+      o += size_t{depth_} * 2;
+    }
+    *o++ = bracket;
+    return o;
+  });
 }
 
 bool JsonWriter::begin_object() { return open('{'); }
@@ -188,74 +200,84 @@ bool JsonWriter::end_object() { return close('}'); }
 bool JsonWriter::begin_array() { return open('['); }
 bool JsonWriter::end_array() { return close(']'); }
 
+bool JsonWriter::scalar(std::string_view text) {
+  return emit(true, text.size(), [&](char* o) {
+    std::memcpy(o, text.data(), text.size());
+    return o + text.size();
+  });
+}
+
+bool JsonWriter::write_null() { return scalar("null"); }
+bool JsonWriter::write_bool(bool value) { return scalar(value ? "true" : "false"); }
+
+bool JsonWriter::write_uint(uint64_t value) {
+  char digits[24];
+  const auto res = std::to_chars(digits, digits + sizeof digits, value);
+  return scalar(std::string_view(digits, static_cast<size_t>(res.ptr - digits)));
+}
+
+bool JsonWriter::write_int(int64_t value) {
+  char digits[24];
+  const auto res = std::to_chars(digits, digits + sizeof digits, value);
+  return scalar(std::string_view(digits, static_cast<size_t>(res.ptr - digits)));
+}
+
+bool JsonWriter::write_double(double value) {
+  char text[kJsonNumberTextMax];
+  return scalar(std::string_view(text, format_json_double(value, text)));
+}
+
+bool JsonWriter::write_float(float value) {
+  char text[kJsonNumberTextMax];
+  return scalar(std::string_view(text, format_stored_float(value, text)));
+}
+
+bool JsonWriter::write_string(std::string_view text) {
+  // The opening quotation mark goes with the first piece and the closing one with the
+  // last, so that a short string is one step.
+  bool first = true;
+  do {
+    const size_t n = piece_length(text, kStringPiece);
+    const bool last = n == text.size();
+    const bool ok = emit(first, n * 6 + 2, [&](char* o) {
+      if (first) *o++ = '"';
+      o = put_escaped(o, text.substr(0, n));
+      if (last) *o++ = '"';
+      return o;
+    });
+    if (!ok) return false;
+    text.remove_prefix(n);
+    first = false;
+  } while (!text.empty());
+  return true;
+}
+
 bool JsonWriter::key(std::string_view key) {
-  if (failed_) return false;
-  if (has_items(depth_)) put(',');
-  set_has_items(depth_, true);
-  if (style_ == JsonStyle::Indented) put_newline(depth_);
-  put_string(key);
-  put(':');
-  if (style_ == JsonStyle::Indented) put(' ');
-  after_key_ = true;
-  return drained() && !failed_;
+  if (key.size() <= kStringPiece) {
+    // The usual short key: separator, key and colon in one step.
+    return emit(true, key.size() * 6 + 4, [&](char* o) {
+      *o++ = '"';
+      o = put_escaped(o, key);
+      *o++ = '"';
+      *o++ = ':';
+      if (style_ == JsonStyle::Indented) *o++ = ' ';
+      after_key_ = true;
+      return o;
+    });
+  }
+  if (!write_string(key)) return false;
+  return emit(false, 2, [&](char* o) {
+    *o++ = ':';
+    if (style_ == JsonStyle::Indented) *o++ = ' ';
+    after_key_ = true;
+    return o;
+  });
 }
 
 bool JsonWriter::id_key(uint64_t id) {
   char digits[24];
   const auto res = std::to_chars(digits, digits + sizeof digits, id);
   return key(std::string_view(digits, static_cast<size_t>(res.ptr - digits)));
-}
-
-bool JsonWriter::write_null() {
-  if (!before_value()) return false;
-  put_bytes("null", 4);
-  return drained() && !failed_;
-}
-
-bool JsonWriter::write_bool(bool value) {
-  if (!before_value()) return false;
-  if (value) {
-    put_bytes("true", 4);
-  } else {
-    put_bytes("false", 5);
-  }
-  return drained() && !failed_;
-}
-
-bool JsonWriter::write_uint(uint64_t value) {
-  if (!before_value()) return false;
-  char digits[24];
-  const auto res = std::to_chars(digits, digits + sizeof digits, value);
-  put_bytes(digits, static_cast<size_t>(res.ptr - digits));
-  return drained() && !failed_;
-}
-
-bool JsonWriter::write_int(int64_t value) {
-  if (!before_value()) return false;
-  char digits[24];
-  const auto res = std::to_chars(digits, digits + sizeof digits, value);
-  put_bytes(digits, static_cast<size_t>(res.ptr - digits));
-  return drained() && !failed_;
-}
-
-bool JsonWriter::write_double(double value) {
-  if (!before_value()) return false;
-  char text[kJsonNumberTextMax];
-  put_bytes(text, format_json_double(value, text));
-  return drained() && !failed_;
-}
-
-bool JsonWriter::write_float(float value) {
-  if (!before_value()) return false;
-  char text[kJsonNumberTextMax];
-  put_bytes(text, format_stored_float(value, text));
-  return drained() && !failed_;
-}
-
-bool JsonWriter::write_string(std::string_view text) {
-  if (!before_value()) return false;
-  put_string(text);
-  return drained() && !failed_;
 }
 
 }  // namespace qm::base

@@ -90,15 +90,17 @@ class JsonWriter {
   uint32_t depth() const { return depth_; }
 
  private:
-  bool before_value();
+  // Appends at most `max` bytes: `fill` writes them at the pointer it is given, after
+  // the comma and indentation that the next value or key needs (when `separate`), and
+  // returns where it stopped. Then hands a full buffer to the file sink.
+  template <class Fill>
+  bool emit(bool separate, size_t max, Fill&& fill);
+  // Writes the separator before the next value or key: a comma after an earlier element
+  // and, in the indented form, a line feed and the indentation.
+  char* separator(char* p);
   bool open(char bracket);
   bool close(char bracket);
-  void put(char c) { out_->push_back(c); }
-  void put_bytes(const char* p, size_t n);
-  void put_string(std::string_view text);
-  void put_newline(uint32_t level);
-  // Hands a full buffer to the file sink.
-  bool drained() { return out_->size() < flush_at_ || drain(); }
+  bool scalar(std::string_view text);
   bool drain();
   bool fail(std::string message, int error_number = 0);
 

@@ -40,6 +40,10 @@ class AtomicFileWriter {
 
   const std::filesystem::path& temp_path() const { return temp_; }
 
+  // The temporary file, for writers that stream into it themselves; they must not close
+  // it, and bytes they write bypass `write` and `size`.
+  int fd() const { return file_.fd(); }
+
   // Empties the buffer, flushes the file, renames it over the target, closes it and
   // flushes the folder. On failure the temporary file is deleted.
   std::expected<void, StoreError> commit();

@@ -77,7 +77,9 @@ SysResult<size_t> FaultFileSystem::read(int fd, void* buffer, size_t size) {
 }
 
 SysResult<size_t> FaultFileSystem::write(int fd, const void* data, size_t size) {
-  if (auto fault = enter(FsOp::Write, path_of(fd))) {
+  const std::filesystem::path path = path_of(fd);
+  if (before_write) before_write(path, std::string_view(static_cast<const char*>(data), size));
+  if (auto fault = enter(FsOp::Write, path)) {
     if (fault->write_first > 0) {
       (void)write_all(default_file_system(), fd, data, std::min(size, fault->write_first));
     }

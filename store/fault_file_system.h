@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/file_system.h"
@@ -58,6 +59,8 @@ class FaultFileSystem : public FileSystem {
   // Runs before each call with its operation and path; it may do file work itself
   // through the default file system.
   std::function<void(FsOp, const std::filesystem::path&)> before;
+  // Runs before each write, ahead of `before`, with the bytes about to be written.
+  std::function<void(const std::filesystem::path&, std::string_view)> before_write;
 
   void add_fault(FsFault fault);
   void clear_faults();

@@ -5,7 +5,7 @@
 namespace qm::store {
 
 // What went wrong in an i/o error, as far as callers tell cases apart.
-enum class IoKind { NotFound, AlreadyExists, PermissionDenied, InvalidInput, Other };
+enum class IoKind { NotFound, AlreadyExists, PermissionDenied, InvalidInput, InvalidData, Other };
 
 // An operating-system i/o error, or one the store makes itself (then `os_code` is 0).
 // `message` is the whole text shown after "i/o: ".

@@ -1,0 +1,359 @@
+#include "store/journal_file.h"
+
+#include <fcntl.h>
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "base/json_writer.h"
+#include "base/log.h"
+#include "store/diagnostics.h"
+#include "store/durable_file.h"
+#include "store/json_numbers.h"
+
+namespace qm::store {
+
+namespace {
+
+constexpr std::string_view kUnknownVariant =
+    "unknown variant `{}`, expected one of `PutMail`, `RemoveMail`, `PutFolder`, "
+    "`RemoveFolder`, `Replace`";
+
+bool is_ascii_blank(std::string_view text) {
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
+  }
+  return true;
+}
+
+bool read_header_value(base::JsonReader& in, uint64_t& generation) {
+  uint64_t format = 0;
+  const int c = in.peek();
+  if (c == '[') {
+    if (!in.enter()) return false;
+    bool first = true;
+    bool more = false;
+    if (!in.next_element(first, more) || !more ||
+        !read_unsigned(in, UINT32_MAX, "u32", format)) {
+      return false;
+    }
+    if (!in.next_element(first, more) || !more ||
+        !read_unsigned(in, UINT64_MAX, "u64", generation)) {
+      return false;
+    }
+    in.leave();
+    return in.end_array();
+  }
+  if (c != '{') return false;
+  if (!in.enter()) return false;
+  bool first = true;
+  bool more = false;
+  bool has_format = false;
+  bool has_generation = false;
+  std::string_view key;
+  while (in.next_key(first, more, key) && more) {
+    if (key == "quillmere_journal" && !has_format) {
+      has_format = true;
+      if (!in.read_colon() || !read_unsigned(in, UINT32_MAX, "u32", format)) return false;
+    } else if (key == "generation" && !has_generation) {
+      has_generation = true;
+      if (!in.read_colon() || !read_unsigned(in, UINT64_MAX, "u64", generation)) return false;
+    } else {
+      return false;  // an unknown or repeated field
+    }
+  }
+  if (in.failed()) return false;
+  in.leave();
+  return in.end_object() && has_format && has_generation;
+}
+
+std::expected<void, StoreError> write_error(const base::JsonWriteError& error) {
+  if (error.error_number != 0) return std::unexpected(store_os_error(error.error_number));
+  return std::unexpected(store_io_error(io_error(IoKind::InvalidData, error.message)));
+}
+
+std::expected<FileHandle, StoreError> open_for_append(const std::filesystem::path& path,
+                                                      FileSystem& fs) {
+  auto file = open_file(fs, path, O_WRONLY | O_APPEND);
+  if (!file) return std::unexpected(store_os_error(file.error()));
+  return std::move(*file);
+}
+
+std::expected<void, StoreError> truncate_journal(const std::filesystem::path& path,
+                                                 uint64_t length, FileSystem& fs) {
+  auto file = open_file(fs, path, O_WRONLY);
+  if (!file) return std::unexpected(store_os_error(file.error()));
+  if (auto cut = fs.ftruncate(file->fd(), length); !cut) {
+    return std::unexpected(store_os_error(cut.error()));
+  }
+  if (auto synced = fs.fsync(file->fd()); !synced) {
+    return std::unexpected(store_os_error(synced.error()));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string journal_header_line(uint64_t generation) {
+  return fmt::format("{{\"quillmere_journal\":1,\"generation\":{}}}\n", generation);
+}
+
+std::string journal_start_text(uint64_t generation) {
+  return journal_header_line(generation) + std::string(kBatchEnd);
+}
+
+std::optional<uint64_t> read_journal_header(std::string_view text) {
+  base::JsonReader in(text);
+  uint64_t generation = 0;
+  if (!read_header_value(in, generation) || !in.finish()) return std::nullopt;
+  return generation;
+}
+
+std::expected<JournalOp, base::JsonError> read_journal_record(std::string_view line,
+                                                              const RecordForms& forms) {
+  base::JsonReader in(line);
+  auto failed = [&] { return std::unexpected(in.error()); };
+  const int c = in.peek();
+  if (c == '"') {
+    // A bare name: a variant without its payload, which no record is.
+    std::string_view name;
+    if (!in.read_string(name)) return failed();
+    if (parse_journal_op_name(name)) {
+      in.fail("invalid type: unit variant, expected newtype variant");
+    } else {
+      in.fail(fmt::format(kUnknownVariant, name));
+    }
+    return failed();
+  }
+  if (c != '{') {
+    if (c == base::JsonReader::kEnd) {
+      in.fail_next(base::json_fault::kEofValue);
+    } else if (in.skip_value()) {
+      in.fail("invalid type: expected enum JournalOp");
+    }
+    return failed();
+  }
+  if (!in.enter()) return failed();
+  bool first = true;
+  bool more = false;
+  std::string_view key;
+  if (!in.next_key(first, more, key)) return failed();
+  if (!more) {
+    in.fail_next(base::json_fault::kExpectedValue);
+    return failed();
+  }
+  const auto index = parse_journal_op_name(key);
+  if (!index) {
+    in.fail(fmt::format(kUnknownVariant, key));
+    return failed();
+  }
+  if (!in.read_colon()) return failed();
+
+  JournalOp op;
+  switch (*index) {
+    case 0: {
+      model::MailItem item;
+      if (!forms.read_mail_item(in, item)) return failed();
+      op = PutMail{std::move(item)};
+      break;
+    }
+    case 1: {
+      uint64_t id = 0;
+      if (!read_unsigned(in, UINT64_MAX, "u64", id)) return failed();
+      op = RemoveMail{id};
+      break;
+    }
+    case 2: {
+      model::Folder folder;
+      if (!forms.read_folder(in, folder)) return failed();
+      op = PutFolder{std::move(folder)};
+      break;
+    }
+    case 3: {
+      uint64_t id = 0;
+      if (!read_unsigned(in, UINT64_MAX, "u64", id)) return failed();
+      op = RemoveFolder{id};
+      break;
+    }
+    default: {
+      model::Mailbox mailbox;
+      if (!forms.read_mailbox(in, mailbox)) return failed();
+      op = Replace{std::move(mailbox)};
+      break;
+    }
+  }
+  in.leave();
+  if (!in.end_object() || !in.finish()) return failed();
+  return op;
+}
+
+std::expected<void, StoreError> append_journal_record(std::string& out, const JournalOp& op,
+                                                      const RecordForms& forms) {
+  out += "{\"";
+  out += journal_op_name(op);
+  out += "\":";
+  base::JsonWriter writer(out);
+  std::expected<void, base::JsonWriteError> written;
+  if (const auto* put = std::get_if<PutMail>(&op)) {
+    written = forms.write_mail_item(writer, put->item);
+  } else if (const auto* remove = std::get_if<RemoveMail>(&op)) {
+    writer.write_uint(remove->id);
+  } else if (const auto* put_folder = std::get_if<PutFolder>(&op)) {
+    written = forms.write_folder(writer, put_folder->folder);
+  } else if (const auto* remove_folder = std::get_if<RemoveFolder>(&op)) {
+    writer.write_uint(remove_folder->id);
+  } else if (const auto* replace = std::get_if<Replace>(&op)) {
+    written = forms.write_mailbox(writer, replace->mailbox);
+  }
+  if (!written) return write_error(written.error());
+  out += "}\n";
+  return {};
+}
+
+void scan_journal(std::string_view bytes, const RecordForms& forms,
+                  const std::function<bool(uint64_t)>& on_header,
+                  const std::function<void(JournalOp&&)>& sink) {
+  const bool ends_with_line_feed = !bytes.empty() && bytes.back() == '\n';
+  size_t start = 0;
+  for (size_t number = 1;; ++number) {
+    const size_t end = bytes.find('\n', start);
+    const bool last = end == std::string_view::npos;
+    std::string_view line = bytes.substr(start, last ? std::string_view::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && !is_ascii_blank(line)) {
+      const auto header = number == 1 ? read_journal_header(line) : std::nullopt;
+      if (header) {
+        if (!on_header(*header)) return;
+      } else if (auto op = read_journal_record(line, forms)) {
+        sink(std::move(*op));
+      } else if (last && !ends_with_line_feed) {
+        base::log_warn(kJournalTarget, "ignoring torn last journal line ({} bytes): {}",
+                       line.size(), op.error().text());
+      } else {
+        base::log_warn(kJournalTarget, "skipping garbled journal line {}: {}", number,
+                       op.error().text());
+      }
+    }
+    if (last) return;
+    start = end + 1;
+  }
+}
+
+ParsedJournal parse_journal(std::string_view bytes, const RecordForms& forms) {
+  ParsedJournal parsed;
+  scan_journal(
+      bytes, forms,
+      [&](uint64_t generation) {
+        parsed.header = generation;
+        return true;
+      },
+      [&](JournalOp&& op) { parsed.ops.push_back(std::move(op)); });
+  return parsed;
+}
+
+std::expected<FileHandle, StoreError> start_journal(const std::filesystem::path& folder,
+                                                    uint64_t generation, FileSystem& fs) {
+  const std::filesystem::path path = folder / kJournalName;
+  if (auto written = write_file_atomic(path, journal_start_text(generation), fs); !written) {
+    return std::unexpected(written.error());
+  }
+  return open_for_append(path, fs);
+}
+
+std::expected<std::string, StoreError> set_journal_aside(const std::filesystem::path& folder,
+                                                         uint64_t journal_generation,
+                                                         StoreEnv env) {
+  const std::string name = fmt::format("{}.set-aside-{}-{}", kJournalName, journal_generation,
+                                       base::unix_nanos_since_epoch(*env.clock));
+  if (auto moved = env.fs->rename(folder / kJournalName, folder / name); !moved) {
+    return std::unexpected(store_os_error(moved.error()));
+  }
+  flush_dir(folder, *env.fs);
+  return name;
+}
+
+std::expected<OpenJournal, StoreError> open_journal(const std::filesystem::path& folder,
+                                                    uint64_t snapshot_generation,
+                                                    OlderJournal older, StoreEnv env,
+                                                    const RecordForms& forms) {
+  FileSystem& fs = *env.fs;
+  const std::filesystem::path path = folder / kJournalName;
+  auto fresh = [&](uint64_t generation) -> std::expected<OpenJournal, StoreError> {
+    auto file = start_journal(folder, generation, fs);
+    if (!file) return std::unexpected(file.error());
+    return OpenJournal{std::move(*file), generation};
+  };
+
+  auto read = read_capped(path, kJournalCap, fs);
+  if (!read) return std::unexpected(read.error());
+  if (!read->has_value()) return fresh(snapshot_generation);
+  const std::string& text = **read;
+  if (is_ascii_blank(text)) return fresh(snapshot_generation);
+
+  uint64_t generation = snapshot_generation;
+  const auto header = read_journal_header(text.substr(0, text.find('\n')));
+  if (!header) {
+    base::log_warn(kJournalTarget,
+                   "journal has no valid header; replaying its lines against the snapshot");
+  } else if (*header < snapshot_generation) {
+    if (older == OlderJournal::SetAside) {
+      auto name = set_journal_aside(folder, *header, env);
+      if (!name) return std::unexpected(name.error());
+      base::log_warn(kJournalTarget,
+                     "journal generation {} predates snapshot generation {}; set it aside as {}",
+                     *header, snapshot_generation, *name);
+    } else {
+      base::log_warn(kJournalTarget,
+                     "journal generation {} predates snapshot generation {}; discarding it",
+                     *header, snapshot_generation);
+    }
+    return fresh(snapshot_generation);
+  } else {
+    generation = *header;
+  }
+
+  const size_t first_line_end = text.find('\n');
+  const bool batch_form = header && first_line_end != std::string::npos &&
+                          first_line_end + 1 < text.size() &&
+                          text[first_line_end + 1] == kBatchEnd[0];
+  if (batch_form) {
+    // Everything after the last batch end belongs to a batch whose write never finished.
+    const size_t complete = text.rfind("\n\n") + 2;
+    if (complete != text.size()) {
+      base::log_warn(kJournalTarget, "journal ends with a torn batch ({} bytes); truncating it",
+                     text.size() - complete);
+      if (auto cut = truncate_journal(path, complete, fs); !cut) {
+        return std::unexpected(cut.error());
+      }
+    }
+  } else if (text.back() != '\n') {
+    const size_t last_line_feed = text.rfind('\n');
+    const size_t k = last_line_feed == std::string::npos ? 0 : last_line_feed + 1;
+    const std::string_view last_line = std::string_view(text).substr(k);
+    if (read_journal_record(last_line, forms)) {
+      // A complete record whose line feed the crash cut off.
+      auto file = open_for_append(path, fs);
+      if (!file) return std::unexpected(file.error());
+      if (auto written = write_all(fs, file->fd(), "\n", 1); !written) {
+        return std::unexpected(store_os_error(written.error()));
+      }
+      if (auto synced = fs.fsync(file->fd()); !synced) {
+        return std::unexpected(store_os_error(synced.error()));
+      }
+    } else if (k == 0) {
+      base::log_warn(kJournalTarget, "journal holds only a torn line ({} bytes); resetting it",
+                     last_line.size());
+      return fresh(generation);
+    } else {
+      base::log_warn(kJournalTarget, "journal ends with a torn line ({} bytes); truncating it",
+                     last_line.size());
+      if (auto cut = truncate_journal(path, k, fs); !cut) return std::unexpected(cut.error());
+    }
+  }
+  auto file = open_for_append(path, fs);
+  if (!file) return std::unexpected(file.error());
+  return OpenJournal{std::move(*file), generation};
+}
+
+}  // namespace qm::store

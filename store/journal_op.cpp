@@ -1,0 +1,44 @@
+#include "store/journal_op.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace qm::store {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kOpNames = {"PutMail", "RemoveMail", "PutFolder",
+                                                      "RemoveFolder", "Replace"};
+
+}  // namespace
+
+std::string_view journal_op_name(const JournalOp& op) { return kOpNames[op.index()]; }
+
+std::optional<size_t> parse_journal_op_name(std::string_view name) {
+  for (size_t i = 0; i < kOpNames.size(); ++i) {
+    if (kOpNames[i] == name) return i;
+  }
+  return std::nullopt;
+}
+
+void apply_journal_op(model::Mailbox& mailbox, JournalOp op) {
+  if (auto* put = std::get_if<PutMail>(&op)) {
+    const model::ItemId id = put->item.id;
+    mailbox.next_id = std::max(mailbox.next_id, id);
+    mailbox.mail.put(id, std::move(put->item));
+  } else if (auto* remove = std::get_if<RemoveMail>(&op)) {
+    mailbox.mail.erase(remove->id);
+  } else if (auto* put_folder = std::get_if<PutFolder>(&op)) {
+    const model::FolderId id = put_folder->folder.id;
+    mailbox.next_id = std::max(mailbox.next_id, id);
+    mailbox.folders.put(id, std::move(put_folder->folder));
+  } else if (auto* remove_folder = std::get_if<RemoveFolder>(&op)) {
+    mailbox.folders.erase(remove_folder->id);
+    mailbox.views.erase(remove_folder->id);
+  } else if (auto* replace = std::get_if<Replace>(&op)) {
+    mailbox = std::move(replace->mailbox);
+  }
+}
+
+}  // namespace qm::store

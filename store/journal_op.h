@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "model/folder.h"
+#include "model/ids.h"
+#include "model/mail_item.h"
+#include "model/mailbox.h"
+
+namespace qm::store {
+
+// One change of the data set, as the engine hands it to the store and as one journal
+// record line holds it.
+struct PutMail {
+  model::MailItem item;  // inserted, or replacing the item with its id whole
+
+  friend bool operator==(const PutMail&, const PutMail&) = default;
+};
+struct RemoveMail {
+  model::ItemId id;
+
+  friend bool operator==(const RemoveMail&, const RemoveMail&) = default;
+};
+struct PutFolder {
+  model::Folder folder;  // inserted, or replacing the folder with its id whole
+
+  friend bool operator==(const PutFolder&, const PutFolder&) = default;
+};
+struct RemoveFolder {
+  model::FolderId id;  // its saved view settings go with it
+
+  friend bool operator==(const RemoveFolder&, const RemoveFolder&) = default;
+};
+struct Replace {
+  model::Mailbox mailbox;  // the whole data set
+
+  friend bool operator==(const Replace&, const Replace&) = default;
+};
+
+// The variants in their stored order; the index is what parse_journal_op_name returns.
+using JournalOp = std::variant<PutMail, RemoveMail, PutFolder, RemoveFolder, Replace>;
+
+// The stored name of the op's variant: "PutMail", "RemoveMail", "PutFolder",
+// "RemoveFolder" or "Replace".
+std::string_view journal_op_name(const JournalOp& op);
+
+// The variant index of a stored name, matched exactly; none for any other text.
+std::optional<size_t> parse_journal_op_name(std::string_view name);
+
+// Applies one op to the data set. It never fails: a PutMail naming a missing folder is
+// applied as given. Puts raise next_id to the record's id so that ids handed out after
+// a replay never collide with replayed ones.
+void apply_journal_op(model::Mailbox& mailbox, JournalOp op);
+
+}  // namespace qm::store

@@ -1,0 +1,206 @@
+#include "store/snapshot_file.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "store/fault_file_system.h"
+#include "store/scratch_folder.h"
+#include "store/test_record_forms.h"
+
+namespace qm::store {
+namespace {
+
+using ::testing::ElementsAre;
+
+const RecordForms& forms() { return testing::test_record_forms(); }
+
+model::Mailbox sample_mailbox() {
+  model::Mailbox mailbox;
+  model::Folder folder;
+  folder.id = 1;
+  folder.name = "Inbox";
+  mailbox.folders.put(folder);
+  model::MailItem item;
+  item.id = 2;
+  item.folder = 1;
+  item.subject = "Hello";
+  item.blob = "cbf29ce484222325-0";
+  mailbox.mail.put(item);
+  mailbox.next_id = 2;
+  return mailbox;
+}
+
+std::string stored_form(const model::Mailbox& mailbox) {
+  std::string out;
+  base::JsonWriter writer(out);
+  EXPECT_TRUE(forms().write_mailbox(writer, mailbox));
+  return out;
+}
+
+TEST(Snapshot, IsTheHeaderTheDataSetAndABrace) {
+  ScratchFolder dir;
+  const model::Mailbox mailbox = sample_mailbox();
+  ASSERT_TRUE(write_snapshot(dir.path(), 12, mailbox, default_file_system(), forms()));
+  const std::string expected =
+      "{\"quillmere_snapshot\":1,\"generation\":12,\"mailbox\":" + stored_form(mailbox) + "}";
+  EXPECT_EQ(file_text(dir / "mailbox.json"), expected);
+  EXPECT_EQ(expected.substr(expected.size() - 2), "}}");
+  EXPECT_THAT(folder_names(dir.path()), ElementsAre("mailbox.json"));
+
+  auto read = read_snapshot(dir.path(), default_file_system(), forms());
+  ASSERT_TRUE(read) << fmt_store_error(read.error());
+  EXPECT_EQ(read->generation, 12u);
+  EXPECT_EQ(read->mailbox, mailbox);
+  EXPECT_EQ(*peek_snapshot_generation(dir.path(), default_file_system()), 12u);
+}
+
+TEST(Snapshot, ReadsEachFormAndRefusesWhatIsNotASnapshot) {
+  const std::string data = stored_form(sample_mailbox());
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<uint64_t> generation;  // none: Corrupt
+    std::string error;
+  };
+  const Case cases[] = {
+      {"bare data set", data, 0, ""},
+      {"bare with white space", "\n " + data + " \n", 0, ""},
+      {"fields spaced and reordered",
+       "{\"quillmere_snapshot\":1, \"mailbox\":" + data + ",\"generation\":7}", 7, ""},
+      {"format 2", "{\"quillmere_snapshot\":2,\"generation\":7,\"mailbox\":" + data + "}",
+       std::nullopt, "corrupt store: unknown snapshot format 2"},
+      {"trailing text",
+       "{\"quillmere_snapshot\":1,\"generation\":7,\"mailbox\":" + data + "}x", std::nullopt,
+       "corrupt store: snapshot: trailing characters at line 1 column "},
+      {"missing generation", "{\"quillmere_snapshot\":1,\"mailbox\":" + data + "}",
+       std::nullopt, "corrupt store: snapshot: missing field `generation`"},
+      {"unknown field",
+       "{\"quillmere_snapshot\":1,\"generation\":7,\"mailbox\":" + data + ",\"x\":1}",
+       std::nullopt, "corrupt store: snapshot: unknown field `x`"},
+      {"cut short", "{\"quillmere_snapshot\":1,\"generation\":7,\"mailbox\":{", std::nullopt,
+       "corrupt store: snapshot: EOF while parsing"},
+      {"not JSON", "hello", std::nullopt, "corrupt store: snapshot: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder dir;
+    put_file(dir / "mailbox.json", c.text);
+    auto read = read_snapshot(dir.path(), default_file_system(), forms());
+    if (c.generation) {
+      ASSERT_TRUE(read) << fmt_store_error(read.error());
+      EXPECT_EQ(read->generation, *c.generation);
+      EXPECT_EQ(read->mailbox, sample_mailbox());
+    } else {
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error().kind, StoreErrorKind::Corrupt);
+      EXPECT_THAT(fmt_store_error(read.error()), ::testing::StartsWith(c.error));
+    }
+  }
+}
+
+TEST(Snapshot, AMissingFileIsAnEmptyDataSetOfGenerationZero) {
+  ScratchFolder dir;
+  auto read = read_snapshot(dir.path(), default_file_system(), forms());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->generation, 0u);
+  EXPECT_EQ(read->mailbox, model::Mailbox{});
+  EXPECT_EQ(*peek_snapshot_generation(dir.path(), default_file_system()), 0u);
+}
+
+TEST(Snapshot, TheReadCapIsChecked) {
+  ScratchFolder dir;
+  ASSERT_TRUE(write_snapshot(dir.path(), 1, sample_mailbox(), default_file_system(), forms()));
+  const uint64_t size = std::filesystem::file_size(dir / "mailbox.json");
+  auto read = read_snapshot(dir.path(), default_file_system(), forms(), size - 1);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(fmt_store_error(read.error()),
+            fmt::format("corrupt store: {} is too large ({} bytes)",
+                        (dir / "mailbox.json").native(), size));
+  EXPECT_TRUE(read_snapshot(dir.path(), default_file_system(), forms(), size));
+}
+
+// A snapshot that would pass the cap is not written, so that the journal, which still
+// holds the changes, is kept.
+TEST(Snapshot, AWriteBeyondTheCapKeepsTheOldSnapshot) {
+  ScratchFolder dir;
+  put_file(dir / "mailbox.json", "old");
+  auto written =
+      write_snapshot(dir.path(), 3, sample_mailbox(), default_file_system(), forms(), 50);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().io.kind, IoKind::InvalidInput);
+  EXPECT_THAT(fmt_store_error(written.error()),
+              ::testing::MatchesRegex(
+                  "i/o: snapshot would be [0-9]+ bytes, past the 50 byte cap; nothing was replaced"));
+  EXPECT_EQ(file_text(dir / "mailbox.json"), "old");
+  EXPECT_THAT(folder_names(dir.path()), ElementsAre("mailbox.json"));
+}
+
+TEST(Snapshot, AFailedWriteKeepsTheOldSnapshot) {
+  for (FsOp op : {FsOp::Fsync, FsOp::Rename}) {
+    ScratchFolder dir;
+    put_file(dir / "mailbox.json", "old");
+    FaultFileSystem fs;
+    fs.add_fault({.op = op, .name_part = ".mailbox.json.tmp-", .error = EIO});
+    auto written = write_snapshot(dir.path(), 3, sample_mailbox(), fs, forms());
+    ASSERT_FALSE(written);
+    EXPECT_EQ(fmt_store_error(written.error()), "i/o: Input/output error (os error 5)");
+    EXPECT_EQ(file_text(dir / "mailbox.json"), "old");
+    EXPECT_THAT(folder_names(dir.path()), ElementsAre("mailbox.json"));
+  }
+}
+
+TEST(PeekSnapshotGeneration, ReadsOnlyTheExactPrefix) {
+  struct Case {
+    std::string text;
+    uint64_t generation;
+  };
+  const std::string prefix = std::string(kSnapshotPrefix);
+  const Case cases[] = {
+      {prefix + "42,\"mailbox\":{}}", 42},
+      {prefix + "18446744073709551615,", UINT64_MAX},
+      {prefix + "18446744073709551616,", 0},  // overflows
+      {prefix + "123456789012345678901", 12345678901234567890u},  // 20 digits are looked at
+      {prefix + "99999999999999999999", 0},
+      {prefix + "007", 7},
+      {prefix + ",", 0},
+      {prefix, 0},
+      {"{\"quillmere_snapshot\":1, \"generation\":42}", 0},
+      {"{\"quillmere_snapshot\":2,\"generation\":42}", 0},
+      {"{}", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScratchFolder dir;
+    put_file(dir / "mailbox.json", c.text);
+    EXPECT_EQ(*peek_snapshot_generation(dir.path(), default_file_system()), c.generation);
+  }
+}
+
+TEST(SnapshotGenerationForOpen, FindsAGenerationThePeekMisses) {
+  struct Case {
+    std::string text;
+    SnapshotGeneration expected;
+  };
+  const Case cases[] = {
+      {std::string(kSnapshotPrefix) + "5,\"mailbox\":{}}", {5, false}},
+      {"{\"quillmere_snapshot\":1, \"generation\":7,\"mailbox\":{}}", {7, true}},
+      {"{\"quillmere_snapshot\":1,\"mailbox\":{\"generation\":3},\"generation\":8}", {8, true}},
+      {"{\"quillmere_snapshot\":1, \"generation\":", {0, false}},
+      {"{\"folders\":[]}", {0, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScratchFolder dir;
+    put_file(dir / "mailbox.json", c.text);
+    auto found = snapshot_generation_for_open(dir.path(), default_file_system());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->generation, c.expected.generation);
+    EXPECT_EQ(found->scanned, c.expected.scanned);
+  }
+}
+
+}  // namespace
+}  // namespace qm::store
