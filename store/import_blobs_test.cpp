@@ -61,16 +61,16 @@ TEST(ImportBlobs, StoredMessagesAreCheckedAndDamagedOnesRepaired) {
 TEST(ImportBlobs, AFailedFlushLeavesNoFileUnderABlobName) {
   ScratchFolder profile;
   FaultFileSystem fs;
-  fs.add_fault({.op = FsOp::Fsync, .error = EIO, .times = -1});
   {
     ImportBlobWriter writer(profile.path(), fs);
     model::MailItem a = with_raw("a\n");
-    model::MailItem b = with_raw("b\n");
     ASSERT_TRUE(writer.add(a));
-    ASSERT_TRUE(writer.add(b));
-    auto finished = writer.finish();
-    ASSERT_FALSE(finished);
-    EXPECT_EQ(finished.error().kind, StoreErrorKind::Io);
+    fs.add_fault({.op = FsOp::Fsync, .name_part = ".tmp-", .error = EIO, .times = -1});
+    model::MailItem b = with_raw("b\n");
+    auto added = writer.add(b);
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.error().kind, StoreErrorKind::Io);
+    EXPECT_TRUE(b.raw);  // the item is left as it was
   }
   EXPECT_TRUE(blob_files(profile.path()).empty());
 }
