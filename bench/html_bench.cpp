@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   }();
   benchmark::RegisterBenchmark("text_to_html/newsletters", text_to_html_bench, plain);
 
-  static const auto hostile = qm::html::testing::hostile_inputs(qm::html::testing::HostileScale::Full);
+  static const auto hostile =
+      qm::html::testing::hostile_inputs(qm::html::testing::HostileScale::Full);
   for (const auto& input : hostile) {
     benchmark::RegisterBenchmark(("hostile_html_to_doc/" + input.name).c_str(),
                                  [&input](benchmark::State& state) {

@@ -9,8 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  for (const auto& color : {qm::html::parse_css_color(input), qm::html::parse_attribute_color(input),
-                            qm::html::find_color_in_value(input), qm::html::parse_hex_color(input)}) {
+  for (const auto& color :
+       {qm::html::parse_css_color(input), qm::html::parse_attribute_color(input),
+        qm::html::find_color_in_value(input), qm::html::parse_hex_color(input)}) {
     if (color && qm::html::parse_css_color(qm::html::color_to_hex(*color)) != color) std::abort();
   }
   qm::html::parse_css_length(input, 16);

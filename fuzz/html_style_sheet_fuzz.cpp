@@ -1,7 +1,7 @@
 // Style sheets and declaration blocks on arbitrary bytes: no crash, the limits hold, and
 // matching stays within its budget.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 

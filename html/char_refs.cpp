@@ -14,7 +14,9 @@ namespace {
 constexpr size_t kMaxNameRun = 32;
 constexpr size_t kMaxLegacyLength = 6;
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 bool is_ascii_alnum(char c) {
   return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -49,7 +51,8 @@ size_t decode_reference(std::string& out, std::string_view text, size_t amp, Ref
     const size_t digits_start = pos;
     uint32_t value = 0;
     while (pos < text.size()) {
-      const int digit = hex ? hex_value(text[pos]) : (is_ascii_digit(text[pos]) ? text[pos] - '0' : -1);
+      const int digit =
+          hex ? hex_value(text[pos]) : (is_ascii_digit(text[pos]) ? text[pos] - '0' : -1);
       if (digit < 0) break;
       // Saturate: anything past U+10FFFF means the same as 0x110000.
       value = std::min<uint32_t>(value * (hex ? 16 : 10) + static_cast<uint32_t>(digit), 0x110000);

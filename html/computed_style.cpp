@@ -5,12 +5,11 @@
 #include <cstring>
 #include <tuple>
 
-#include "base/fnv.h"
 #include "base/unicode.h"
-#include "html/trim.h"
 #include "base/utf8.h"
 #include "html/css_values.h"
 #include "html/html_escape.h"
+#include "html/trim.h"
 
 namespace qm::html {
 
@@ -42,7 +41,9 @@ bool keyword_is(std::string_view value, std::string_view keyword) {
   return base::equals_ignore_ascii_case(trim(value), keyword);
 }
 
-float clamp_size(float points) { return std::clamp(points, 1.0f, 400.0f); }
+float clamp_size(float points) {
+  return std::clamp(points, 1.0f, 400.0f);
+}
 
 // The presentational "width" or "height": a percentage as written, else the leading number
 // in pixels.
@@ -53,7 +54,8 @@ bool presentational_length(std::string_view value, std::string& out) {
     return true;
   }
   size_t end = 0;
-  while (end < value.size() && ((value[end] >= '0' && value[end] <= '9') || value[end] == '.')) ++end;
+  while (end < value.size() && ((value[end] >= '0' && value[end] <= '9') || value[end] == '.'))
+    ++end;
   const auto number = parse_css_number(value.substr(0, end));
   if (!number) return false;
   out = css_number(*number) + "px";
@@ -62,8 +64,18 @@ bool presentational_length(std::string_view value, std::string& out) {
 
 bool has_presentational_align(Tag tag) {
   switch (tag) {
-    case Tag::p: case Tag::div: case Tag::td: case Tag::th: case Tag::tr: case Tag::center:
-    case Tag::legend: case Tag::h1: case Tag::h2: case Tag::h3: case Tag::h4: case Tag::h5:
+    case Tag::p:
+    case Tag::div:
+    case Tag::td:
+    case Tag::th:
+    case Tag::tr:
+    case Tag::center:
+    case Tag::legend:
+    case Tag::h1:
+    case Tag::h2:
+    case Tag::h3:
+    case Tag::h4:
+    case Tag::h5:
     case Tag::h6:
       return true;
     default:
@@ -95,16 +107,25 @@ std::optional<float> longhand_length(std::optional<std::string_view> value, floa
 void apply_tag_effects(Tag tag, const std::vector<HtmlAttribute>& attributes, float parent_pt,
                        TextStyle& style) {
   switch (tag) {
-    case Tag::b: case Tag::strong: case Tag::th:
+    case Tag::b:
+    case Tag::strong:
+    case Tag::th:
       style.bold = true;
       break;
-    case Tag::i: case Tag::em: case Tag::var: case Tag::dfn: case Tag::cite:
+    case Tag::i:
+    case Tag::em:
+    case Tag::var:
+    case Tag::dfn:
+    case Tag::cite:
       style.italic = true;
       break;
-    case Tag::u: case Tag::ins:
+    case Tag::u:
+    case Tag::ins:
       style.underline = true;
       break;
-    case Tag::s: case Tag::del: case Tag::strike:
+    case Tag::s:
+    case Tag::del:
+    case Tag::strike:
       style.strike = true;
       break;
     case Tag::sup:
@@ -113,7 +134,10 @@ void apply_tag_effects(Tag tag, const std::vector<HtmlAttribute>& attributes, fl
     case Tag::sub:
       style.subscript = true;
       break;
-    case Tag::tt: case Tag::kbd: case Tag::code: case Tag::samp:
+    case Tag::tt:
+    case Tag::kbd:
+    case Tag::code:
+    case Tag::samp:
       style.monospace = true;
       break;
     case Tag::big:
@@ -157,12 +181,35 @@ void apply_decoration(TextStyle& style, std::string_view value) {
 
 bool is_block_container(Tag tag) {
   switch (tag) {
-    case Tag::p: case Tag::dl: case Tag::dt: case Tag::dd: case Tag::li: case Tag::tr:
-    case Tag::td: case Tag::th: case Tag::div: case Tag::nav: case Tag::main: case Tag::form:
-    case Tag::aside: case Tag::center: case Tag::header: case Tag::footer: case Tag::figure:
-    case Tag::legend: case Tag::hgroup: case Tag::dialog: case Tag::search: case Tag::section:
-    case Tag::article: case Tag::address: case Tag::details: case Tag::summary:
-    case Tag::fieldset: case Tag::noscript: case Tag::figcaption:
+    case Tag::p:
+    case Tag::dl:
+    case Tag::dt:
+    case Tag::dd:
+    case Tag::li:
+    case Tag::tr:
+    case Tag::td:
+    case Tag::th:
+    case Tag::div:
+    case Tag::nav:
+    case Tag::main:
+    case Tag::form:
+    case Tag::aside:
+    case Tag::center:
+    case Tag::header:
+    case Tag::footer:
+    case Tag::figure:
+    case Tag::legend:
+    case Tag::hgroup:
+    case Tag::dialog:
+    case Tag::search:
+    case Tag::section:
+    case Tag::article:
+    case Tag::address:
+    case Tag::details:
+    case Tag::summary:
+    case Tag::fieldset:
+    case Tag::noscript:
+    case Tag::figcaption:
       return true;
     default:
       return false;
@@ -177,8 +224,17 @@ bool is_heading(Tag tag) {
 bool is_block_level(Tag tag) {
   if (is_block_container(tag) || is_heading(tag)) return true;
   switch (tag) {
-    case Tag::ul: case Tag::ol: case Tag::hr: case Tag::dir: case Tag::pre: case Tag::xmp:
-    case Tag::menu: case Tag::table: case Tag::listing: case Tag::plaintext: case Tag::blockquote:
+    case Tag::ul:
+    case Tag::ol:
+    case Tag::hr:
+    case Tag::dir:
+    case Tag::pre:
+    case Tag::xmp:
+    case Tag::menu:
+    case Tag::table:
+    case Tag::listing:
+    case Tag::plaintext:
+    case Tag::blockquote:
       return true;
     default:
       return false;
@@ -312,7 +368,8 @@ void apply_text_declarations(TextStyle& style, const PropertyList& declarations,
   if (const auto size = declarations.get(CssProperty::font_size)) {
     if (const auto points = parse_font_size(*size, parent_size_pt)) style.size_pt = points;
   }
-  if (const auto weight = declarations.get(CssProperty::font_weight)) apply_font_weight(style, *weight);
+  if (const auto weight = declarations.get(CssProperty::font_weight))
+    apply_font_weight(style, *weight);
   if (const auto font_style = declarations.get(CssProperty::font_style)) {
     apply_font_style(style, *font_style);
   }
@@ -356,7 +413,7 @@ void apply_text_declarations(TextStyle& style, const PropertyList& declarations,
 }
 
 bool is_visible_border(std::string_view value) {
-  static constexpr std::string_view kStyles[] = {"solid",  "ridge", "inset",  "dashed",
+  static constexpr std::string_view kStyles[] = {"solid",  "ridge",  "inset",  "dashed",
                                                  "dotted", "double", "groove", "outset"};
   const std::string lower = base::ascii_lower(value);
   bool styled = false;
@@ -371,7 +428,8 @@ bool is_visible_border(std::string_view value) {
 BoxStyle compute_box_style(const PropertyList& declarations, float font_px) {
   BoxStyle box;
   if (declarations.empty()) return box;
-  if (const auto align = declarations.get(CssProperty::text_align)) box.align = parse_text_align(*align);
+  if (const auto align = declarations.get(CssProperty::text_align))
+    box.align = parse_text_align(*align);
 
   std::optional<float> top, bottom, left, padding;
   if (const auto margin = declarations.get(CssProperty::margin)) {
@@ -457,7 +515,8 @@ BoxStyle compute_box_style(const PropertyList& declarations, float font_px) {
 
   const auto display = declarations.get(CssProperty::display);
   const auto mso_hide = declarations.get(CssProperty::mso_hide);
-  box.hidden = (display && keyword_is(*display, "none")) || (mso_hide && keyword_is(*mso_hide, "all"));
+  box.hidden =
+      (display && keyword_is(*display, "none")) || (mso_hide && keyword_is(*mso_hide, "all"));
 
   auto visible = [&](CssProperty property) {
     const auto value = declarations.get(property);
@@ -480,9 +539,9 @@ BoxStyle compute_box_style(const PropertyList& declarations, float font_px) {
 namespace {
 
 // The attributes that the style of an element reads, in a fixed order.
-constexpr std::string_view kStyleAttributes[] = {"bgcolor", "align", "text",  "width",
+constexpr std::string_view kStyleAttributes[] = {"bgcolor", "align",  "text",  "width",
                                                  "height",  "hidden", "style", "id",
-                                                 "class",   "face",  "size",  "color"};
+                                                 "class",   "face",   "size",  "color"};
 static_assert(std::size(kStyleAttributes) ==
               std::tuple_size_v<decltype(StyleMemo::Key::attributes)>);
 
@@ -516,8 +575,8 @@ std::optional<ElementStyle> compute_uncached(ConversionContext& context, Tag tag
   apply_tag_effects(tag, attributes, parent_pt, text_style);
   const bool block_level = is_block_level(tag);
   apply_text_declarations(text_style, declarations.list, parent_pt, !block_level);
-  BoxStyle box = compute_box_style(declarations.list,
-                                   text_style.size_pt.value_or(context.default_size_pt) * 4.0f / 3.0f);
+  BoxStyle box = compute_box_style(
+      declarations.list, text_style.size_pt.value_or(context.default_size_pt) * 4.0f / 3.0f);
   if (box.hidden) return std::nullopt;
 
   ElementStyle style;
@@ -546,25 +605,38 @@ std::optional<ElementStyle> compute_uncached(ConversionContext& context, Tag tag
   return style;
 }
 
-uint32_t derived_id(ConversionContext& context, uint32_t base, uint32_t kind, uint32_t value) {
-  if (base == 0) return 0;
+// The derived style of `style` (kind 1: indentation, 2: alignment, with its value) from the
+// memo, made by `change` on first use.
+template <typename Change>
+const ElementStyle& derived_style(ConversionContext& context, const ElementStyle& style,
+                                  uint32_t kind, uint32_t value,
+                                  std::optional<ElementStyle>& scratch, Change&& change) {
   StyleMemo& memo = context.style_memo;
-  const StyleMemo::Derived key{base, kind, value};
-  if (const auto it = memo.derived.find(key); it != memo.derived.end()) return it->second;
-  if (memo.derived.size() >= kMaxMemoStyles) return 0;
-  const uint32_t id = memo.next_id++;
-  memo.derived.emplace(key, id);
-  return id;
+  if (style.memo_id != 0) {
+    const StyleMemo::Derived key{style.memo_id, kind, value};
+    if (const auto it = memo.derived.find(key); it != memo.derived.end()) return it->second;
+    if (memo.derived.size() < memo.capacity) {
+      ElementStyle derived = style;
+      change(derived);
+      derived.memo_id = memo.next_id++;
+      return memo.derived.emplace(key, std::move(derived)).first->second;
+    }
+  }
+  scratch = style;
+  change(*scratch);
+  scratch->memo_id = 0;
+  return *scratch;
 }
 
 }  // namespace
 
 size_t StyleMemo::KeyHash::operator()(const Key& key) const {
-  uint64_t hash = base::fnv1a64(key.name, (uint64_t{key.parent} << 16) ^ static_cast<uint64_t>(key.tag));
+  const std::hash<std::string_view> text_hash;
+  size_t hash = text_hash(key.name) ^ (size_t{key.parent} << 16) ^ static_cast<size_t>(key.tag);
   for (const auto& value : key.attributes) {
-    hash = value ? base::fnv1a64(*value, hash * 31 + 1) : hash * 31;
+    hash = hash * 0x100000001b3ULL + (value ? text_hash(*value) + 1 : 0);
   }
-  return static_cast<size_t>(hash);
+  return hash;
 }
 
 size_t StyleMemo::DerivedHash::operator()(const Derived& key) const {
@@ -572,46 +644,61 @@ size_t StyleMemo::DerivedHash::operator()(const Derived& key) const {
                              (uint64_t{key.kind} << 32) ^ key.value);
 }
 
-ElementStyle style_with_indent(ConversionContext& context, ElementStyle style, float indent_px) {
+const ElementStyle& derive_with_indent(ConversionContext& context, const ElementStyle& style,
+                                       float indent_px, std::optional<ElementStyle>& scratch) {
   if (style.indent_px == indent_px) return style;
   uint32_t bits;
   std::memcpy(&bits, &indent_px, sizeof bits);
-  style.indent_px = indent_px;
-  style.memo_id = derived_id(context, style.memo_id, 1, bits);
-  return style;
+  return derived_style(context, style, 1, bits, scratch,
+                       [&](ElementStyle& s) { s.indent_px = indent_px; });
 }
 
-ElementStyle style_with_align(ConversionContext& context, ElementStyle style, Align align) {
+const ElementStyle& derive_with_align(ConversionContext& context, const ElementStyle& style,
+                                      Align align, std::optional<ElementStyle>& scratch) {
   if (style.align == align) return style;
-  style.align = align;
-  style.memo_id = derived_id(context, style.memo_id, 2, static_cast<uint32_t>(align));
-  return style;
+  return derived_style(context, style, 2, static_cast<uint32_t>(align), scratch,
+                       [&](ElementStyle& s) { s.align = align; });
+}
+
+const ElementStyle* find_element_style(ConversionContext& context, Tag tag, std::string_view name,
+                                       const std::vector<HtmlAttribute>& attributes,
+                                       const ElementStyle& parent,
+                                       std::optional<ElementStyle>& scratch) {
+  StyleMemo& memo = context.style_memo;
+  std::optional<StyleMemo::Key> key;
+  if (parent.memo_id != 0) {
+    key = memo_key(parent.memo_id, tag, name, attributes);
+    if (const auto it = memo.styles.find(*key); it != memo.styles.end()) {
+      return it->second ? &*it->second : nullptr;
+    }
+  }
+  bool memoizable = false;
+  scratch = compute_uncached(context, tag, name, attributes, parent, memoizable);
+  if (scratch) scratch->memo_id = 0;
+  if (key && memoizable && memo.styles.size() < memo.capacity) {
+    if (scratch) scratch->memo_id = memo.next_id++;
+    const auto& stored = memo.styles.emplace(std::move(*key), std::move(scratch)).first->second;
+    scratch.reset();
+    return stored ? &*stored : nullptr;
+  }
+  return scratch ? &*scratch : nullptr;
 }
 
 std::optional<ElementStyle> compute_element_style(ConversionContext& context, Tag tag,
                                                   std::string_view name,
                                                   const std::vector<HtmlAttribute>& attributes,
                                                   const ElementStyle& parent) {
-  StyleMemo& memo = context.style_memo;
-  std::optional<StyleMemo::Key> key;
-  if (parent.memo_id != 0) {
-    key = memo_key(parent.memo_id, tag, name, attributes);
-    if (const auto it = memo.styles.find(*key); it != memo.styles.end()) return it->second;
-  }
-  bool memoizable = false;
-  std::optional<ElementStyle> style =
-      compute_uncached(context, tag, name, attributes, parent, memoizable);
-  if (style) style->memo_id = 0;
-  if (key && memoizable && memo.styles.size() < kMaxMemoStyles) {
-    if (style) style->memo_id = memo.next_id++;
-    memo.styles.emplace(std::move(*key), style);
-  }
-  return style;
+  std::optional<ElementStyle> scratch;
+  const ElementStyle* style = find_element_style(context, tag, name, attributes, parent, scratch);
+  if (style == nullptr) return std::nullopt;
+  return *style;
 }
 
 namespace {
 
-float given_margin(std::optional<float> margin) { return margin ? std::max(*margin, 0.0f) : 0.0f; }
+float given_margin(std::optional<float> margin) {
+  return margin ? std::max(*margin, 0.0f) : 0.0f;
+}
 
 }  // namespace
 

@@ -24,13 +24,13 @@ enum class WhiteSpaceSetting { NotGiven, Collapse, Preserve };
 struct BoxStyle {
   std::optional<float> margin_top_px;
   std::optional<float> margin_bottom_px;
-  std::optional<float> width_px;   // absolute lengths of 0 or more only
+  std::optional<float> width_px;  // absolute lengths of 0 or more only
   std::optional<float> height_px;
   LineHeightSetting line_height = LineHeightSetting::NotGiven;
-  float line_height_factor = 0;    // for LineHeightSetting::Factor
-  float indent_px = 0;             // left margin plus left padding
-  std::optional<Color> background; // never fully transparent
-  bool hidden = false;             // the element and its content are left out
+  float line_height_factor = 0;     // for LineHeightSetting::Factor
+  float indent_px = 0;              // left margin plus left padding
+  std::optional<Color> background;  // never fully transparent
+  bool hidden = false;              // the element and its content are left out
   bool border_top = false;
   bool border = false;
   WhiteSpaceSetting white_space = WhiteSpaceSetting::NotGiven;
@@ -78,11 +78,12 @@ struct StyleMemo {
   };
 
   std::unordered_map<Key, std::optional<ElementStyle>, KeyHash> styles;
-  std::unordered_map<Derived, uint32_t, DerivedHash> derived;
+  std::unordered_map<Derived, ElementStyle, DerivedHash> derived;
   uint32_t next_id = 1;
+  size_t capacity = 16384;  // entries of each map; only tests choose another
 };
 
-inline constexpr size_t kMaxMemoStyles = 16384;
+
 
 // The state of one HTML-to-document conversion that style computation shares. Texts it
 // borrows belong to the tree, which outlives it.
@@ -132,10 +133,19 @@ std::optional<ElementStyle> compute_element_style(ConversionContext& context, Ta
                                                   const std::vector<HtmlAttribute>& attributes,
                                                   const ElementStyle& parent);
 
-// `style` with another indentation or alignment for its content; the result keeps a memo
-// identity derived from the original's.
-ElementStyle style_with_indent(ConversionContext& context, ElementStyle style, float indent_px);
-ElementStyle style_with_align(ConversionContext& context, ElementStyle style, model::Align align);
+// compute_element_style without a copy: the memo's own style, or `scratch` when the style is
+// not remembered; nothing when the element is hidden. Memo styles live as long as the context.
+const ElementStyle* find_element_style(ConversionContext& context, Tag tag, std::string_view name,
+                                       const std::vector<HtmlAttribute>& attributes,
+                                       const ElementStyle& parent,
+                                       std::optional<ElementStyle>& scratch);
+
+// `style` with another indentation or alignment: the style itself when nothing changes, the
+// memo's copy when the style has an identity, else `scratch`.
+const ElementStyle& derive_with_indent(ConversionContext& context, const ElementStyle& style,
+                                       float indent_px, std::optional<ElementStyle>& scratch);
+const ElementStyle& derive_with_align(ConversionContext& context, const ElementStyle& style,
+                                      model::Align align, std::optional<ElementStyle>& scratch);
 
 // Applies the font, decoration, colour and (inline elements only) highlight and
 // vertical-align declarations to a text style.

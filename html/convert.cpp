@@ -28,7 +28,9 @@ PreparedText::PreparedText(std::string_view input) {
   }
 }
 
-PreparedText normalize_input_text(std::string_view input) { return PreparedText(input); }
+PreparedText normalize_input_text(std::string_view input) {
+  return PreparedText(input);
+}
 
 model::Doc html_to_doc(std::string_view html) {
   const PreparedText prepared = normalize_input_text(html);
@@ -36,7 +38,9 @@ model::Doc html_to_doc(std::string_view html) {
   return convert_body(tree);
 }
 
-std::string html_to_text(std::string_view html) { return doc_to_text(html_to_doc(html)); }
+std::string html_to_text(std::string_view html) {
+  return doc_to_text(html_to_doc(html));
+}
 
 std::string text_to_html(std::string_view text) {
   const PreparedText prepared = normalize_input_text(text);

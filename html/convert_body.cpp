@@ -1,13 +1,14 @@
 #include "html/convert_body.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "base/unicode.h"
-#include "html/trim.h"
 #include "html/computed_style.h"
+#include "html/trim.h"
 #include "html/url_filter.h"
 
 namespace qm::html {
@@ -20,21 +21,59 @@ using model::ParaStyle;
 using model::TableCell;
 using Link = std::shared_ptr<const std::string>;
 
+constexpr std::array<bool, 256> kHtmlSpace = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : {'\t', '\n', '\f', '\r', ' '}) table[c] = true;
+  return table;
+}();
+
 bool is_html_space(char c) {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+  return kHtmlSpace[static_cast<unsigned char>(c)];
 }
 
 bool is_dropped(Tag tag) {
   switch (tag) {
-    case Tag::svg: case Tag::map: case Tag::xml: case Tag::head: case Tag::meta: case Tag::link:
-    case Tag::base: case Tag::math: case Tag::area: case Tag::style: case Tag::title:
-    case Tag::frame: case Tag::embed: case Tag::input: case Tag::meter: case Tag::audio:
-    case Tag::video: case Tag::track: case Tag::param: case Tag::script: case Tag::iframe:
-    case Tag::object: case Tag::applet: case Tag::button: case Tag::select: case Tag::option:
-    case Tag::keygen: case Tag::output: case Tag::source: case Tag::canvas: case Tag::portal:
-    case Tag::noembed: case Tag::bgsound: case Tag::frameset: case Tag::noframes:
-    case Tag::optgroup: case Tag::textarea: case Tag::datalist: case Tag::progress:
-    case Tag::basefont: case Tag::template_:
+    case Tag::svg:
+    case Tag::map:
+    case Tag::xml:
+    case Tag::head:
+    case Tag::meta:
+    case Tag::link:
+    case Tag::base:
+    case Tag::math:
+    case Tag::area:
+    case Tag::style:
+    case Tag::title:
+    case Tag::frame:
+    case Tag::embed:
+    case Tag::input:
+    case Tag::meter:
+    case Tag::audio:
+    case Tag::video:
+    case Tag::track:
+    case Tag::param:
+    case Tag::script:
+    case Tag::iframe:
+    case Tag::object:
+    case Tag::applet:
+    case Tag::button:
+    case Tag::select:
+    case Tag::option:
+    case Tag::keygen:
+    case Tag::output:
+    case Tag::source:
+    case Tag::canvas:
+    case Tag::portal:
+    case Tag::noembed:
+    case Tag::bgsound:
+    case Tag::frameset:
+    case Tag::noframes:
+    case Tag::optgroup:
+    case Tag::textarea:
+    case Tag::datalist:
+    case Tag::progress:
+    case Tag::basefont:
+    case Tag::template_:
       return true;
     default:
       return false;
@@ -50,14 +89,16 @@ struct BlockBuilder {
   ParaStyle para_style;
   bool at_line_start = true;  // the next white space of running text is dropped
   // The open Link last found to hold the address of a shared link text, so that the runs of
-  // one link element join it without comparing long addresses byte by byte.
+  // one link element join it without comparing long addresses byte by byte. Holding the text
+  // keeps its address from being reused by a later link.
   size_t known_link_index = SIZE_MAX;
-  const std::string* known_link_source = nullptr;
+  std::shared_ptr<const std::string> known_link_source;
 };
 
 void append_inline(std::vector<Inline>& list, Inline inline_value) {
   if (auto* text = std::get_if<model::TextInline>(&inline_value); text && !list.empty()) {
-    if (auto* last = std::get_if<model::TextInline>(&list.back()); last && last->style == text->style) {
+    if (auto* last = std::get_if<model::TextInline>(&list.back());
+        last && last->style == text->style) {
       last->text += text->text;
       return;
     }
@@ -89,7 +130,7 @@ void flush_paragraph(BlockBuilder& builder) {
   builder.inlines.clear();
   builder.at_line_start = true;
   builder.known_link_index = SIZE_MAX;
-  builder.known_link_source = nullptr;
+  builder.known_link_source.reset();
   trim_trailing_spaces(inlines);
   if (inlines.empty()) return;
   if (std::holds_alternative<model::LineBreakInline>(inlines.back())) {
@@ -110,12 +151,7 @@ void append_blocks(BlockBuilder& builder, std::vector<Block> blocks) {
 
 class BodyConverter {
  public:
-  static ElementStyle with_indent(ConversionContext& context, ElementStyle style, float indent_px) {
-    return style_with_indent(context, std::move(style), indent_px);
-  }
-
-  explicit BodyConverter(ConversionContext& context)
-      : context_(context), tree_(*context.tree) {}
+  explicit BodyConverter(ConversionContext& context) : context_(context), tree_(*context.tree) {}
 
   std::vector<Block> convert_children_to_blocks(NodeIndex node, const ElementStyle& style,
                                                 const ParaStyle& para_style, unsigned depth) {
@@ -148,36 +184,32 @@ class BodyConverter {
     }
   }
 
-  void push_inline(BlockBuilder& builder, Inline inline_value, const Link& link) {
-    if (!link) {
-      append_inline(builder.inlines, std::move(inline_value));
-      return;
-    }
+  // The list that an inline goes to with `link` in force: the open inlines, or the children
+  // of the open Link for that address, which is started when needed and the budget allows.
+  std::vector<Inline>& inline_target(BlockBuilder& builder, const Link& link) {
+    if (!link) return builder.inlines;
     if (!builder.inlines.empty()) {
       if (auto* last = std::get_if<model::LinkInline>(&builder.inlines.back())) {
         const size_t index = builder.inlines.size() - 1;
-        bool same = builder.known_link_index == index && builder.known_link_source == link.get();
+        bool same = builder.known_link_index == index && builder.known_link_source == link;
         if (!same && last->href == *link) {
           same = true;
           builder.known_link_index = index;
-          builder.known_link_source = link.get();
+          builder.known_link_source = link;
         }
-        if (same) {
-          append_inline(last->children, std::move(inline_value));
-          return;
-        }
+        if (same) return last->children;
       }
     }
-    if (context_.href_budget < link->size()) {
-      append_inline(builder.inlines, std::move(inline_value));
-      return;
-    }
+    if (context_.href_budget < link->size()) return builder.inlines;
     context_.href_budget -= link->size();
-    std::vector<Inline> children;
-    children.push_back(std::move(inline_value));
-    builder.inlines.push_back(model::LinkInline{*link, std::move(children)});
+    builder.inlines.push_back(model::LinkInline{*link, {}});
     builder.known_link_index = builder.inlines.size() - 1;
-    builder.known_link_source = link.get();
+    builder.known_link_source = link;
+    return std::get<model::LinkInline>(builder.inlines.back()).children;
+  }
+
+  void push_inline(BlockBuilder& builder, Inline inline_value, const Link& link) {
+    append_inline(inline_target(builder, link), std::move(inline_value));
   }
 
   void push_line_break(BlockBuilder& builder, const Link& link) {
@@ -186,8 +218,17 @@ class BodyConverter {
     builder.at_line_start = true;
   }
 
+  // push_inline of a text run, without copying the style when the run joins the last one.
   void push_text(BlockBuilder& builder, std::string text, const ElementStyle& style) {
-    push_inline(builder, model::TextInline{std::move(text), style.text_style}, style.link);
+    std::vector<Inline>& target = inline_target(builder, style.link);
+    if (!target.empty()) {
+      if (auto* last = std::get_if<model::TextInline>(&target.back());
+          last && last->style == style.text_style) {
+        last->text += text;
+        return;
+      }
+    }
+    target.push_back(model::TextInline{std::move(text), style.text_style});
   }
 
   void add_running_text(BlockBuilder& builder, std::string_view text, const ElementStyle& style) {
@@ -197,23 +238,20 @@ class BodyConverter {
       size_t first = 0;
       while (first < text.size() && is_html_space(text[first])) ++first;
       if (first == text.size() && (builder.at_line_start || text.empty())) return;
-      std::string out;
-      size_t pos = 0;
-      while (pos < text.size()) {
-        const size_t start = pos;
-        while (pos < text.size() && !is_html_space(text[pos])) ++pos;
-        if (pos > start) {
-          out.append(text.substr(start, pos - start));
-          builder.at_line_start = false;
-        }
-        if (pos < text.size()) {
-          if (!builder.at_line_start) {
-            out.push_back(' ');
-            builder.at_line_start = true;
-          }
-          while (pos < text.size() && is_html_space(text[pos])) ++pos;
+      std::string out(text.size(), '\0');
+      char* write = out.data();
+      bool at_line_start = builder.at_line_start;
+      for (const char c : text) {
+        if (!is_html_space(c)) {
+          *write++ = c;
+          at_line_start = false;
+        } else if (!at_line_start) {
+          *write++ = ' ';
+          at_line_start = true;
         }
       }
+      builder.at_line_start = at_line_start;
+      out.resize(static_cast<size_t>(write - out.data()));
       if (!out.empty()) push_text(builder, std::move(out), style);
       return;
     }
@@ -254,17 +292,22 @@ class BodyConverter {
                        BlockBuilder& builder, unsigned depth) {
     const Tag tag = element.tag;
     if (is_dropped(tag)) return;
-    std::optional<ElementStyle> computed =
-        compute_element_style(context_, tag, element.name, element.attributes, parent);
-    if (!computed) return;
-    ElementStyle& style = *computed;
+    std::optional<ElementStyle> scratch;
+    const ElementStyle* found =
+        find_element_style(context_, tag, element.name, element.attributes, parent, scratch);
+    if (found == nullptr) return;
+    const ElementStyle& style = *found;
 
     switch (tag) {
       case Tag::a:
         if (const auto href = element_attribute(element.attributes, "href")) {
           if (auto accepted = filter_link_href(*href)) {
-            style.link = std::make_shared<const std::string>(std::move(*accepted));
-            style.memo_id = 0;
+            ElementStyle linked = style;
+            linked.link = std::make_shared<const std::string>(std::move(*accepted));
+            // A fresh identity: the styles inside this link are remembered for this link only.
+            linked.memo_id = context_.style_memo.next_id++;
+            convert_children(index, linked, builder, depth);
+            return;
           }
         }
         convert_children(index, style, builder, depth);
@@ -278,10 +321,16 @@ class BodyConverter {
       case Tag::img:
         convert_image(element, style, builder);
         return;
-      case Tag::ul: case Tag::dir: case Tag::menu: case Tag::ol:
+      case Tag::ul:
+      case Tag::dir:
+      case Tag::menu:
+      case Tag::ol:
         convert_list(index, element, style, builder, depth);
         return;
-      case Tag::pre: case Tag::xmp: case Tag::listing: case Tag::plaintext:
+      case Tag::pre:
+      case Tag::xmp:
+      case Tag::listing:
+      case Tag::plaintext:
         convert_pre(index, builder, depth);
         return;
       case Tag::table:
@@ -308,10 +357,11 @@ class BodyConverter {
     auto accepted = filter_image_src(*src);
     if (!accepted) return;
     const auto alt = element_attribute(element.attributes, "alt");
-    push_inline(builder,
-                model::ImageInline{std::move(*accepted), alt ? collapse_alt_text(*alt) : std::string(),
-                                   style.box.width_px, style.box.height_px},
-                style.link);
+    push_inline(
+        builder,
+        model::ImageInline{std::move(*accepted), alt ? collapse_alt_text(*alt) : std::string(),
+                           style.box.width_px, style.box.height_px},
+        style.link);
     builder.at_line_start = false;
   }
 
@@ -358,7 +408,8 @@ class BodyConverter {
 
   void convert_quote(NodeIndex index, const ElementStyle& style, BlockBuilder& builder,
                      unsigned depth) {
-    const ElementStyle content = with_indent(context_, style, 0);
+    std::optional<ElementStyle> scratch;
+    const ElementStyle& content = derive_with_indent(context_, style, 0, scratch);
     const ParaStyle para = plain_content_style(style);
     std::vector<Block> blocks;
     if (!with_nesting(kQuoteNesting,
@@ -373,11 +424,13 @@ class BodyConverter {
                        unsigned depth) {
     const auto level = static_cast<uint8_t>(static_cast<int>(tag) - static_cast<int>(Tag::h1) + 1);
     const ParaStyle para = heading_style(style);
-    std::vector<Block> blocks =
-        convert_children_to_blocks(index, with_indent(context_, style, para.indent_px), para, depth);
+    std::optional<ElementStyle> scratch;
+    std::vector<Block> blocks = convert_children_to_blocks(
+        index, derive_with_indent(context_, style, para.indent_px, scratch), para, depth);
     for (Block& block : blocks) {
       if (auto* paragraph = std::get_if<model::ParagraphBlock>(&block)) {
-        block = model::HeadingBlock{level, std::move(paragraph->style), std::move(paragraph->inlines)};
+        block =
+            model::HeadingBlock{level, std::move(paragraph->style), std::move(paragraph->inlines)};
       }
     }
     append_blocks(builder, std::move(blocks));
@@ -392,8 +445,9 @@ class BodyConverter {
       const ParaStyle box = container_box_style(style);
       std::vector<Block> blocks;
       const bool nested = with_nesting(kContainerNesting, [&] {
-        blocks = convert_children_to_blocks(index, with_indent(context_, style, 0), plain_content_style(style),
-                                            depth);
+        std::optional<ElementStyle> scratch;
+        blocks = convert_children_to_blocks(index, derive_with_indent(context_, style, 0, scratch),
+                                            plain_content_style(style), depth);
       });
       if (nested) {
         if (!blocks.empty()) push_block(builder, model::ContainerBlock{box, std::move(blocks)});
@@ -402,8 +456,10 @@ class BodyConverter {
     }
     const ParaStyle para =
         tag == Tag::p ? paragraph_style(style, context_.default_size_pt) : heading_style(style);
-    append_blocks(builder,
-                  convert_children_to_blocks(index, with_indent(context_, style, para.indent_px), para, depth));
+    std::optional<ElementStyle> scratch;
+    append_blocks(builder, convert_children_to_blocks(
+                               index, derive_with_indent(context_, style, para.indent_px, scratch),
+                               para, depth));
   }
 
   // Moves the content found outside items into the last item, or makes it the first.
@@ -423,7 +479,8 @@ class BodyConverter {
                     BlockBuilder& builder, unsigned depth) {
     model::ListKind kind = model::BulletList{};
     if (element.tag == Tag::ol) kind = model::NumberedList{list_start(element)};
-    const ElementStyle list_style = with_indent(context_, style, 0);
+    std::optional<ElementStyle> list_scratch;
+    const ElementStyle& list_style = derive_with_indent(context_, style, 0, list_scratch);
     std::vector<std::vector<Block>> items;
 
     const bool nested = with_nesting(kListNesting, [&] {
@@ -436,12 +493,15 @@ class BodyConverter {
           continue;
         }
         move_stray_content(stray, items);
-        const auto item_style =
-            compute_element_style(context_, item->tag, item->name, item->attributes, list_style);
-        if (!item_style) continue;
+        std::optional<ElementStyle> item_scratch;
+        const ElementStyle* item_style = find_element_style(
+            context_, item->tag, item->name, item->attributes, list_style, item_scratch);
+        if (item_style == nullptr) continue;
         const ParaStyle para = list_item_style(*item_style);
-        items.push_back(convert_children_to_blocks(child, with_indent(context_, *item_style, para.indent_px),
-                                                   para, depth + 1));
+        std::optional<ElementStyle> content_scratch;
+        items.push_back(convert_children_to_blocks(
+            child, derive_with_indent(context_, *item_style, para.indent_px, content_scratch), para,
+            depth + 1));
       }
       move_stray_content(stray, items);
     });
@@ -485,7 +545,8 @@ class BodyConverter {
       border = !value || *value != 0 || style.box.border;
     }
     const std::optional<Color> table_background = style.box.background;
-    const ElementStyle table_style = with_indent(context_, style, 0);
+    std::optional<ElementStyle> table_scratch;
+    const ElementStyle& table_style = derive_with_indent(context_, style, 0, table_scratch);
     BlockBuilder stray(plain_content_style(style));
     std::vector<std::vector<TableCell>> rows;
 
@@ -495,9 +556,10 @@ class BodyConverter {
            child = tree_.nodes[child].next_sibling) {
         const auto* part = std::get_if<ElementData>(&tree_.nodes[child].data);
         if (part != nullptr && part->tag == Tag::tr) {
-          const auto row_style =
-              compute_element_style(context_, part->tag, part->name, part->attributes, table_style);
-          if (!row_style) continue;
+          std::optional<ElementStyle> row_scratch;
+          const ElementStyle* row_style = find_element_style(
+              context_, part->tag, part->name, part->attributes, table_style, row_scratch);
+          if (row_style == nullptr) continue;
           const std::optional<Color> row_background =
               row_style->box.background ? row_style->box.background : table_background;
           std::vector<TableCell> row;
@@ -545,11 +607,13 @@ class BodyConverter {
                                               const ElementStyle& row_style,
                                               const std::optional<Color>& default_background,
                                               unsigned depth) {
-    auto style = compute_element_style(context_, element.tag, element.name, element.attributes,
-                                       row_style);
-    if (!style) return std::nullopt;
+    std::optional<ElementStyle> scratch;
+    const ElementStyle* style = find_element_style(context_, element.tag, element.name,
+                                                   element.attributes, row_style, scratch);
+    if (style == nullptr) return std::nullopt;
+    std::optional<ElementStyle> centred_scratch;
     if (element.tag == Tag::th && !style->box.align) {
-      style = style_with_align(context_, std::move(*style), model::Align::Center);
+      style = &derive_with_align(context_, *style, model::Align::Center, centred_scratch);
     }
     TableCell cell;
     if (const auto span = element_attribute(element.attributes, "colspan")) {
@@ -562,8 +626,10 @@ class BodyConverter {
         cell.rowspan = std::clamp<uint32_t>(*value, 1, kMaxRowspan);
       }
     }
+    std::optional<ElementStyle> content_scratch;
     cell.blocks =
-        convert_children_to_blocks(index, with_indent(context_, *style, 0), plain_content_style(*style), depth);
+        convert_children_to_blocks(index, derive_with_indent(context_, *style, 0, content_scratch),
+                                   plain_content_style(*style), depth);
     cell.background = style->box.background ? style->box.background : default_background;
     cell.width_px = style->box.width_px;
     return cell;
@@ -601,15 +667,19 @@ std::string collapse_alt_text(std::string_view text) {
   return out;
 }
 
-model::Doc convert_body(const HtmlTree& tree) {
+model::Doc convert_body(const HtmlTree& tree) { return convert_body(tree, StyleMemo{}.capacity); }
+
+model::Doc convert_body(const HtmlTree& tree, size_t style_memo_capacity) {
   ConversionContext context;
+  context.style_memo.capacity = style_memo_capacity;
   context.tree = &tree;
   context.href_budget = kLinkAddressBudget;
   context.nesting_room = kStoredNestingRoom;
   for (const HtmlNode& node : tree.nodes) {
     const auto* element = std::get_if<ElementData>(&node.data);
     if (element == nullptr || element->tag != Tag::style) continue;
-    for (NodeIndex child = node.first_child; child != kNoNode; child = tree.nodes[child].next_sibling) {
+    for (NodeIndex child = node.first_child; child != kNoNode;
+         child = tree.nodes[child].next_sibling) {
       if (const auto* text = std::get_if<TextData>(&tree.nodes[child].data)) {
         add_style_text(context.style_sheet, text->text);
       }

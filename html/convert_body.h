@@ -38,6 +38,10 @@ inline constexpr uint64_t kLinkAddressBudget = 16 * 1024 * 1024;
 // their content; links and images keep only addresses that the filters accept. Never fails.
 model::Doc convert_body(const HtmlTree& tree);
 
+// The same with a chosen number of remembered styles; the result never depends on it (for
+// tests).
+model::Doc convert_body(const HtmlTree& tree, size_t style_memo_capacity);
+
 // Leading decimal digits after white space (at most 10, saturating at 2^32 - 1), or nothing
 // when there are none.
 std::optional<uint32_t> parse_html_unsigned(std::string_view text);

@@ -14,6 +14,7 @@
 #include "html/doc_to_html.h"
 #include "html/doc_to_text.h"
 #include "html/hostile_inputs_for_tests.h"
+#include "html/html_tree.h"
 
 namespace qm::html {
 namespace {
@@ -22,7 +23,9 @@ using namespace model;
 
 unsigned inline_depth(const std::vector<Inline>& inlines);
 
-unsigned style_depth(const TextStyle& style) { return style.color || style.highlight ? 2 : 1; }
+unsigned style_depth(const TextStyle& style) {
+  return style.color || style.highlight ? 2 : 1;
+}
 
 // Levels of JSON nesting that inlines take below the array that holds them, in the stored form
 // of a document: a one-key object per variant, its field object, then lists and styles.
@@ -40,7 +43,9 @@ unsigned inline_depth(const std::vector<Inline>& inlines) {
   return depth;
 }
 
-unsigned para_depth(const ParaStyle& style) { return style.background ? 2 : 1; }
+unsigned para_depth(const ParaStyle& style) {
+  return style.background ? 2 : 1;
+}
 
 unsigned blocks_depth(const std::vector<Block>& blocks) {
   unsigned depth = 0;
@@ -73,7 +78,9 @@ unsigned blocks_depth(const std::vector<Block>& blocks) {
 }
 
 // A signature's blocks sit six levels deep in the snapshot and in a journal record.
-unsigned stored_depth(const Doc& doc) { return 6 + blocks_depth(doc.blocks); }
+unsigned stored_depth(const Doc& doc) {
+  return 6 + blocks_depth(doc.blocks);
+}
 constexpr unsigned kStoredDepthLimit = 127;
 
 TEST(ConvertLimitsTest, HostileInputConvertsWithinTheLimits) {
@@ -114,10 +121,10 @@ TEST(ConvertLimitsTest, DeepNestingStaysStorable) {
     const char* name;
     const char* open;
   };
-  for (const Case c : {Case{"quotes", "<blockquote>"}, Case{"lists", "<ul><li>"},
-                       Case{"tables", "<table><tr><td>"},
-                       Case{"boxes", "<div style='background:#eee'>"},
-                       Case{"mixed", "<blockquote><ol><li><table><td><div bgcolor=red>"}}) {
+  for (const Case c :
+       {Case{"quotes", "<blockquote>"}, Case{"lists", "<ul><li>"},
+        Case{"tables", "<table><tr><td>"}, Case{"boxes", "<div style='background:#eee'>"},
+        Case{"mixed", "<blockquote><ol><li><table><td><div bgcolor=red>"}}) {
     SCOPED_TRACE(c.name);
     std::string html;
     for (int i = 0; i < 300; ++i) html += c.open;
@@ -149,12 +156,16 @@ std::vector<std::string> round_trip_inputs() {
   }
   for (const char* html : {
            "<p>a &nbsp; b<br>c<br></p><h3 style='color:red'>T</h3><pre>\n x &lt; y</pre>",
-           "<ol start=3><li>a<ul><li>b</ul></ol><blockquote>q<blockquote>r</blockquote></blockquote><hr>",
+           "<ol "
+           "start=3><li>a<ul><li>b</ul></ol><blockquote>q<blockquote>r</blockquote></"
+           "blockquote><hr>",
            "<table border=1 width=300><tr><th>h<td colspan=2 bgcolor=yellow width=20>c</table>",
-           "<div style='background:#eee;margin:8px;text-align:center'><p>boxed<p align=left>l</div>",
+           "<div style='background:#eee;margin:8px;text-align:center'><p>boxed<p "
+           "align=left>l</div>",
            "<a href='mailto:a@b.test'>m<img src=cid:x alt='\"q\"' width=10 height=7.5></a>",
            "<span style='font:bold 10.5pt Georgia;background:yellow'>s</span><sup>1</sup><u>u</u>",
-           "<body style='font-size:11pt;color:#333' bgcolor=#ffe><b style='font-weight:normal'>n</b>",
+           "<body style='font-size:11pt;color:#333' bgcolor=#ffe><b "
+           "style='font-weight:normal'>n</b>",
            "<p style='white-space:pre'>  two  spaces\n\tand a tab</p><big><big>bigger</big></big>",
            "<p style='line-height:1.15;margin:0 0 7px 3px'>x</p><p style='margin:0'><br></p>",
            "<s>a</s><del style='text-decoration:none'>b</del><code>c</code><small>d</small>",
@@ -173,6 +184,24 @@ TEST(ConvertLimitsTest, WrittenHtmlReadsBackTheSame) {
     EXPECT_EQ(testing::dump_blocks(second.blocks), testing::dump_blocks(first.blocks));
     EXPECT_TRUE(second == first);
     EXPECT_EQ(doc_to_html(second), page);
+  }
+}
+
+TEST(ConvertLimitsTest, RememberedStylesChangeNothing) {
+  std::vector<std::string> inputs = round_trip_inputs();
+  inputs.push_back(
+      "<style>.a{color:red} td{font-size:9pt}</style><table><tr><td class=a>1<td>2</table>"
+      "<table><tr><td class=a>3<a href=x><b>4</b></a><a href=y><b>5</b></a></table>"
+      "<ul><li style='margin-left:4px'>x<li style='margin-left:4px'>y</ul>");
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.substr(0, 80));
+    const HtmlTree tree = build_html_tree(normalize_input_text(input).view());
+    const Doc remembered = convert_body(tree);
+    for (const size_t capacity : {size_t{0}, size_t{3}}) {
+      const Doc computed = convert_body(tree, capacity);
+      EXPECT_TRUE(computed == remembered);
+      EXPECT_EQ(testing::dump_blocks(computed.blocks), testing::dump_blocks(remembered.blocks));
+    }
   }
 }
 

@@ -405,7 +405,8 @@ std::optional<Color> parse_attribute_color(std::string_view text) {
   text = trim(text);
   if (text.empty()) return std::nullopt;
   if (auto color = parse_css_color(text)) return color;
-  if ((text.size() == 3 || text.size() == 6) && std::all_of(text.begin(), text.end(), is_hex_digit)) {
+  if ((text.size() == 3 || text.size() == 6) &&
+      std::all_of(text.begin(), text.end(), is_hex_digit)) {
     return parse_hex_color(text);
   }
   return std::nullopt;
@@ -437,7 +438,8 @@ std::string color_to_hex(Color color) {
 Color blend_colors(Color from, Color to, float factor) {
   factor = std::clamp(factor, 0.0f, 1.0f);
   auto mix = [&](uint8_t a, uint8_t b) {
-    return to_channel(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * factor);
+    return to_channel(static_cast<float>(a) +
+                      (static_cast<float>(b) - static_cast<float>(a)) * factor);
   };
   return Color{mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b), mix(from.a, to.a)};
 }

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "base/unicode.h"
-#include "html/trim.h"
 #include "base/utf8.h"
 #include "html/css_color.h"
+#include "html/trim.h"
 
 namespace qm::html {
 
@@ -21,7 +21,9 @@ bool is_ascii_space(char c) {
   return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
 }
 
-float clamp_font_size(float points) { return std::clamp(points, 1.0f, 400.0f); }
+float clamp_font_size(float points) {
+  return std::clamp(points, 1.0f, 400.0f);
+}
 
 // A signed decimal integer of ASCII digits with at most one leading sign.
 std::optional<int32_t> parse_int32(std::string_view text) {
@@ -109,10 +111,9 @@ std::optional<float> parse_font_size(std::string_view text, float parent_pt) {
     std::string_view name;
     float points;
   };
-  static constexpr Keyword kKeywords[] = {{"xx-small", 6.75f}, {"x-small", 7.5f},
-                                          {"small", 9.75f},    {"medium", 12.0f},
-                                          {"large", 13.5f},    {"x-large", 18.0f},
-                                          {"xx-large", 24.0f}, {"xxx-large", 36.0f}};
+  static constexpr Keyword kKeywords[] = {
+      {"xx-small", 6.75f}, {"x-small", 7.5f},  {"small", 9.75f},    {"medium", 12.0f},
+      {"large", 13.5f},    {"x-large", 18.0f}, {"xx-large", 24.0f}, {"xxx-large", 36.0f}};
   std::optional<float> size;
   for (const auto& keyword : kKeywords) {
     if (base::equals_ignore_ascii_case(value, keyword.name)) size = keyword.points;
@@ -155,8 +156,8 @@ std::optional<float> parse_font_size_attribute(std::string_view text) {
 
 std::optional<std::string> sanitize_font_family(std::string_view text) {
   // Usually a list of plain ASCII names with single spaces, which comes out unchanged.
-  bool plain = !text.empty() && text.size() <= kMaxFamilyBytes && text.front() != ' ' &&
-               text.back() != ' ';
+  bool plain =
+      !text.empty() && text.size() <= kMaxFamilyBytes && text.front() != ' ' && text.back() != ' ';
   for (size_t i = 0; plain && i < text.size(); ++i) {
     const char c = text[i];
     plain = c >= ' ' && c < 0x7F && c != '\\' && c != ';' && c != '{' && c != '}' && c != '"' &&

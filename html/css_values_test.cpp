@@ -5,8 +5,12 @@
 namespace qm::html {
 namespace {
 
-CssLength px(float v) { return {CssLength::Unit::Px, v}; }
-CssLength percent(float v) { return {CssLength::Unit::Percent, v}; }
+CssLength px(float v) {
+  return {CssLength::Unit::Px, v};
+}
+CssLength percent(float v) {
+  return {CssLength::Unit::Percent, v};
+}
 
 TEST(CssValuesTest, ParsesLengths) {
   struct Case {
@@ -14,15 +18,33 @@ TEST(CssValuesTest, ParsesLengths) {
     std::optional<CssLength> length;
   };
   const Case cases[] = {
-      {"12px", px(12)},         {"12", px(12)},          {" 12 PX ", px(12)},
-      {"9pt", px(12)},          {"1in", px(96)},         {"1pc", px(16)},
-      {"50%", percent(50)},     {"2em", px(32)},         {"2ex", px(16)},
-      {"2ch", px(16)},          {"1rem", px(16)},        {"-5px", px(-5)},
-      {"+.5em", px(8)},         {"25.4mm", px(96)},      {"101.6q", px(96)},
-      {"999999px", px(100000)}, {"100000in", px(100000)}, {"5-3px", std::nullopt},
-      {"px", std::nullopt},     {"auto", std::nullopt},  {"1e3px", std::nullopt},
-      {"1e9", std::nullopt},    {"12furlongs", std::nullopt}, {"-", std::nullopt},
-      {".", std::nullopt},      {"1.2.3", std::nullopt}, {"", std::nullopt},
+      {"12px", px(12)},
+      {"12", px(12)},
+      {" 12 PX ", px(12)},
+      {"9pt", px(12)},
+      {"1in", px(96)},
+      {"1pc", px(16)},
+      {"50%", percent(50)},
+      {"2em", px(32)},
+      {"2ex", px(16)},
+      {"2ch", px(16)},
+      {"1rem", px(16)},
+      {"-5px", px(-5)},
+      {"+.5em", px(8)},
+      {"25.4mm", px(96)},
+      {"101.6q", px(96)},
+      {"999999px", px(100000)},
+      {"100000in", px(100000)},
+      {"5-3px", std::nullopt},
+      {"px", std::nullopt},
+      {"auto", std::nullopt},
+      {"1e3px", std::nullopt},
+      {"1e9", std::nullopt},
+      {"12furlongs", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_css_length(c.text, 16), c.length) << c.text;
   const auto cm = parse_css_length("2.54cm", 16);
@@ -42,11 +64,11 @@ TEST(CssValuesTest, ParsesFontSizes) {
     std::string_view text;
     std::optional<float> points;
   };
-  const Case cases[] = {{"larger", 14.4f},  {"smaller", 10.0f}, {"150%", 18.0f},
-                        {"16px", 12.0f},    {"2em", 24.0f},     {"0", std::nullopt},
-                        {"-3pt", std::nullopt}, {"1000pt", 400.0f}, {"0.5px", 1.0f},
-                        {"XX-LARGE", 24.0f}, {"xxx-large", 36.0f}, {"medium", 12.0f},
-                        {"10pt", 10.0f},    {"big", std::nullopt}};
+  const Case cases[] = {{"larger", 14.4f},      {"smaller", 10.0f},   {"150%", 18.0f},
+                        {"16px", 12.0f},        {"2em", 24.0f},       {"0", std::nullopt},
+                        {"-3pt", std::nullopt}, {"1000pt", 400.0f},   {"0.5px", 1.0f},
+                        {"XX-LARGE", 24.0f},    {"xxx-large", 36.0f}, {"medium", 12.0f},
+                        {"10pt", 10.0f},        {"big", std::nullopt}};
   for (const auto& c : cases) {
     const auto size = parse_font_size(c.text, 12);
     ASSERT_EQ(size.has_value(), c.points.has_value()) << c.text;
@@ -62,11 +84,23 @@ TEST(CssValuesTest, ParsesFontSizeAttributes) {
     std::string_view text;
     std::optional<float> points;
   };
-  const Case cases[] = {{"1", 7.5f},   {"3", 12.0f},  {"7", 36.0f},  {"9", 36.0f},
-                        {"+9", 36.0f}, {"0", 7.5f},   {"-5", 7.5f},  {"+1", 13.5f},
-                        {"-1", 10.0f}, {"--1", 13.5f}, {"+ 2", 18.0f}, {"+", std::nullopt},
-                        {"+-", std::nullopt}, {"2x", std::nullopt}, {"", std::nullopt},
-                        {"99999999999", std::nullopt}, {"+2147483647", 36.0f},
+  const Case cases[] = {{"1", 7.5f},
+                        {"3", 12.0f},
+                        {"7", 36.0f},
+                        {"9", 36.0f},
+                        {"+9", 36.0f},
+                        {"0", 7.5f},
+                        {"-5", 7.5f},
+                        {"+1", 13.5f},
+                        {"-1", 10.0f},
+                        {"--1", 13.5f},
+                        {"+ 2", 18.0f},
+                        {"+", std::nullopt},
+                        {"+-", std::nullopt},
+                        {"2x", std::nullopt},
+                        {"", std::nullopt},
+                        {"99999999999", std::nullopt},
+                        {"+2147483647", 36.0f},
                         {"--2147483648", 36.0f}};
   for (const auto& c : cases) EXPECT_EQ(parse_font_size_attribute(c.text), c.points) << c.text;
 }

@@ -20,15 +20,21 @@ using model::ParaStyle;
 
 std::string_view align_keyword(Align align) {
   switch (align) {
-    case Align::Start: return "left";
-    case Align::Center: return "center";
-    case Align::End: return "right";
-    case Align::Justify: return "justify";
+    case Align::Start:
+      return "left";
+    case Align::Center:
+      return "center";
+    case Align::End:
+      return "right";
+    case Align::Justify:
+      return "justify";
   }
   return "left";
 }
 
-bool is_not_zero(float value) { return !(value == 0.0f); }
+bool is_not_zero(float value) {
+  return !(value == 0.0f);
+}
 
 class HtmlWriter {
  public:
@@ -86,11 +92,21 @@ class HtmlWriter {
       if (!pre->text.empty() && pre->text.front() == '\n') text_ += '\n';
       for (const char c : pre->text) {
         switch (c) {
-          case '\0': case '\r': break;
-          case '&': text_ += "&amp;"; break;
-          case '<': text_ += "&lt;"; break;
-          case '>': text_ += "&gt;"; break;
-          default: text_ += c; break;
+          case '\0':
+          case '\r':
+            break;
+          case '&':
+            text_ += "&amp;";
+            break;
+          case '<':
+            text_ += "&lt;";
+            break;
+          case '>':
+            text_ += "&gt;";
+            break;
+          default:
+            text_ += c;
+            break;
         }
       }
       text_ += "</pre>\n";
@@ -198,7 +214,7 @@ class HtmlWriter {
     const std::string css = text_style_css(run.style);
     const model::TextStyle& s = run.style;
     const std::pair<const std::optional<bool>*, std::string_view> tags[] = {
-        {&s.bold, "b"},      {&s.italic, "i"},      {&s.underline, "u"}, {&s.strike, "s"},
+        {&s.bold, "b"},          {&s.italic, "i"},      {&s.underline, "u"},   {&s.strike, "s"},
         {&s.superscript, "sup"}, {&s.subscript, "sub"}, {&s.monospace, "code"}};
     if (!css.empty()) {
       text_ += "<span style=\"";

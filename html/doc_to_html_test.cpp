@@ -16,7 +16,9 @@ using namespace model;
 constexpr std::string_view kHead =
     "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n<body";
 
-Inline text(std::string t, TextStyle style = {}) { return TextInline{std::move(t), std::move(style)}; }
+Inline text(std::string t, TextStyle style = {}) {
+  return TextInline{std::move(t), std::move(style)};
+}
 
 Block paragraph(std::vector<Inline> inlines, ParaStyle style = {}) {
   return ParagraphBlock{std::move(style), std::move(inlines)};
@@ -68,9 +70,10 @@ TEST(DocToHtmlTest, WritesBlocks) {
             "#c8c8c8\">\n<hr>\n</blockquote>\n");
   ParaStyle centred;
   centred.align = Align::Center;
-  EXPECT_EQ(body_of({ContainerBlock{centred, {paragraph({text("a")}), paragraph({text("b")}, centred)}}}),
-            "<div style=\"margin:0;text-align:center\">\n<p style=\"margin:0;text-align:left\">a</p>\n"
-            "<p style=\"margin:0\">b</p>\n</div>\n");
+  EXPECT_EQ(
+      body_of({ContainerBlock{centred, {paragraph({text("a")}), paragraph({text("b")}, centred)}}}),
+      "<div style=\"margin:0;text-align:center\">\n<p style=\"margin:0;text-align:left\">a</p>\n"
+      "<p style=\"margin:0\">b</p>\n</div>\n");
 }
 
 TEST(DocToHtmlTest, WritesTables) {
@@ -104,7 +107,8 @@ TEST(DocToHtmlTest, WritesRunsLinksAndImages) {
   TextStyle flags;
   flags.bold = true;
   flags.monospace = true;
-  EXPECT_EQ(body_of({paragraph({text("x", flags)})}), "<p style=\"margin:0\"><b><code>x</code></b></p>\n");
+  EXPECT_EQ(body_of({paragraph({text("x", flags)})}),
+            "<p style=\"margin:0\"><b><code>x</code></b></p>\n");
   TextStyle off;
   off.bold = off.italic = off.underline = off.strike = off.superscript = off.subscript =
       off.monospace = false;
@@ -125,12 +129,14 @@ TEST(DocToHtmlTest, WritesRunsLinksAndImages) {
   inner.push_back(LinkInline{"y", {text("b")}});
   EXPECT_EQ(body_of({paragraph({LinkInline{"javascript:x()", {text("a")}},
                                 LinkInline{"http://x/?a=1&b=\"", inner}, LinkInline{"z", {}}})}),
-            "<p style=\"margin:0\">a<a href=\"http://x/?a=1&amp;b=&quot;\">b</a><a href=\"z\"></a></p>\n");
-  EXPECT_EQ(body_of({paragraph({ImageInline{"file:///x", "alt", {}, {}},
-                                ImageInline{"cid:a", "\"q\"", -1.0f, 120.5f},
-                                ImageInline{"b.png", "", 0.0f, std::numeric_limits<float>::infinity()}})}),
-            "<p style=\"margin:0\"><img src=\"cid:a\" alt=\"&quot;q&quot;\" height=\"120.5\">"
-            "<img src=\"b.png\" alt=\"\" width=\"0\"></p>\n");
+            "<p style=\"margin:0\">a<a href=\"http://x/?a=1&amp;b=&quot;\">b</a><a "
+            "href=\"z\"></a></p>\n");
+  EXPECT_EQ(
+      body_of({paragraph(
+          {ImageInline{"file:///x", "alt", {}, {}}, ImageInline{"cid:a", "\"q\"", -1.0f, 120.5f},
+           ImageInline{"b.png", "", 0.0f, std::numeric_limits<float>::infinity()}})}),
+      "<p style=\"margin:0\"><img src=\"cid:a\" alt=\"&quot;q&quot;\" height=\"120.5\">"
+      "<img src=\"b.png\" alt=\"\" width=\"0\"></p>\n");
 }
 
 TEST(DocToHtmlTest, KeepsRunsOfSpacesVisible) {

@@ -221,7 +221,8 @@ class TextCollector {
         if (cell_lines.size() > 1) single = false;
       }
       if (!single) {
-        for (const Lines& cell_lines : cells) lines.insert(lines.end(), cell_lines.begin(), cell_lines.end());
+        for (const Lines& cell_lines : cells)
+          lines.insert(lines.end(), cell_lines.begin(), cell_lines.end());
         continue;
       }
       Line joined;

@@ -12,7 +12,9 @@ namespace {
 
 using namespace model;
 
-Inline text(std::string t) { return TextInline{std::move(t), {}}; }
+Inline text(std::string t) {
+  return TextInline{std::move(t), {}};
+}
 
 Block paragraph(std::vector<Inline> inlines, float after = 0, float before = 0) {
   ParaStyle style;
@@ -35,14 +37,16 @@ TEST(DocToTextTest, SpacesParagraphs) {
                      paragraph({text("\t")}, 0, 20), paragraph({text("b")})}),
             "a\n\nb");
   EXPECT_EQ(text_of({paragraph({text("a")}, NAN), paragraph({text("b")})}), "a\nb");
-  EXPECT_EQ(text_of({paragraph({text(" a \t")}), paragraph({text("b\xc2\xa0" "c\xc2\xa0")})}),
+  EXPECT_EQ(text_of({paragraph({text(" a \t")}), paragraph({text("b\xc2\xa0"
+                                                                 "c\xc2\xa0")})}),
             " a\nb c");
   EXPECT_EQ(text_of({HeadingBlock{1, {}, {text("T"), LineBreakInline{}, text("u")}}}), "T\nu");
   EXPECT_EQ(text_of({PreBlock{"x  \n\n\ny"}, RuleBlock{}}),
             "x\n\ny\n------------------------------");
-  EXPECT_EQ(text_of({paragraph({LinkInline{"http://x", {text("see here")}},
-                                ImageInline{"a.png", "logo", {}, {}}, ImageInline{"b", "", {}, {}}})}),
-            "see herelogo");
+  EXPECT_EQ(
+      text_of({paragraph({LinkInline{"http://x", {text("see here")}},
+                          ImageInline{"a.png", "logo", {}, {}}, ImageInline{"b", "", {}, {}}})}),
+      "see herelogo");
   ParaStyle spaced;
   spaced.space_before_px = 8;
   EXPECT_EQ(text_of({paragraph({text("a")}), ContainerBlock{spaced, {paragraph({text("b")})}},
@@ -56,7 +60,8 @@ TEST(DocToTextTest, MarksListItems) {
 
   ListBlock numbered{NumberedList{9}, {}};
   numbered.items.push_back({paragraph({text("a")})});
-  numbered.items.push_back({paragraph({text("b"), LineBreakInline{}, text("c")}, 12), paragraph({text("d")})});
+  numbered.items.push_back(
+      {paragraph({text("b"), LineBreakInline{}, text("c")}, 12), paragraph({text("d")})});
   numbered.items.push_back({});
   EXPECT_EQ(text_of({numbered}), "9. a\n10. b\n    c\n\n    d\n11.");
 
@@ -86,9 +91,11 @@ TEST(DocToTextTest, WritesTableRows) {
   TableBlock table{{}, false, {}};
   table.rows.push_back({cell({paragraph({text("A")})}), cell({paragraph({text(" B ")})})});
   table.rows.push_back({cell({paragraph({text("C")})}), cell({})});
-  table.rows.push_back({cell({}), cell({paragraph({text("D")})}), cell({}), cell({paragraph({text("E")})}), cell({})});
+  table.rows.push_back({cell({}), cell({paragraph({text("D")})}), cell({}),
+                        cell({paragraph({text("E")})}), cell({})});
   table.rows.push_back({cell({}), cell({paragraph({text("  ")})})});
-  table.rows.push_back({cell({paragraph({text("p1 ")}), paragraph({text("p2")})}), cell({paragraph({text("q")})})});
+  table.rows.push_back(
+      {cell({paragraph({text("p1 ")}), paragraph({text("p2")})}), cell({paragraph({text("q")})})});
   EXPECT_EQ(text_of({table}), "A\tB\nC\n\tD\t\tE\np1\np2\nq");
 }
 
@@ -96,9 +103,12 @@ TEST(DocToTextTest, NestedTablesAndListsBuildEachLineOnce) {
   // A row of single-line cells inside a cell inside a list item joins into the outer row.
   TableBlock inner{{{TableCell{{paragraph({text("x")})}, 1, 1, {}, {}},
                      TableCell{{paragraph({text("y")})}, 1, 1, {}, {}}}},
-                   false, {}};
-  TableBlock outer{{{TableCell{{inner}, 1, 1, {}, {}}, TableCell{{paragraph({text("z")})}, 1, 1, {}, {}}}},
-                   false, {}};
+                   false,
+                   {}};
+  TableBlock outer{
+      {{TableCell{{inner}, 1, 1, {}, {}}, TableCell{{paragraph({text("z")})}, 1, 1, {}, {}}}},
+      false,
+      {}};
   const ListBlock list{NumberedList{1}, {{outer}}};
   EXPECT_EQ(text_of({list}), "1. x\ty\tz");
 }

@@ -30,9 +30,9 @@ inline std::vector<HostileInput> hostile_inputs(HostileScale scale) {
   {
     // Start tags that are never closed, mixing the ones that make the tree builder search
     // its stack (paragraph closers, list items, headings, links, cells).
-    static const char* const kTags[] = {"<b>",  "<div>", "<li>",      "<dd>",    "<h2>",
-                                        "<p>",  "<a>",   "<table>",   "<td>",    "<font>",
-                                        "<em>", "<dt>",  "<option>",  "<i>",     "<x-y>"};
+    static const char* const kTags[] = {"<b>",  "<div>", "<li>",     "<dd>", "<h2>",
+                                        "<p>",  "<a>",   "<table>",  "<td>", "<font>",
+                                        "<em>", "<dt>",  "<option>", "<i>",  "<x-y>"};
     const size_t count = full ? 1'000'000 : 10'000;
     std::string html;
     for (size_t i = 0; i < count; ++i) html += kTags[i % std::size(kTags)];

@@ -124,7 +124,8 @@ std::vector<std::string> newsletters() {
 }
 
 // Writes the texts to files and runs the script on them; its output per file, in order.
-std::vector<std::string> run_on_files(std::string_view script, const std::vector<std::string>& texts,
+std::vector<std::string> run_on_files(std::string_view script,
+                                      const std::vector<std::string>& texts,
                                       std::string_view separator) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("qm_html5lib_" + std::to_string(getpid()) + "_" + std::to_string(texts.size()));
@@ -158,22 +159,24 @@ std::vector<std::string> run_on_files(std::string_view script, const std::vector
 TEST(Html5libTest, TokenizerReadsOrdinaryMarkupAlike) {
   if (!base::testing::python_available()) GTEST_SKIP() << "no /usr/bin/python3";
   std::vector<std::string> inputs = newsletters();
-  inputs.insert(inputs.end(), {
-      "<P CLASS=Note id='a'>Caf&eacute; &amp; cr&egrave;me &copy 2024 &#8212; &#x41;</P>",
-      "<table border=1 cellpadding=\"4\"><tr><td align=center>a<td>b</tr></table>",
-      "<a href=\"http://x.test/?a=1&b=2&amp;c=3\" title='It&apos;s'>link</a> tail",
-      "<br/><br /><img src=x.png alt=\"\"/><hr>",
-      "<!DOCTYPE html><html><head><meta charset=utf-8></head><body>x</body></html>",
-      "<ul>\n  <li>one</li>\n  <li>two &lt;three&gt;</li>\n</ul>",
-      "a < b and c > d, x<3",
-      "<div><!-- comment -- with dashes --><!----><!---->x</div>",
-      "<font face=\"Arial, sans-serif\" size=+1 color=#ff0000>red</font>",
-      "<p>unclosed <b>bold <i>both</b> italic</i></p >",
-      "<span data-x=a=b c=\"d\"e='f'>z</span>",
-      "</p>stray end</div>",
-      "<INPUT TYPE=checkbox CHECKED DISABLED>",
-      "&nbsp;&nbsp;&ndash;&hellip;&rsquo;&euro;&trade;&bull;",
-  });
+  inputs.insert(
+      inputs.end(),
+      {
+          "<P CLASS=Note id='a'>Caf&eacute; &amp; cr&egrave;me &copy 2024 &#8212; &#x41;</P>",
+          "<table border=1 cellpadding=\"4\"><tr><td align=center>a<td>b</tr></table>",
+          "<a href=\"http://x.test/?a=1&b=2&amp;c=3\" title='It&apos;s'>link</a> tail",
+          "<br/><br /><img src=x.png alt=\"\"/><hr>",
+          "<!DOCTYPE html><html><head><meta charset=utf-8></head><body>x</body></html>",
+          "<ul>\n  <li>one</li>\n  <li>two &lt;three&gt;</li>\n</ul>",
+          "a < b and c > d, x<3",
+          "<div><!-- comment -- with dashes --><!----><!---->x</div>",
+          "<font face=\"Arial, sans-serif\" size=+1 color=#ff0000>red</font>",
+          "<p>unclosed <b>bold <i>both</b> italic</i></p >",
+          "<span data-x=a=b c=\"d\"e='f'>z</span>",
+          "</p>stray end</div>",
+          "<INPUT TYPE=checkbox CHECKED DISABLED>",
+          "&nbsp;&nbsp;&ndash;&hellip;&rsquo;&euro;&trade;&bull;",
+      });
   const auto theirs = run_on_files(kHtml5libTokens, inputs, "=====\n");
   ASSERT_EQ(theirs.size(), inputs.size());
   for (size_t i = 0; i < inputs.size(); ++i) {

@@ -11,17 +11,26 @@ void escape_html_attribute(std::string& out, std::string_view text) {
     std::string_view replacement;
     size_t length = 1;
     switch (text[i]) {
-      case '"': replacement = "&quot;"; break;
-      case '&': replacement = "&amp;"; break;
-      case '<': replacement = "&lt;"; break;
-      case '>': replacement = "&gt;"; break;
+      case '"':
+        replacement = "&quot;";
+        break;
+      case '&':
+        replacement = "&amp;";
+        break;
+      case '<':
+        replacement = "&lt;";
+        break;
+      case '>':
+        replacement = "&gt;";
+        break;
       case '\xc2':
         if (i + 1 < text.size() && text[i + 1] == '\xa0') {
           replacement = "&nbsp;";
           length = 2;
         }
         break;
-      default: break;
+      default:
+        break;
     }
     if (replacement.empty()) continue;
     out.append(text.substr(copied, i - copied));
@@ -56,9 +65,15 @@ void escape_html_text(std::string& out, std::string_view text, bool& needs_nbsp)
         }
         replacement = "&nbsp;";
         break;
-      case '&': replacement = "&amp;"; break;
-      case '<': replacement = "&lt;"; break;
-      case '>': replacement = "&gt;"; break;
+      case '&':
+        replacement = "&amp;";
+        break;
+      case '<':
+        replacement = "&lt;";
+        break;
+      case '>':
+        replacement = "&gt;";
+        break;
       case '\xc2':
         if (i + 1 < text.size() && text[i + 1] == '\xa0') {
           replacement = "&nbsp;";
@@ -83,7 +98,8 @@ void escape_html_text(std::string& out, std::string_view text, bool& needs_nbsp)
 std::string css_number(float value) {
   if (value == 0.0f || !std::isfinite(value)) return "0";
   char buffer[128];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   return std::string(buffer, result.ptr);
 }
 

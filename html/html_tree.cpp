@@ -4,8 +4,8 @@
 #include <array>
 #include <initializer_list>
 #include <span>
-#include <unordered_set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qm::html {
 
@@ -23,36 +23,35 @@ constexpr TagSet make_set(std::initializer_list<Tag> tags) {
   return set;
 }
 
-constexpr TagSet kIgnored = make_set({Tag::html, Tag::head, Tag::body, Tag::tbody, Tag::thead,
-                                      Tag::tfoot, Tag::caption, Tag::col, Tag::colgroup,
-                                      Tag::frameset});
+constexpr TagSet kIgnored =
+    make_set({Tag::html, Tag::head, Tag::body, Tag::tbody, Tag::thead, Tag::tfoot, Tag::caption,
+              Tag::col, Tag::colgroup, Tag::frameset});
 constexpr TagSet kParagraphClosers = make_set(
-    {Tag::address, Tag::article, Tag::aside,  Tag::blockquote, Tag::center,     Tag::details,
-     Tag::dialog,  Tag::dir,     Tag::div,    Tag::dl,         Tag::dd,         Tag::dt,
-     Tag::fieldset, Tag::figcaption, Tag::figure, Tag::footer, Tag::form,       Tag::header,
-     Tag::hgroup,  Tag::hr,      Tag::li,     Tag::listing,    Tag::main,       Tag::menu,
-     Tag::nav,     Tag::ol,      Tag::p,      Tag::plaintext,  Tag::pre,        Tag::section,
-     Tag::summary, Tag::table,   Tag::ul,     Tag::xmp,        Tag::h1,         Tag::h2,
-     Tag::h3,      Tag::h4,      Tag::h5,     Tag::h6});
+    {Tag::address,  Tag::article,    Tag::aside,  Tag::blockquote, Tag::center, Tag::details,
+     Tag::dialog,   Tag::dir,        Tag::div,    Tag::dl,         Tag::dd,     Tag::dt,
+     Tag::fieldset, Tag::figcaption, Tag::figure, Tag::footer,     Tag::form,   Tag::header,
+     Tag::hgroup,   Tag::hr,         Tag::li,     Tag::listing,    Tag::main,   Tag::menu,
+     Tag::nav,      Tag::ol,         Tag::p,      Tag::plaintext,  Tag::pre,    Tag::section,
+     Tag::summary,  Tag::table,      Tag::ul,     Tag::xmp,        Tag::h1,     Tag::h2,
+     Tag::h3,       Tag::h4,         Tag::h5,     Tag::h6});
 constexpr TagSet kHeadings = make_set({Tag::h1, Tag::h2, Tag::h3, Tag::h4, Tag::h5, Tag::h6});
-constexpr TagSet kVoid = make_set({Tag::area, Tag::base, Tag::basefont, Tag::bgsound, Tag::br,
-                                   Tag::embed, Tag::frame, Tag::hr, Tag::img, Tag::input,
-                                   Tag::keygen, Tag::link, Tag::meta, Tag::param, Tag::source,
-                                   Tag::track, Tag::wbr});
-constexpr TagSet kFormatting = make_set({Tag::a, Tag::b, Tag::big, Tag::code, Tag::del, Tag::em,
-                                         Tag::font, Tag::i, Tag::ins, Tag::mark, Tag::s,
-                                         Tag::small, Tag::span, Tag::strike, Tag::strong,
-                                         Tag::sub, Tag::sup, Tag::tt, Tag::u});
+constexpr TagSet kVoid =
+    make_set({Tag::area, Tag::base, Tag::basefont, Tag::bgsound, Tag::br, Tag::embed, Tag::frame,
+              Tag::hr, Tag::img, Tag::input, Tag::keygen, Tag::link, Tag::meta, Tag::param,
+              Tag::source, Tag::track, Tag::wbr});
+constexpr TagSet kFormatting = make_set(
+    {Tag::a, Tag::b, Tag::big, Tag::code, Tag::del, Tag::em, Tag::font, Tag::i, Tag::ins, Tag::mark,
+     Tag::s, Tag::small, Tag::span, Tag::strike, Tag::strong, Tag::sub, Tag::sup, Tag::tt, Tag::u});
 
 constexpr Tag kDefaultScope[] = {Tag::table,   Tag::td,     Tag::th,     Tag::caption,
                                  Tag::marquee, Tag::object, Tag::applet, Tag::template_};
-constexpr Tag kButtonScope[] = {Tag::table,   Tag::td,     Tag::th,        Tag::caption,
-                                Tag::marquee, Tag::object, Tag::applet,    Tag::template_,
-                                Tag::button};
+constexpr Tag kButtonScope[] = {Tag::table,   Tag::td,        Tag::th,
+                                Tag::caption, Tag::marquee,   Tag::object,
+                                Tag::applet,  Tag::template_, Tag::button};
 constexpr Tag kHeadingList[] = {Tag::h1, Tag::h2, Tag::h3, Tag::h4, Tag::h5, Tag::h6};
 constexpr Tag kTableOnly[] = {Tag::table};
 constexpr Tag kListItemScope[] = {Tag::ul, Tag::ol, Tag::table, Tag::td, Tag::th};
-constexpr Tag kListItemStops[] = {Tag::ul, Tag::ol, Tag::menu, Tag::dir,
+constexpr Tag kListItemStops[] = {Tag::ul, Tag::ol, Tag::menu,       Tag::dir,
                                   Tag::td, Tag::th, Tag::blockquote, Tag::table};
 constexpr Tag kDefinitionStops[] = {Tag::dl, Tag::td, Tag::th, Tag::blockquote, Tag::table};
 constexpr Tag kListItemTargets[] = {Tag::li};
@@ -60,16 +59,19 @@ constexpr Tag kDefinitionTargets[] = {Tag::dt, Tag::dd};
 
 constexpr size_t kMaxReopened = 8;
 
-bool in_set(const TagSet& set, NameId id) { return id < kTagCount && set[id]; }
-NameId id_of(Tag tag) { return static_cast<NameId>(tag); }
+bool in_set(const TagSet& set, NameId id) {
+  return id < kTagCount && set[id];
+}
+NameId id_of(Tag tag) {
+  return static_cast<NameId>(tag);
+}
 
 class TreeBuilder {
  public:
   TreeBuilder(std::string_view text, const TreeLimits& limits)
       : tokenizer_(text), limits_(limits), reopen_budget_(limits.reopen_budget_bytes) {
-    // About one node per tag and one per text between tags.
-    const size_t tags = static_cast<size_t>(std::count(text.begin(), text.end(), '<'));
-    tree_.nodes.reserve(std::min(limits.max_nodes, 2 * tags + 2));
+    // Mail averages a node per few dozen bytes; a guess saves most reallocations.
+    tree_.nodes.reserve(std::min(limits.max_nodes, text.size() / 24 + 1));
     tree_.nodes.push_back(HtmlNode{DocumentData{}});
     // The root is entry 0 and never searched, so position 0 also means "not open".
     stack_.push_back({0, id_of(Tag::Other), 0});
@@ -98,7 +100,7 @@ class TreeBuilder {
 
   NameId name_id(std::string_view name, Tag tag, bool create) {
     if (tag != Tag::Other) return id_of(tag);
-    const auto it = other_names_.find(std::string(name));
+    const auto it = other_names_.find(name);
     if (it != other_names_.end()) return it->second;
     if (!create) return id_of(Tag::Other);
     const auto id = static_cast<NameId>(kTagCount + other_names_.size());
@@ -160,8 +162,8 @@ class TreeBuilder {
     return index;
   }
 
-  void insert_element(std::string name, Tag tag, NameId id,
-                      std::vector<HtmlAttribute> attributes, bool push_it) {
+  void insert_element(std::string name, Tag tag, NameId id, std::vector<HtmlAttribute> attributes,
+                      bool push_it) {
     if (push_it && stack_.size() > limits_.max_open_elements) return;
     const auto index = append_node(ElementData{std::move(name), tag, std::move(attributes)});
     if (index && push_it) push(*index, id);
@@ -323,7 +325,11 @@ class TreeBuilder {
   std::vector<Entry> stack_;
   // For each name, the position of its topmost open element (0: none open).
   std::vector<uint32_t> last_open_;
-  std::unordered_map<std::string, NameId> other_names_;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  std::unordered_map<std::string, NameId, NameHash, std::equal_to<>> other_names_;
   // Names already in body_attributes; a list search would make many body tags quadratic.
   std::unordered_set<std::string> body_attribute_names_;
   size_t reopen_budget_;

@@ -44,7 +44,9 @@ std::string dump_tree_with(std::string_view html, const TreeLimits& limits) {
   return out;
 }
 
-std::string dump_tree(std::string_view html) { return dump_tree_with(html, {}); }
+std::string dump_tree(std::string_view html) {
+  return dump_tree_with(html, {});
+}
 
 struct TreeCase {
   std::string_view html;
@@ -55,15 +57,15 @@ struct TreeCase {
 
 class TreeBuilderTest : public testing::TestWithParam<TreeCase> {};
 
-TEST_P(TreeBuilderTest, Builds) { EXPECT_EQ(dump_tree(GetParam().html), GetParam().tree); }
+TEST_P(TreeBuilderTest, Builds) {
+  EXPECT_EQ(dump_tree(GetParam().html), GetParam().tree);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     ImpliedEnds, TreeBuilderTest,
-    testing::Values(TreeCase{"", ""},
-                    TreeCase{"<p>one<p>two", "p('one') p('two')"},
+    testing::Values(TreeCase{"", ""}, TreeCase{"<p>one<p>two", "p('one') p('two')"},
                     TreeCase{"<p>a<div>b</div>", "p('a') div('b')"},
-                    TreeCase{"<p>a<table>", "p('a') table"},
-                    TreeCase{"</p>", ""},
+                    TreeCase{"<p>a<table>", "p('a') table"}, TreeCase{"</p>", ""},
                     TreeCase{"<p>x</div>", "p('x')"},
                     TreeCase{"<ul><li>a<li>b</ul>", "ul(li('a') li('b'))"},
                     TreeCase{"<ul><li>a<div><li>b", "ul(li('a' div) li('b'))"},
@@ -71,30 +73,28 @@ INSTANTIATE_TEST_SUITE_P(
                     TreeCase{"<ul><li>a<ul><li>b</ul>c", "ul(li('a' ul(li('b')) 'c'))"},
                     TreeCase{"<dl><dt>a<dd>b<dt>c</dl>", "dl(dt('a') dd('b') dt('c'))"},
                     TreeCase{"<h1>a<h2>b", "h1('a') h2('b')"},
-                    TreeCase{"<h1>a</h3>b", "h1('a') 'b'"},
-                    TreeCase{"<h1><b>a</h2>", "h1(b('a'))"},
+                    TreeCase{"<h1>a</h3>b", "h1('a') 'b'"}, TreeCase{"<h1><b>a</h2>", "h1(b('a'))"},
                     TreeCase{"<option>a<option>b", "option('a') option('b')"},
                     TreeCase{"<option>a<optgroup>", "option('a') optgroup"},
-                    TreeCase{"<optgroup><option>a<optgroup>b", "optgroup(option('a')) optgroup('b')"},
+                    TreeCase{"<optgroup><option>a<optgroup>b",
+                             "optgroup(option('a')) optgroup('b')"},
                     TreeCase{"<button><p>a<div>b", "button(p('a') div('b'))"},
                     TreeCase{"<p><button><div>x", "p(button(div('x')))"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, TreeBuilderTest,
-    testing::Values(TreeCase{"<table><td>x</table>", "table(tr(td('x')))"},
-                    TreeCase{"<table><tr><td>1<td>2</table>", "table(tr(td('1') td('2')))"},
-                    TreeCase{"<table><tr><td>1<tr><td>2", "table(tr(td('1')) tr(td('2')))"},
-                    TreeCase{"<td>x</td>", "'x'"},
-                    TreeCase{"<tr><th>x", "'x'"},
-                    TreeCase{"<table><caption>T</caption><tr><td>x</table>",
-                             "table('T' tr(td('x')))"},
-                    TreeCase{"<table><tbody><tr><td>a</td></tr></tbody></table>b",
-                             "table(tr(td('a'))) 'b'"},
-                    TreeCase{"<table><tr><td><table><td>in</table>out<td>2",
-                             "table(tr(td(table(tr(td('in'))) 'out') td('2')))"},
-                    TreeCase{"<table><tr><td><b>x</td>y", "table(tr(td(b('x')) 'y'))"},
-                    TreeCase{"<table><tr><td>x</tr>y", "table(tr(td('x')) 'y')"},
-                    TreeCase{"<div><table><tr><td>x</div>y", "div(table(tr(td('xy'))))"}));
+    testing::Values(
+        TreeCase{"<table><td>x</table>", "table(tr(td('x')))"},
+        TreeCase{"<table><tr><td>1<td>2</table>", "table(tr(td('1') td('2')))"},
+        TreeCase{"<table><tr><td>1<tr><td>2", "table(tr(td('1')) tr(td('2')))"},
+        TreeCase{"<td>x</td>", "'x'"}, TreeCase{"<tr><th>x", "'x'"},
+        TreeCase{"<table><caption>T</caption><tr><td>x</table>", "table('T' tr(td('x')))"},
+        TreeCase{"<table><tbody><tr><td>a</td></tr></tbody></table>b", "table(tr(td('a'))) 'b'"},
+        TreeCase{"<table><tr><td><table><td>in</table>out<td>2",
+                 "table(tr(td(table(tr(td('in'))) 'out') td('2')))"},
+        TreeCase{"<table><tr><td><b>x</td>y", "table(tr(td(b('x')) 'y'))"},
+        TreeCase{"<table><tr><td>x</tr>y", "table(tr(td('x')) 'y')"},
+        TreeCase{"<div><table><tr><td>x</div>y", "div(table(tr(td('xy'))))"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Formatting, TreeBuilderTest,
@@ -113,13 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Misc, TreeBuilderTest,
-    testing::Values(TreeCase{"<div/>text", "div('text')"},
-                    TreeCase{"<br></br>", "br br"},
+    testing::Values(TreeCase{"<div/>text", "div('text')"}, TreeCase{"<br></br>", "br br"},
                     TreeCase{"<img src=a>x</img>", "img[src=a] 'x'"},
                     TreeCase{"<image src=x>", "img[src=x]"},
                     TreeCase{"<title>T</title><style>s</style>", "title('T') style('s')"},
-                    TreeCase{"a<!-- c -->b", "'ab'"},
-                    TreeCase{"a&amp;b<!x>c", "'a&bc'"},
+                    TreeCase{"a<!-- c -->b", "'ab'"}, TreeCase{"a&amp;b<!x>c", "'a&bc'"},
                     TreeCase{"<html><head></head><body><p>x</body></html>", "p('x')"},
                     TreeCase{"<body bgcolor=red><body bgcolor=blue text=black>", ""},
                     TreeCase{"<p>a<hr>b", "p('a') hr 'b'"},
@@ -171,7 +169,8 @@ TEST(TreeBuilderTest, ReopenedAttributesStayWithinTheBudget) {
   size_t with_title = 0;
   size_t without = 0;
   for (const auto& node : tree.nodes) {
-    if (const auto* element = std::get_if<ElementData>(&node.data); element && element->name == "b") {
+    if (const auto* element = std::get_if<ElementData>(&node.data);
+        element && element->name == "b") {
       (element->attributes.empty() ? without : with_title)++;
     }
   }

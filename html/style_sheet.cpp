@@ -5,22 +5,43 @@
 
 #include "base/fnv.h"
 #include "base/unicode.h"
-#include "html/trim.h"
 #include "base/utf8.h"
 #include "html/css_color.h"
+#include "html/trim.h"
 
 namespace qm::html {
 
 namespace {
 
 constexpr std::string_view kPropertyNames[] = {
-    "background",      "background-color", "border",        "border-style",
-    "border-top",      "border-top-style", "color",         "display",
-    "font",            "font-family",      "font-size",     "font-style",
-    "font-weight",     "height",           "line-height",   "margin",
-    "margin-bottom",   "margin-left",      "margin-top",    "mso-hide",
-    "padding",         "padding-left",     "text-align",    "text-decoration",
-    "text-decoration-line", "vertical-align", "white-space", "width",
+    "background",
+    "background-color",
+    "border",
+    "border-style",
+    "border-top",
+    "border-top-style",
+    "color",
+    "display",
+    "font",
+    "font-family",
+    "font-size",
+    "font-style",
+    "font-weight",
+    "height",
+    "line-height",
+    "margin",
+    "margin-bottom",
+    "margin-left",
+    "margin-top",
+    "mso-hide",
+    "padding",
+    "padding-left",
+    "text-align",
+    "text-decoration",
+    "text-decoration-line",
+    "vertical-align",
+    "white-space",
+    "width",
 };
 static_assert(std::size(kPropertyNames) == kCssPropertyCount);
 
@@ -43,7 +64,9 @@ std::string_view read_identifier(std::string_view text, size_t& pos) {
 }
 
 // Lower-cases an id or class name; most are ASCII and need no Unicode mapping.
-std::string lower_name(std::string_view name) { return base::to_lower(name); }
+std::string lower_name(std::string_view name) {
+  return base::to_lower(name);
+}
 
 std::optional<StyleRule> parse_selector(std::string_view piece) {
   StyleRule rule;
@@ -91,7 +114,8 @@ std::vector<Declaration> without_duplicates(std::vector<Declaration> declaration
   std::vector<Declaration> kept;
   kept.reserve(declarations.size());
   for (size_t i = 0; i < declarations.size(); ++i) {
-    if (latest[static_cast<size_t>(declarations[i].property) * 2 + declarations[i].important] == i) {
+    if (latest[static_cast<size_t>(declarations[i].property) * 2 + declarations[i].important] ==
+        i) {
       kept.push_back(std::move(declarations[i]));
     }
   }
@@ -200,9 +224,9 @@ std::vector<Declaration> parse_declarations(std::string_view text) {
     if (!property) continue;
     std::string_view value = trim(piece.substr(colon + 1));
     bool important = false;
-    if (const size_t bang = value.rfind('!'); bang != std::string_view::npos &&
-        base::equals_ignore_ascii_case(trim(value.substr(bang + 1)),
-                                       "important")) {
+    if (const size_t bang = value.rfind('!');
+        bang != std::string_view::npos &&
+        base::equals_ignore_ascii_case(trim(value.substr(bang + 1)), "important")) {
       value = trim(value.substr(0, bang));
       important = true;
     }
@@ -278,7 +302,8 @@ void add_style_text(StyleSheet& sheet, std::string_view text) {
     }
     if (all[start] != '@') {
       const size_t body_end = std::min(close, all.size());
-      add_rule_set(sheet, all.substr(start, open - start), all.substr(open + 1, body_end - open - 1));
+      add_rule_set(sheet, all.substr(start, open - start),
+                   all.substr(open + 1, body_end - open - 1));
     }
     pos = close + 1;
   }
@@ -309,9 +334,7 @@ ElementKey make_element_key(std::string_view tag, std::optional<std::string_view
 
 size_t ElementKeyHash::operator()(const ElementKey& key) const {
   uint64_t hash = base::fnv1a64(key.tag);
-  auto mix = [&](std::string_view part) {
-    hash = base::fnv1a64(part, hash ^ 0x1f);
-  };
+  auto mix = [&](std::string_view part) { hash = base::fnv1a64(part, hash ^ 0x1f); };
   for (const auto& name : key.classes) mix(name);
   if (key.id) mix(*key.id);
   return static_cast<size_t>(hash);
@@ -328,8 +351,7 @@ bool rule_matches(const StyleRule& rule, const ElementKey& key) {
   return true;
 }
 
-MatchedProperties match_element(const StyleSheet& sheet, const ElementKey& key,
-                                uint64_t& budget) {
+MatchedProperties match_element(const StyleSheet& sheet, const ElementKey& key, uint64_t& budget) {
   MatchedProperties matched;
   if (sheet.rules.empty() || budget == 0) return matched;
 
@@ -337,7 +359,8 @@ MatchedProperties match_element(const StyleSheet& sheet, const ElementKey& key,
   auto add = [&](const std::unordered_map<std::string, std::vector<uint32_t>>& index,
                  const std::string& name) {
     const auto it = index.find(name);
-    if (it != index.end()) candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    if (it != index.end())
+      candidates.insert(candidates.end(), it->second.begin(), it->second.end());
   };
   if (key.id && !sheet.by_id.empty()) add(sheet.by_id, *key.id);
   if (!sheet.by_class.empty()) {

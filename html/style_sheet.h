@@ -12,10 +12,34 @@ namespace qm::html {
 
 // The CSS properties the conversion understands; declarations of any other are dropped.
 enum class CssProperty : uint8_t {
-  background, background_color, border, border_style, border_top, border_top_style, color,
-  display, font, font_family, font_size, font_style, font_weight, height, line_height, margin,
-  margin_bottom, margin_left, margin_top, mso_hide, padding, padding_left, text_align,
-  text_decoration, text_decoration_line, vertical_align, white_space, width,
+  background,
+  background_color,
+  border,
+  border_style,
+  border_top,
+  border_top_style,
+  color,
+  display,
+  font,
+  font_family,
+  font_size,
+  font_style,
+  font_weight,
+  height,
+  line_height,
+  margin,
+  margin_bottom,
+  margin_left,
+  margin_top,
+  mso_hide,
+  padding,
+  padding_left,
+  text_align,
+  text_decoration,
+  text_decoration_line,
+  vertical_align,
+  white_space,
+  width,
 };
 inline constexpr size_t kCssPropertyCount = 28;
 
@@ -119,7 +143,6 @@ bool rule_matches(const StyleRule& rule, const ElementKey& key);
 
 // The declarations of the rules that match the element. Each candidate rule and each applied
 // declaration costs one unit of `budget`; with the budget spent, nothing more is applied.
-MatchedProperties match_element(const StyleSheet& sheet, const ElementKey& key,
-                                uint64_t& budget);
+MatchedProperties match_element(const StyleSheet& sheet, const ElementKey& key, uint64_t& budget);
 
 }  // namespace qm::html

@@ -11,7 +11,8 @@ std::string dump(const PropertyList& list) {
   std::string out;
   for (size_t i = 0; i < list.size(); ++i) {
     if (!out.empty()) out += ';';
-    out += std::string(css_property_name(list.property_at(i))) + ':' + std::string(list.value_at(i));
+    out +=
+        std::string(css_property_name(list.property_at(i))) + ':' + std::string(list.value_at(i));
   }
   return out;
 }
@@ -70,7 +71,8 @@ TEST(StyleSheetTest, MatchesIdsAndClassesWithoutRegardToCase) {
   EXPECT_EQ(match("P#Main.Note { color: red }", "p", " MAIN ", "note"), "color:red | ");
   EXPECT_EQ(match("#main { color: red }", "p", {}, {}), " | ");
   EXPECT_EQ(match(".b.a { color: red }", "p", {}, "a b a"), "color:red | ");
-  EXPECT_EQ(match(".\xc3\x89T\xc3\x89 { color: red }", "p", {}, "\xc3\xa9t\xc3\xa9"), "color:red | ");
+  EXPECT_EQ(match(".\xc3\x89T\xc3\x89 { color: red }", "p", {}, "\xc3\xa9t\xc3\xa9"),
+            "color:red | ");
   EXPECT_EQ(match("div { color: red }", "p", {}, {}), " | ");
 }
 

@@ -10,9 +10,15 @@ namespace qm::html {
 
 namespace {
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alnum(char c) { return is_letter(c) || is_digit(c); }
+bool is_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_alnum(char c) {
+  return is_letter(c) || is_digit(c);
+}
 
 bool starts_with_ignoring_case(std::string_view text, size_t pos, std::string_view lower) {
   if (text.size() - pos < lower.size()) return false;
@@ -67,11 +73,20 @@ std::optional<Found> web_address_at(std::string_view line, size_t p) {
   size_t open_paren = 0, close_paren = 0, open_bracket = 0, close_bracket = 0;
   for (size_t i = p; i < end; ++i) {
     switch (line[i]) {
-      case '(': ++open_paren; break;
-      case ')': ++close_paren; break;
-      case '[': ++open_bracket; break;
-      case ']': ++close_bracket; break;
-      default: break;
+      case '(':
+        ++open_paren;
+        break;
+      case ')':
+        ++close_paren;
+        break;
+      case '[':
+        ++open_bracket;
+        break;
+      case ']':
+        ++close_bracket;
+        break;
+      default:
+        break;
     }
   }
   while (end > p) {
@@ -183,7 +198,8 @@ std::string write_text_as_html(std::string_view input) {
   size_t start = 0;
   while (true) {
     const size_t feed = input.find('\n', start);
-    const std::string_view line = input.substr(start, feed == std::string_view::npos ? std::string_view::npos : feed - start);
+    const std::string_view line =
+        input.substr(start, feed == std::string_view::npos ? std::string_view::npos : feed - start);
     if (base::trim_white_space(line).empty()) {
       write_text_paragraph(paragraph, out);
     } else {

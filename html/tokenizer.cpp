@@ -16,8 +16,12 @@ constexpr size_t kMaxAttributes = 128;
 bool is_html_space(char c) {
   return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
 }
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char ascii_lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+bool is_ascii_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+char ascii_lower_char(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 bool starts_with_ignoring_case(std::string_view text, size_t pos, std::string_view lower) {
   if (text.size() - pos < lower.size()) return false;
@@ -197,8 +201,8 @@ std::optional<HtmlToken> HtmlTokenizer::read_markup() {
 std::optional<HtmlToken> HtmlTokenizer::read_text() {
   // The text runs to the next "<" after the first character, which may itself be a "<".
   const void* found = std::memchr(input_.data() + pos_ + 1, '<', input_.size() - pos_ - 1);
-  const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - input_.data())
-                           : input_.size();
+  const size_t end =
+      found ? static_cast<size_t>(static_cast<const char*>(found) - input_.data()) : input_.size();
   const std::string_view raw = input_.substr(pos_, end - pos_);
   pos_ = end;
   std::string text = decode_char_refs(raw, RefContext::Text);
@@ -212,12 +216,14 @@ std::string HtmlTokenizer::read_tag_name(bool for_attribute) {
   size_t end = pos_;
   while (end < input_.size() && end - start < kMaxNameBytes) {
     const auto c = static_cast<unsigned char>(input_[end]);
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':')) break;
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':'))
+      break;
     ++end;
   }
   if (end < input_.size()) {
     const char c = input_[end];
-    const bool name_ends = is_html_space(c) || c == '/' || c == '>' || (for_attribute && c == '=' && end != start);
+    const bool name_ends =
+        is_html_space(c) || c == '/' || c == '>' || (for_attribute && c == '=' && end != start);
     if (name_ends) {
       pos_ = end;
       return std::string(input_.substr(start, end - start));
@@ -275,8 +281,7 @@ bool HtmlTokenizer::read_attributes(std::vector<HtmlAttribute>* attributes, bool
       if (pos_ >= input_.size()) return false;
       const char first = input_[pos_];
       if (first == '"' || first == '\'') {
-        const void* close =
-            std::memchr(input_.data() + pos_ + 1, first, input_.size() - pos_ - 1);
+        const void* close = std::memchr(input_.data() + pos_ + 1, first, input_.size() - pos_ - 1);
         if (close == nullptr) return false;
         const size_t end = static_cast<size_t>(static_cast<const char*>(close) - input_.data());
         raw_value = input_.substr(pos_ + 1, end - pos_ - 1);

@@ -18,7 +18,7 @@ struct HtmlAttribute {
 };
 
 struct StartTagToken {
-  std::string name;  // ASCII lower case, at most 64 bytes of characters
+  std::string name;                       // ASCII lower case, at most 64 bytes of characters
   std::vector<HtmlAttribute> attributes;  // in written order, first of each name, at most 128
   bool self_closing = false;              // the tag ended with "/>"
 };

@@ -39,7 +39,9 @@ struct TokenCase {
   std::string_view input;
   std::string_view tokens;
 
-  friend void PrintTo(const TokenCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.input)); }
+  friend void PrintTo(const TokenCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.input));
+  }
 };
 
 class TokenizerTest : public testing::TestWithParam<TokenCase> {};
@@ -52,61 +54,43 @@ INSTANTIATE_TEST_SUITE_P(
     Tags, TokenizerTest,
     testing::Values(
         TokenCase{"<A HREF=X Title='t'>", "<a href=\"X\" title=\"t\">"},
-        TokenCase{"<br/>", "<br/>"},
-        TokenCase{"<br / >", "<br>"},
-        TokenCase{"<a b c=1 b=2>", "<a b=\"\" c=\"1\">"},
-        TokenCase{"<a b=>x", "<a b=\"\"> 'x'"},
-        TokenCase{"<a b= >", "<a b=\"\">"},
-        TokenCase{"<a href=x/y>", "<a href=\"x/y\">"},
-        TokenCase{"<a =x>", "<a =x=\"\">"},
-        TokenCase{"<a b = \"q r\">", "<a b=\"q r\">"},
+        TokenCase{"<br/>", "<br/>"}, TokenCase{"<br / >", "<br>"},
+        TokenCase{"<a b c=1 b=2>", "<a b=\"\" c=\"1\">"}, TokenCase{"<a b=>x", "<a b=\"\"> 'x'"},
+        TokenCase{"<a b= >", "<a b=\"\">"}, TokenCase{"<a href=x/y>", "<a href=\"x/y\">"},
+        TokenCase{"<a =x>", "<a =x=\"\">"}, TokenCase{"<a b = \"q r\">", "<a b=\"q r\">"},
         TokenCase{"<a b='x\"y'c>", "<a b=\"x\"y\" c=\"\">"},
         TokenCase{"</a b=\"1\" c>t", "</a> 't'"},
-        TokenCase{"<p\tclass=\"x\"\n>", "<p class=\"x\">"},
-        TokenCase{"<a/b>", "<a b=\"\">"}));
+        TokenCase{"<p\tclass=\"x\"\n>", "<p class=\"x\">"}, TokenCase{"<a/b>", "<a b=\"\">"}));
 
 INSTANTIATE_TEST_SUITE_P(
     TextAndLessThan, TokenizerTest,
-    testing::Values(TokenCase{"", ""},
-                    TokenCase{"text <b", "'text '"},
+    testing::Values(TokenCase{"", ""}, TokenCase{"text <b", "'text '"},
                     TokenCase{"<p title='x>rest of the input", ""},
-                    TokenCase{"x<p title='x>rest", "'x'"},
-                    TokenCase{"a < b", "'a ' '< b'"},
-                    TokenCase{"a<", "'a' '<'"},
-                    TokenCase{"a</", "'a' '</'"},
-                    TokenCase{"<3", "'<3'"},
-                    TokenCase{"< p>", "'< p>'"},
-                    TokenCase{"<\xc3\xa9>", "'<\xc3\xa9>'"},
-                    TokenCase{"</ p>x", "#comment 'x'"},
-                    TokenCase{"</>x", "#comment 'x'"},
-                    TokenCase{"a\0b"sv, "'ab'"},
+                    TokenCase{"x<p title='x>rest", "'x'"}, TokenCase{"a < b", "'a ' '< b'"},
+                    TokenCase{"a<", "'a' '<'"}, TokenCase{"a</", "'a' '</'"},
+                    TokenCase{"<3", "'<3'"}, TokenCase{"< p>", "'< p>'"},
+                    TokenCase{"<\xc3\xa9>", "'<\xc3\xa9>'"}, TokenCase{"</ p>x", "#comment 'x'"},
+                    TokenCase{"</>x", "#comment 'x'"}, TokenCase{"a\0b"sv, "'ab'"},
                     TokenCase{"<b>\0</b>"sv, "<b> </b>"}));
 
 INSTANTIATE_TEST_SUITE_P(
     CommentsAndDeclarations, TokenizerTest,
-    testing::Values(TokenCase{"<!-->x", "#comment 'x'"},
-                    TokenCase{"<!--->x", "#comment 'x'"},
-                    TokenCase{"<!---->x", "#comment 'x'"},
-                    TokenCase{"<!-- a -- b -->x", "#comment 'x'"},
-                    TokenCase{"<!-- x --!>y", "#comment 'y'"},
-                    TokenCase{"<!-- x -- >y-->z", "#comment 'z'"},
-                    TokenCase{"<!-- never closed <b>x", "#comment"},
-                    TokenCase{"<!DOCTYPE html>x", "#doctype 'x'"},
-                    TokenCase{"<!doctype html>x", "#doctype 'x'"},
-                    TokenCase{"<!doctype", "#doctype"},
-                    TokenCase{"<!doc>x", "#comment 'x'"},
-                    TokenCase{"<![CDATA[a&amp;b]]>c", "'a&amp;b' 'c'"},
-                    TokenCase{"<![cdata[]]>c", "'' 'c'"},
-                    TokenCase{"<![CDATA[x\0y"sv, "'x\0y'"sv},
-                    TokenCase{"<?xml version?>x", "#comment 'x'"},
-                    TokenCase{"<!x>y", "#comment 'y'"},
-                    TokenCase{"<!", "#comment"}));
+    testing::Values(
+        TokenCase{"<!-->x", "#comment 'x'"}, TokenCase{"<!--->x", "#comment 'x'"},
+        TokenCase{"<!---->x", "#comment 'x'"}, TokenCase{"<!-- a -- b -->x", "#comment 'x'"},
+        TokenCase{"<!-- x --!>y", "#comment 'y'"}, TokenCase{"<!-- x -- >y-->z", "#comment 'z'"},
+        TokenCase{"<!-- never closed <b>x", "#comment"},
+        TokenCase{"<!DOCTYPE html>x", "#doctype 'x'"},
+        TokenCase{"<!doctype html>x", "#doctype 'x'"}, TokenCase{"<!doctype", "#doctype"},
+        TokenCase{"<!doc>x", "#comment 'x'"}, TokenCase{"<![CDATA[a&amp;b]]>c", "'a&amp;b' 'c'"},
+        TokenCase{"<![cdata[]]>c", "'' 'c'"}, TokenCase{"<![CDATA[x\0y"sv, "'x\0y'"sv},
+        TokenCase{"<?xml version?>x", "#comment 'x'"}, TokenCase{"<!x>y", "#comment 'y'"},
+        TokenCase{"<!", "#comment"}));
 
 INSTANTIATE_TEST_SUITE_P(
     RawText, TokenizerTest,
     testing::Values(
-        TokenCase{"<script>if (a<b) x='</p>';</script>",
-                  "<script> 'if (a<b) x='</p>';' </script>"},
+        TokenCase{"<script>if (a<b) x='</p>';</script>", "<script> 'if (a<b) x='</p>';' </script>"},
         TokenCase{"<script>a</scriptx>b</SCRIPT >c", "<script> 'a</scriptx>b' </script> 'c'"},
         TokenCase{"<script/>x", "<script/> 'x'"},
         TokenCase{"<script></script>x", "<script> </script> 'x'"},
@@ -124,7 +108,9 @@ TEST(TokenizerTest, NamesKeepTheirFirst64Bytes) {
   // The last kept character may be multi-byte: the name stops growing once it holds 64 bytes.
   const std::string name = std::string(63, 'a') + "\xe2\x82\xac" + "bbb";
   EXPECT_EQ(dump_tokens("<" + name + ">"), "<" + std::string(63, 'a') + "\xe2\x82\xac>");
-  EXPECT_EQ(dump_tokens(std::string_view("<a\0b>", 5)), "<a\xef\xbf\xbd" "b>");
+  EXPECT_EQ(dump_tokens(std::string_view("<a\0b>", 5)),
+            "<a\xef\xbf\xbd"
+            "b>");
 }
 
 TEST(TokenizerTest, TagsKeepTheirFirst128Attributes) {
@@ -144,7 +130,9 @@ struct RefCase {
   std::string_view in_text;
   std::string_view in_attribute;
 
-  friend void PrintTo(const RefCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.input)); }
+  friend void PrintTo(const RefCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.input));
+  }
 };
 
 class CharRefTest : public testing::TestWithParam<RefCase> {};
@@ -157,28 +145,22 @@ TEST_P(CharRefTest, Decodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Named, CharRefTest,
-    testing::Values(RefCase{"&amp;", "&", "&"},
-                    RefCase{"&AMP;", "&", "&"},
-                    RefCase{"&amp", "&", "&"},
-                    RefCase{"&amp x", "& x", "& x"},
-                    RefCase{"&Amp;", "&Amp;", "&Amp;"},
-                    RefCase{"&notit;", "\xc2\xacit;", "&notit;"},
-                    RefCase{"&notin;", "\xe2\x88\x89", "\xe2\x88\x89"},
-                    RefCase{"&copy=1", "\xc2\xa9=1", "&copy=1"},
-                    RefCase{"&copyx", "\xc2\xa9x", "&copyx"},
-                    RefCase{"&copy;", "\xc2\xa9", "\xc2\xa9"},
-                    RefCase{"&copy ", "\xc2\xa9 ", "\xc2\xa9 "},
-                    RefCase{"&hellip", "&hellip", "&hellip"},
-                    RefCase{"&hellip;", "\xe2\x80\xa6", "\xe2\x80\xa6"},
-                    RefCase{"&lang;&rang;", "\xe2\x9f\xa8\xe2\x9f\xa9", "\xe2\x9f\xa8\xe2\x9f\xa9"},
-                    RefCase{"&ltx", "<x", "&ltx"},
-                    RefCase{"&l", "&l", "&l"},
-                    RefCase{"&", "&", "&"},
-                    RefCase{"& &; &;x", "& &; &;x", "& &; &;x"},
-                    // The name is cut at 32 characters before it is looked up.
-                    RefCase{"&ampxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx;", "&xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx;",
-                            "&ampxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx;"},
-                    RefCase{"&NonBreakingSpace", "&NonBreakingSpace", "&NonBreakingSpace"}));
+    testing::Values(
+        RefCase{"&amp;", "&", "&"}, RefCase{"&AMP;", "&", "&"}, RefCase{"&amp", "&", "&"},
+        RefCase{"&amp x", "& x", "& x"}, RefCase{"&Amp;", "&Amp;", "&Amp;"},
+        RefCase{"&notit;", "\xc2\xacit;", "&notit;"},
+        RefCase{"&notin;", "\xe2\x88\x89", "\xe2\x88\x89"},
+        RefCase{"&copy=1", "\xc2\xa9=1", "&copy=1"}, RefCase{"&copyx", "\xc2\xa9x", "&copyx"},
+        RefCase{"&copy;", "\xc2\xa9", "\xc2\xa9"}, RefCase{"&copy ", "\xc2\xa9 ", "\xc2\xa9 "},
+        RefCase{"&hellip", "&hellip", "&hellip"},
+        RefCase{"&hellip;", "\xe2\x80\xa6", "\xe2\x80\xa6"},
+        RefCase{"&lang;&rang;", "\xe2\x9f\xa8\xe2\x9f\xa9", "\xe2\x9f\xa8\xe2\x9f\xa9"},
+        RefCase{"&ltx", "<x", "&ltx"}, RefCase{"&l", "&l", "&l"}, RefCase{"&", "&", "&"},
+        RefCase{"& &; &;x", "& &; &;x", "& &; &;x"},
+        // The name is cut at 32 characters before it is looked up.
+        RefCase{"&ampxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx;", "&xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx;",
+                "&ampxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx;"},
+        RefCase{"&NonBreakingSpace", "&NonBreakingSpace", "&NonBreakingSpace"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Numeric, CharRefTest,
@@ -193,13 +175,14 @@ INSTANTIATE_TEST_SUITE_P(
                     RefCase{"&#x10FFFF;", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
                     RefCase{"&#x110000;", "\xef\xbf\xbd", "\xef\xbf\xbd"},
                     RefCase{"&#1;&#xFFFF;", "\x01\xef\xbf\xbf", "\x01\xef\xbf\xbf"},
-                    RefCase{"&#65x", "Ax", "Ax"},
-                    RefCase{"&#x4g", "\x04g", "\x04g"}));
+                    RefCase{"&#65x", "Ax", "Ax"}, RefCase{"&#x4g", "\x04g", "\x04g"}));
 
 TEST(CharRefTest, NulVanishesInTextAndIsReplacedInAttributes) {
   const std::string_view input("a\0b", 3);
   EXPECT_EQ(decode_char_refs(input, RefContext::Text), "ab");
-  EXPECT_EQ(decode_char_refs(input, RefContext::Attribute), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(decode_char_refs(input, RefContext::Attribute),
+            "a\xef\xbf\xbd"
+            "b");
 }
 
 TEST(TokenizerTest, NulInAttributeValueBecomesReplacementCharacter) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/unicode.h"
-#include "html/trim.h"
 #include "base/utf8.h"
+#include "html/trim.h"
 
 namespace qm::html {
 
@@ -18,7 +18,9 @@ bool is_scheme_char(char32_t c) {
 }
 
 // The characters a browser ignores when it reads a scheme: spaces, controls and DEL.
-bool is_ignored(char32_t c) { return c <= 0x20 || c == 0x7F; }
+bool is_ignored(char32_t c) {
+  return c <= 0x20 || c == 0x7F;
+}
 
 }  // namespace
 

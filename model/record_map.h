@@ -22,6 +22,8 @@ template <class T>
 class RecordMap {
  public:
   using Handle = std::shared_ptr<const T>;
+  using key_type = uint64_t;
+  using mapped_type = T;
 
   class const_iterator {
    public:

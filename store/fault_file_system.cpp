@@ -76,6 +76,11 @@ SysResult<size_t> FaultFileSystem::read(int fd, void* buffer, size_t size) {
   return FileSystem::read(fd, buffer, size);
 }
 
+SysResult<size_t> FaultFileSystem::pread(int fd, void* buffer, size_t size, uint64_t offset) {
+  if (auto fault = enter(FsOp::Read, path_of(fd))) return std::unexpected(fault->error);
+  return FileSystem::pread(fd, buffer, size, offset);
+}
+
 SysResult<size_t> FaultFileSystem::write(int fd, const void* data, size_t size) {
   const std::filesystem::path path = path_of(fd);
   if (before_write) before_write(path, std::string_view(static_cast<const char*>(data), size));

@@ -22,7 +22,7 @@ namespace qm::store {
 enum class FsOp {
   Open,
   Close,
-  Read,
+  Read,  // read and pread
   Write,
   Fsync,
   Ftruncate,
@@ -71,6 +71,7 @@ class FaultFileSystem : public FileSystem {
   SysResult<int> open(const std::filesystem::path& path, int flags, mode_t mode) override;
   SysResult<void> close(int fd) override;
   SysResult<size_t> read(int fd, void* buffer, size_t size) override;
+  SysResult<size_t> pread(int fd, void* buffer, size_t size, uint64_t offset) override;
   SysResult<size_t> write(int fd, const void* data, size_t size) override;
   SysResult<void> fsync(int fd) override;
   SysResult<void> ftruncate(int fd, uint64_t length) override;

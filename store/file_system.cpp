@@ -49,6 +49,14 @@ SysResult<size_t> FileSystem::read(int fd, void* buffer, size_t size) {
   return static_cast<size_t>(n);
 }
 
+SysResult<size_t> FileSystem::pread(int fd, void* buffer, size_t size, uint64_t offset) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return std::unexpected(EINVAL);
+  const ssize_t n =
+      retry_eintr([&] { return ::pread(fd, buffer, size, static_cast<off_t>(offset)); });
+  if (n < 0) return std::unexpected(errno);
+  return static_cast<size_t>(n);
+}
+
 SysResult<size_t> FileSystem::write(int fd, const void* data, size_t size) {
   const ssize_t n = retry_eintr([&] { return ::write(fd, data, size); });
   if (n < 0) return std::unexpected(errno);
@@ -159,27 +167,35 @@ SysResult<void> write_all(FileSystem& fs, int fd, const void* data, size_t size)
 
 SysResult<void> read_up_to(FileSystem& fs, int fd, uint64_t limit, uint64_t size_hint,
                            std::string& out) {
-  // Reads straight into the string; it grows only when the file is longer than the hint.
+  // Reads straight into the string's own buffer, which is neither zero-filled first nor
+  // grown while the file is no longer than the hint.
   const size_t start = out.size();
   uint64_t total = 0;
-  size_t room = 0;
-  while (total < limit) {
-    if (room == 0) {
-      const uint64_t grow = std::max<uint64_t>({size_hint, total, 65536});
-      room = static_cast<size_t>(std::min(grow, limit - total));
-      out.resize(start + total + room);
-    }
-    auto n = fs.read(fd, out.data() + start + total, room);
-    if (!n) {
-      out.resize(start + total);
-      return std::unexpected(n.error());
-    }
-    if (*n == 0) break;
-    total += *n;
-    room -= *n;
+  int error = 0;
+  bool at_end = false;
+  while (!at_end && error == 0 && total < limit) {
+    const uint64_t grow = std::max<uint64_t>({size_hint, total, 65536});
+    const size_t room = static_cast<size_t>(std::min(grow, limit - total));
     size_hint = 0;
+    out.resize_and_overwrite(start + total + room, [&](char* data, size_t) {
+      size_t got = 0;
+      while (got < room) {
+        auto n = fs.read(fd, data + start + total + got, room - got);
+        if (!n) {
+          error = n.error();
+          break;
+        }
+        if (*n == 0) {
+          at_end = true;
+          break;
+        }
+        got += *n;
+      }
+      total += got;
+      return start + total;
+    });
   }
-  out.resize(start + total);
+  if (error != 0) return std::unexpected(error);
   return {};
 }
 

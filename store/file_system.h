@@ -27,6 +27,8 @@ class FileSystem {
   virtual SysResult<int> open(const std::filesystem::path& path, int flags, mode_t mode);
   virtual SysResult<void> close(int fd);
   virtual SysResult<size_t> read(int fd, void* buffer, size_t size);
+  // Reads at `offset` without moving the file position.
+  virtual SysResult<size_t> pread(int fd, void* buffer, size_t size, uint64_t offset);
   virtual SysResult<size_t> write(int fd, const void* data, size_t size);
   virtual SysResult<void> fsync(int fd);
   virtual SysResult<void> ftruncate(int fd, uint64_t length);

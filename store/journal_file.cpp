@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "base/json_writer.h"
@@ -91,6 +92,36 @@ std::expected<void, StoreError> truncate_journal(const std::filesystem::path& pa
     return std::unexpected(store_os_error(synced.error()));
   }
   return {};
+}
+
+// The usual journal at open: written in batches, its header at least the snapshot's
+// generation, its last batch complete. Recognised from its first and last bytes, without
+// reading it whole; its generation, or none when it needs the full check.
+std::optional<uint64_t> sound_journal_generation(const std::filesystem::path& path,
+                                                 uint64_t snapshot_generation, FileSystem& fs) {
+  constexpr size_t kHeadBytes = 4096;
+  auto file = open_file(fs, path, O_RDONLY);
+  if (!file) return std::nullopt;
+  auto st = fs.fstat(file->fd());
+  if (!st) return std::nullopt;
+  const uint64_t size = static_cast<uint64_t>(st->st_size);
+  if (size > kJournalCap) return std::nullopt;
+  std::string head;
+  if (!read_up_to(fs, file->fd(), std::min<uint64_t>(size, kHeadBytes), kHeadBytes, head)) {
+    return std::nullopt;
+  }
+  const size_t line_end = head.find('\n');
+  if (line_end == std::string::npos || line_end + 1 >= head.size() ||
+      head[line_end + 1] != kBatchEnd[0]) {
+    return std::nullopt;
+  }
+  const auto header = read_journal_header(std::string_view(head).substr(0, line_end));
+  if (!header || *header < snapshot_generation) return std::nullopt;
+  if (size == line_end + 2) return header;
+  char tail[2] = {};
+  auto read = fs.pread(file->fd(), tail, sizeof tail, size - sizeof tail);
+  if (!read || *read != sizeof tail || tail[0] != '\n' || tail[1] != '\n') return std::nullopt;
+  return header;
 }
 
 }  // namespace
@@ -285,6 +316,11 @@ std::expected<OpenJournal, StoreError> open_journal(const std::filesystem::path&
     return OpenJournal{std::move(*file), generation};
   };
 
+  if (auto generation = sound_journal_generation(path, snapshot_generation, fs)) {
+    auto file = open_for_append(path, fs);
+    if (!file) return std::unexpected(file.error());
+    return OpenJournal{std::move(*file), *generation};
+  }
   auto read = read_capped(path, kJournalCap, fs);
   if (!read) return std::unexpected(read.error());
   if (!read->has_value()) return fresh(snapshot_generation);

@@ -1,0 +1,82 @@
+// The journal line reader on arbitrary bytes: no crash; a line that reads names one op
+// whose data writes, reads back and writes again to the same bytes, and no proper
+// prefix of the written line reads.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "base/json_writer.h"
+#include "base/record.h"
+#include "model/folder.h"
+#include "model/mail_item.h"
+#include "model/mailbox.h"
+#include "store/stored_envelopes.h"
+#include "store/stored_folder.h"
+#include "store/stored_io.h"
+#include "store/stored_mail_item.h"
+#include "store/stored_mailbox.h"
+
+namespace {
+
+using namespace qm;
+
+using Data = std::variant<model::MailItem, uint64_t, model::Folder, model::Mailbox>;
+
+// Reads one journal line; the op's data lands in `data`.
+bool read_line(std::string_view line, store::JournalOpKind& kind, Data& data) {
+  return store::read_json_text(line,
+                               [&](base::JsonReader& in) {
+                                 if (!store::read_journal_op_start(in, kind)) return false;
+                                 bool ok = false;
+                                 switch (kind) {
+                                   case store::JournalOpKind::PutMail:
+                                     ok =
+                                         store::read_mail_item(in, data.emplace<model::MailItem>());
+                                     break;
+                                   case store::JournalOpKind::RemoveMail:
+                                   case store::JournalOpKind::RemoveFolder:
+                                     ok = store::read_journal_id(in, data.emplace<uint64_t>());
+                                     break;
+                                   case store::JournalOpKind::PutFolder:
+                                     ok = store::read_folder(in, data.emplace<model::Folder>());
+                                     break;
+                                   case store::JournalOpKind::Replace:
+                                     ok = store::read_mailbox(in, data.emplace<model::Mailbox>());
+                                     break;
+                                 }
+                                 return ok && store::read_journal_op_end(in);
+                               })
+      .has_value();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  const std::string_view line(reinterpret_cast<const char*>(bytes), size);
+  store::JournalOpKind kind{};
+  Data data;
+  if (!read_line(line, kind, data)) return 0;
+
+  std::string written;
+  const auto write =
+      std::visit([&](const auto& value) { return base::to_stored_text(value); }, data);
+  if (!write) std::abort();
+  static constexpr std::string_view kNames[] = {"PutMail", "RemoveMail", "PutFolder",
+                                                "RemoveFolder", "Replace"};
+  written = "{\"" + std::string(kNames[static_cast<size_t>(kind)]) + "\":" + *write + "}";
+  // Text that was not UTF-8 is written with U+FFFD, so compare from the first write on.
+  store::JournalOpKind kind_back{};
+  Data back;
+  if (!read_line(written, kind_back, back) || kind_back != kind) std::abort();
+  const auto again =
+      std::visit([&](const auto& value) { return base::to_stored_text(value); }, back);
+  if (!again || *again != *write) std::abort();
+  // The torn-tail repair relies on a cut line never reading.
+  for (size_t n = 0; n < written.size(); n += 1 + written.size() / 64) {
+    Data cut;
+    if (read_line(std::string_view(written).substr(0, n), kind_back, cut)) std::abort();
+  }
+  return 0;
+}

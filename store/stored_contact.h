@@ -1,0 +1,18 @@
+#pragma once
+
+// The stored form of a contact (29 keys; the last ten may be left out), its postal
+// addresses and its picture, whose bytes are stored as Base64 text.
+
+#include "base/record.h"
+#include "model/contact.h"
+
+namespace qm::base {
+
+template <>
+const StoredType& stored_type<model::Contact>();
+template <>
+const StoredType& stored_type<model::PostalAddress>();
+template <>
+const StoredType& stored_type<model::ContactPicture>();
+
+}  // namespace qm::base

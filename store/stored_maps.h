@@ -1,0 +1,50 @@
+#pragma once
+
+// The stored forms of the data set's shared containers: a Shared<T> is stored as the T
+// it holds, and a RecordMap<T> as an id-keyed map (the ids in quotes, ascending).
+
+#include <utility>
+
+#include "base/record.h"
+#include "model/record_map.h"
+#include "model/shared_value.h"
+
+namespace qm::base {
+
+template <class T>
+struct IdMapAccess<model::RecordMap<T>> {
+  static void put(model::RecordMap<T>& map, uint64_t id, T&& value) {
+    map.put(id, std::move(value));
+  }
+  template <class F>
+  static bool for_each(const model::RecordMap<T>& map, F&& f) {
+    for (auto it = map.begin(); it != map.end(); ++it) {
+      if (!f(it.key(), *it)) return false;
+    }
+    return true;
+  }
+};
+
+template <class T>
+struct StoredTypeOf<model::RecordMap<T>> {
+  static const StoredType& get() { return id_map_type<model::RecordMap<T>>(); }
+};
+
+template <class T>
+struct StoredTypeOf<model::Shared<T>> {
+  static const StoredType& get() {
+    static const StoredType type = [] {
+      StoredType t;
+      t.read = [](JsonReader& in, void* value, const StoredType&) {
+        return read_stored(in, static_cast<model::Shared<T>*>(value)->edit());
+      };
+      t.write = [](JsonWriter& out, const void* value, const StoredType&) {
+        return write_stored(out, **static_cast<const model::Shared<T>*>(value));
+      };
+      return t;
+    }();
+    return type;
+  }
+};
+
+}  // namespace qm::base
