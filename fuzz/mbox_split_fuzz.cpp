@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<MboxMessage> trickled = split_all(MboxReader([&](char* buffer, size_t room) {
     const size_t want = 1 + (size == 0 ? 0 : data[turn++ % size] % 16);
     const size_t n = std::min({room, want, size - pos});
-    std::memcpy(buffer, data + pos, n);
+    if (n > 0) std::memcpy(buffer, data + pos, n);
     pos += n;
     return qm::store::SysResult<size_t>(n);
   }));
