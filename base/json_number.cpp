@@ -150,8 +150,12 @@ size_t format_stored_float(float value, char* out) {
   return write_scientific(d, true, out);
 }
 
-double json_number_to_double(std::string_view token) { return parse_clamped<double>(token); }
+double json_number_to_double(std::string_view token) {
+  return parse_clamped<double>(token);
+}
 
-float json_number_to_float(std::string_view token) { return parse_clamped<float>(token); }
+float json_number_to_float(std::string_view token) {
+  return parse_clamped<float>(token);
+}
 
 }  // namespace qm::base

@@ -57,7 +57,8 @@ std::string canonical(const JsonValue& v) {
       return "s" + hex(*v.as_string()) + ";";
     case JsonKind::Array: {
       std::string out = "[";
-      for (const JsonValue& item : *v.as_array()) out += (out.size() > 1 ? "," : "") + canonical(item);
+      for (const JsonValue& item : *v.as_array())
+        out += (out.size() > 1 ? "," : "") + canonical(item);
       return out + "]";
     }
     case JsonKind::Object: {

@@ -10,7 +10,23 @@
 namespace qm::base {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The character each one-letter escape stands for; 0 for none.
+constexpr auto kSimpleEscape = [] {
+  std::array<char, 256> t{};
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['/'] = '/';
+  t['b'] = '\b';
+  t['f'] = '\f';
+  t['n'] = '\n';
+  t['r'] = '\r';
+  t['t'] = '\t';
+  return t;
+}();
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -89,30 +105,22 @@ bool JsonReader::read_string_rest(size_t run, std::string& out) {
     }
     out.append(data_ + run, pos_ - run);
     ++pos_;
-    if (!read_escape(out)) return false;
+    // A one-letter escape here, any other in read_escape.
+    if (pos_ < size_ && kSimpleEscape[static_cast<unsigned char>(data_[pos_])] != 0) {
+      out.push_back(kSimpleEscape[static_cast<unsigned char>(data_[pos_++])]);
+    } else if (!read_escape(out)) {
+      return false;
+    }
     run = pos_;
     pos_ += json_plain_run(data_ + pos_, data_ + size_);
   }
 }
 
 bool JsonReader::read_escape(std::string& out) {
-  // The character each one-letter escape stands for; 0 for none.
-  static constexpr auto kSimple = [] {
-    std::array<char, 128> t{};
-    t['"'] = '"';
-    t['\\'] = '\\';
-    t['/'] = '/';
-    t['b'] = '\b';
-    t['f'] = '\f';
-    t['n'] = '\n';
-    t['r'] = '\r';
-    t['t'] = '\t';
-    return t;
-  }();
   if (pos_ == size_) return fail(kEofString);
   const unsigned char c = static_cast<unsigned char>(data_[pos_++]);
-  if (c < 128 && kSimple[c] != 0) {
-    out.push_back(kSimple[c]);
+  if (kSimpleEscape[c] != 0) {
+    out.push_back(kSimpleEscape[c]);
     return true;
   }
   if (c != 'u') return fail(kInvalidEscape);
@@ -302,7 +310,9 @@ bool JsonReader::end_object() {
   return fail_next(c == kEnd ? kEofObject : kTrailingCharacters);
 }
 
-bool JsonReader::finish() { return peek() == kEnd || fail_next(kTrailingCharacters); }
+bool JsonReader::finish() {
+  return peek() == kEnd || fail_next(kTrailingCharacters);
+}
 
 bool JsonReader::skip_value() {
   // Iterative, so that any depth is read without deep recursion. skip_stack_ holds one

@@ -134,7 +134,9 @@ class JsonReader {
   // Records `message` at the last byte consumed (fail) or at the next byte
   // (fail_next); both return false. Only the first error is kept.
   bool fail(std::string_view message) { return fail_at(pos_, message); }
-  bool fail_next(std::string_view message) { return fail_at(pos_ < size_ ? pos_ + 1 : size_, message); }
+  bool fail_next(std::string_view message) {
+    return fail_at(pos_ < size_ ? pos_ + 1 : size_, message);
+  }
   bool failed() const { return failed_; }
   // The recorded error with its line and column.
   JsonError error() const;

@@ -43,7 +43,9 @@ constexpr auto kStops = [] {
   return t;
 }();
 
-inline bool stops(unsigned char c) { return kStops[c]; }
+inline bool stops(unsigned char c) {
+  return kStops[c];
+}
 
 // Scalar scan from a character boundary: the run's end.
 const unsigned char* scan_scalar(const unsigned char* p, const unsigned char* end) {
@@ -59,8 +61,12 @@ const unsigned char* scan_scalar(const unsigned char* p, const unsigned char* en
 #if defined(__SSE2__)
 
 // Unsigned byte comparison a >= b.
-inline __m128i ge(__m128i a, __m128i b) { return _mm_cmpeq_epi8(_mm_max_epu8(a, b), a); }
-inline __m128i eq(__m128i a, int c) { return _mm_cmpeq_epi8(a, _mm_set1_epi8(static_cast<char>(c))); }
+inline __m128i ge(__m128i a, __m128i b) {
+  return _mm_cmpeq_epi8(_mm_max_epu8(a, b), a);
+}
+inline __m128i eq(__m128i a, int c) {
+  return _mm_cmpeq_epi8(a, _mm_set1_epi8(static_cast<char>(c)));
+}
 inline __m128i in_range(__m128i v, int lo, int hi) {
   return _mm_and_si128(ge(v, _mm_set1_epi8(static_cast<char>(lo))),
                        ge(_mm_set1_epi8(static_cast<char>(hi)), v));
@@ -73,10 +79,11 @@ inline __m128i in_range(__m128i v, int lo, int hi) {
 inline int valid_utf8_block(__m128i v) {
   // Latin text needs only two-byte characters: a shorter check when no byte is E0 or more.
   const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
-  const __m128i three_or_four = _mm_and_si128(high, _mm_cmpgt_epi8(v, _mm_set1_epi8(-33)));  // E0..FF
+  const __m128i three_or_four =
+      _mm_and_si128(high, _mm_cmpgt_epi8(v, _mm_set1_epi8(-33)));  // E0..FF
   if (_mm_movemask_epi8(three_or_four) == 0) {
-    const __m128i lead = _mm_and_si128(high, _mm_cmpgt_epi8(v, _mm_set1_epi8(-65)));  // C0..DF
-    const __m128i cont = _mm_andnot_si128(lead, high);                                 // 80..BF
+    const __m128i lead = _mm_and_si128(high, _mm_cmpgt_epi8(v, _mm_set1_epi8(-65)));      // C0..DF
+    const __m128i cont = _mm_andnot_si128(lead, high);                                    // 80..BF
     const __m128i overlong = _mm_and_si128(lead, _mm_cmplt_epi8(v, _mm_set1_epi8(-62)));  // C0, C1
     const __m128i wrong = _mm_or_si128(_mm_xor_si128(_mm_slli_si128(lead, 1), cont), overlong);
     if (_mm_movemask_epi8(wrong) != 0) return 0;
@@ -86,17 +93,22 @@ inline int valid_utf8_block(__m128i v) {
   const __m128i lead2 = in_range(v, 0xC2, 0xDF);
   const __m128i lead3 = in_range(v, 0xE0, 0xEF);
   const __m128i lead4 = in_range(v, 0xF0, 0xF4);
-  const __m128i bad = _mm_or_si128(in_range(v, 0xC0, 0xC1), ge(v, _mm_set1_epi8(static_cast<char>(0xF5))));
+  const __m128i bad =
+      _mm_or_si128(in_range(v, 0xC0, 0xC1), ge(v, _mm_set1_epi8(static_cast<char>(0xF5))));
   const __m128i lead34 = _mm_or_si128(lead3, lead4);
   // Where a continuation byte must stand: after each lead, as many as it needs.
-  const __m128i need = _mm_or_si128(_mm_slli_si128(_mm_or_si128(lead2, lead34), 1),
-                                    _mm_or_si128(_mm_slli_si128(lead34, 2), _mm_slli_si128(lead4, 3)));
+  const __m128i need =
+      _mm_or_si128(_mm_slli_si128(_mm_or_si128(lead2, lead34), 1),
+                   _mm_or_si128(_mm_slli_si128(lead34, 2), _mm_slli_si128(lead4, 3)));
   // Second bytes with a narrower range: E0 A0..BF, ED 80..9F, F0 90..BF, F4 80..8F.
-  const __m128i low_second = _mm_or_si128(_mm_and_si128(_mm_slli_si128(eq(v, 0xE0), 1), in_range(v, 0x80, 0x9F)),
-                                          _mm_and_si128(_mm_slli_si128(eq(v, 0xF0), 1), in_range(v, 0x80, 0x8F)));
-  const __m128i high_second = _mm_or_si128(_mm_and_si128(_mm_slli_si128(eq(v, 0xED), 1), in_range(v, 0xA0, 0xBF)),
-                                           _mm_and_si128(_mm_slli_si128(eq(v, 0xF4), 1), in_range(v, 0x90, 0xBF)));
-  const __m128i wrong = _mm_or_si128(_mm_or_si128(_mm_xor_si128(need, cont), bad), _mm_or_si128(low_second, high_second));
+  const __m128i low_second =
+      _mm_or_si128(_mm_and_si128(_mm_slli_si128(eq(v, 0xE0), 1), in_range(v, 0x80, 0x9F)),
+                   _mm_and_si128(_mm_slli_si128(eq(v, 0xF0), 1), in_range(v, 0x80, 0x8F)));
+  const __m128i high_second =
+      _mm_or_si128(_mm_and_si128(_mm_slli_si128(eq(v, 0xED), 1), in_range(v, 0xA0, 0xBF)),
+                   _mm_and_si128(_mm_slli_si128(eq(v, 0xF4), 1), in_range(v, 0x90, 0xBF)));
+  const __m128i wrong = _mm_or_si128(_mm_or_si128(_mm_xor_si128(need, cont), bad),
+                                     _mm_or_si128(low_second, high_second));
   if (_mm_movemask_epi8(wrong) != 0) return 0;
   // A character that starts in the last three bytes may run past the block: stop before it.
   const unsigned open = (static_cast<unsigned>(_mm_movemask_epi8(lead4)) & 0xE000u) |
@@ -122,14 +134,17 @@ size_t json_plain_run(const char* begin, const char* end_of_text) {
   // 0x20 too, so one comparison finds control characters and non-ASCII bytes.
   const auto stops_in = [&](const unsigned char* at) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_cmplt_epi8(v, space), _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))))));
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmplt_epi8(v, space),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))))));
   };
+  bool short_first = true;  // most strings and runs end within 16 bytes: look there first
   for (;;) {
     // Find the next byte that is not plain ASCII, 64 bytes at a time, then 16.
     for (;;) {
-      if (end - p >= 64) {
-        const uint64_t m = stops_in(p) | stops_in(p + 16) << 16 | stops_in(p + 32) << 32 | stops_in(p + 48) << 48;
+      if (end - p >= 64 && !short_first) {
+        const uint64_t m =
+            stops_in(p) | stops_in(p + 16) << 16 | stops_in(p + 32) << 32 | stops_in(p + 48) << 48;
         if (m == 0) {
           p += 64;
           continue;
@@ -139,6 +154,7 @@ size_t json_plain_run(const char* begin, const char* end_of_text) {
       }
       if (end - p >= 16) {
         const uint64_t m = stops_in(p);
+        short_first = false;
         if (m == 0) {
           p += 16;
           continue;

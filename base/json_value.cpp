@@ -27,7 +27,15 @@ std::vector<JsonObject::Member> JsonObject::sorted_members(Member* m, size_t n) 
   // Objects are mostly small, where insertion sort is quickest.
   std::vector<uint32_t> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
-  const auto by_key = [m](uint32_t a, uint32_t b) { return m[a].first < m[b].first; };
+  // Keys mostly differ in their first byte: compare that before the rest.
+  const auto by_key = [m](uint32_t a, uint32_t b) {
+    const std::string& x = m[a].first;
+    const std::string& y = m[b].first;
+    if (!x.empty() && !y.empty() && x[0] != y[0]) {
+      return static_cast<unsigned char>(x[0]) < static_cast<unsigned char>(y[0]);
+    }
+    return x < y;
+  };
   if (n <= 16) {
     for (size_t i = 1; i < n; ++i) {
       const uint32_t x = order[i];
@@ -64,11 +72,14 @@ JsonValue* JsonObject::find(std::string_view key) {
 JsonValue& JsonObject::operator[](std::string_view key) {
   const size_t i = lower_bound(key);
   if (i < members_.size() && members_[i].first == key) return members_[i].second;
-  return members_.emplace(members_.begin() + static_cast<std::ptrdiff_t>(i), std::string(key), JsonValue())
+  return members_
+      .emplace(members_.begin() + static_cast<std::ptrdiff_t>(i), std::string(key), JsonValue())
       ->second;
 }
 
-void JsonObject::set(std::string_view key, JsonValue value) { (*this)[key] = std::move(value); }
+void JsonObject::set(std::string_view key, JsonValue value) {
+  (*this)[key] = std::move(value);
+}
 
 bool JsonObject::erase(std::string_view key) {
   const size_t i = lower_bound(key);
@@ -77,7 +88,9 @@ bool JsonObject::erase(std::string_view key) {
   return true;
 }
 
-bool operator==(const JsonObject& a, const JsonObject& b) { return a.members_ == b.members_; }
+bool operator==(const JsonObject& a, const JsonObject& b) {
+  return a.members_ == b.members_;
+}
 
 std::optional<bool> JsonValue::as_bool() const {
   if (const bool* b = std::get_if<bool>(&v_)) return *b;

@@ -71,8 +71,7 @@ class JsonValue {
   JsonValue(std::nullptr_t) {}
   JsonValue(bool value) : v_(value) {}
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  JsonValue(T value) {
+  requires(!std::same_as<T, bool>) JsonValue(T value) {
     if constexpr (std::is_signed_v<T>) {
       if (value < 0) {
         v_ = static_cast<int64_t>(value);
@@ -114,14 +113,25 @@ class JsonValue {
  private:
   friend struct JsonValueAccess;  // the value reader builds values in place
   // The alternatives in the order of JsonKind.
-  std::variant<std::monostate, bool, uint64_t, int64_t, double, std::string, JsonArray, JsonObject> v_;
+  std::variant<std::monostate, bool, uint64_t, int64_t, double, std::string, JsonArray, JsonObject>
+      v_;
 };
 
 // JsonObject's members need JsonValue complete.
-inline size_t JsonObject::size() const { return members_.size(); }
-inline bool JsonObject::empty() const { return members_.empty(); }
-inline JsonObject::const_iterator JsonObject::begin() const { return members_.begin(); }
-inline JsonObject::const_iterator JsonObject::end() const { return members_.end(); }
-inline bool JsonObject::contains(std::string_view key) const { return find(key) != nullptr; }
+inline size_t JsonObject::size() const {
+  return members_.size();
+}
+inline bool JsonObject::empty() const {
+  return members_.empty();
+}
+inline JsonObject::const_iterator JsonObject::begin() const {
+  return members_.begin();
+}
+inline JsonObject::const_iterator JsonObject::end() const {
+  return members_.end();
+}
+inline bool JsonObject::contains(std::string_view key) const {
+  return find(key) != nullptr;
+}
 
 }  // namespace qm::base

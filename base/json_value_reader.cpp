@@ -9,6 +9,7 @@ namespace qm::base {
 // all levels, so that each object gets its members in one allocation of the right size.
 struct JsonValueAccess {
   std::vector<JsonObject::Member> stack;
+  std::vector<JsonValue> items;  // elements of the arrays being read, likewise
 
   bool read(JsonReader& in, JsonValue& out) {
     auto& v = out.v_;
@@ -51,17 +52,24 @@ struct JsonValueAccess {
     }
   }
 
-  bool read_array(JsonReader& in, JsonArray& items) {
+  bool read_array(JsonReader& in, JsonArray& array) {
     if (!in.enter()) return false;
+    const size_t base = items.size();
     bool first = true;
     bool more = false;
     for (;;) {
       if (!in.next_element(first, more)) return false;
       if (!more) break;
-      if (!read(in, items.emplace_back())) return false;
+      JsonValue value;
+      if (!read(in, value)) return false;
+      items.push_back(std::move(value));
     }
     in.leave();
-    return in.end_array();
+    if (!in.end_array()) return false;
+    array.assign(std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(base)),
+                 std::make_move_iterator(items.end()));
+    items.resize(base);
+    return true;
   }
 
   bool read_object(JsonReader& in, JsonObject& object) {

@@ -20,7 +20,9 @@
 namespace qm::base {
 namespace {
 
-std::string compact(const JsonValue& v) { return to_json(v).value(); }
+std::string compact(const JsonValue& v) {
+  return to_json(v).value();
+}
 
 TEST(ToJson, EscapesOnlyWhatJsonRequires) {
   // Quotation mark, reverse solidus and C0 controls are escaped; U+007F, the solidus
@@ -28,8 +30,12 @@ TEST(ToJson, EscapesOnlyWhatJsonRequires) {
   const std::string text = "q\" b\\ t\t \x01 \x1F \x7F / \xC3\xA9 \b\f\n\r";
   EXPECT_EQ(compact(text), "\"q\\\" b\\\\ t\\t \\u0001 \\u001f \x7F / \xC3\xA9 \\b\\f\\n\\r\"");
   // Bytes that are not UTF-8 become U+FFFD, so the text reads back.
-  EXPECT_EQ(compact(std::string("a\xFF" "b\xE2\x82" "c\xC3")),
-            "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD\"");
+  EXPECT_EQ(compact(std::string("a\xFF"
+                                "b\xE2\x82"
+                                "c\xC3")),
+            "\"a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD"
+            "c\xEF\xBF\xBD\"");
 }
 
 TEST(ToJson, CompactAndIndentedForms) {
@@ -174,7 +180,8 @@ TEST(JsonWriter, StopsAtTheFirstFailure) {
 JsonValue big_value() {
   JsonArray items;
   for (int i = 0; i < 2000; ++i) {
-    items.push_back(JsonObject{{"id", i}, {"name", "item \"" + std::to_string(i) + "\""}, {"f", i * 0.5}});
+    items.push_back(
+        JsonObject{{"id", i}, {"name", "item \"" + std::to_string(i) + "\""}, {"f", i * 0.5}});
   }
   items.push_back(std::string(3 * JsonFileSink::kBufferSize, 'x'));
   return JsonObject{{"items", std::move(items)}};

@@ -13,7 +13,9 @@
 
 namespace qm::base {
 
-JsonFileSink::JsonFileSink(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+JsonFileSink::JsonFileSink(int fd) : fd_(fd) {
+  buffer_.reserve(kBufferSize);
+}
 
 bool JsonFileSink::write_to_file(const char* p, size_t n) {
   if (failed_) return false;
@@ -172,7 +174,8 @@ char* JsonWriter::separator(char* p) {
 }
 
 bool JsonWriter::open(char bracket) {
-  if (!failed_ && depth_ == kMaxDepth) return fail("cannot write JSON nested deeper than 127 levels");
+  if (!failed_ && depth_ == kMaxDepth)
+    return fail("cannot write JSON nested deeper than 127 levels");
   return emit(true, 1, [&](char* o) {
     *o++ = bracket;
     ++depth_;
@@ -195,10 +198,18 @@ bool JsonWriter::close(char bracket) {
   });
 }
 
-bool JsonWriter::begin_object() { return open('{'); }
-bool JsonWriter::end_object() { return close('}'); }
-bool JsonWriter::begin_array() { return open('['); }
-bool JsonWriter::end_array() { return close(']'); }
+bool JsonWriter::begin_object() {
+  return open('{');
+}
+bool JsonWriter::end_object() {
+  return close('}');
+}
+bool JsonWriter::begin_array() {
+  return open('[');
+}
+bool JsonWriter::end_array() {
+  return close(']');
+}
 
 bool JsonWriter::scalar(std::string_view text) {
   return emit(true, text.size(), [&](char* o) {
@@ -207,8 +218,12 @@ bool JsonWriter::scalar(std::string_view text) {
   });
 }
 
-bool JsonWriter::write_null() { return scalar("null"); }
-bool JsonWriter::write_bool(bool value) { return scalar(value ? "true" : "false"); }
+bool JsonWriter::write_null() {
+  return scalar("null");
+}
+bool JsonWriter::write_bool(bool value) {
+  return scalar(value ? "true" : "false");
+}
 
 bool JsonWriter::write_uint(uint64_t value) {
   char digits[24];

@@ -31,12 +31,13 @@
 // single-precision layout) and double; std::string (UTF-8 text); char32_t (a text of
 // one character); std::optional<T> (null for none); std::vector<T> (a list);
 // std::pair<A, B> (a list of two); std::map<Id, T> with a uint32_t or uint64_t id (an
-// id-keyed map: keys are the ids in quotes); JsonValue (any JSON); and every record,
-// enumeration and tagged variant described this way. A member whose stored form
-// differs from its type's usual one names its stored type as a second argument: a byte
-// string kept as a list of byte values is field<&T::raw>("raw", &byte_list_type), an
-// optional one field<&T::raw>("raw", &optional_as<std::string, &byte_list_type>), and
-// CustomType gives a stored form of one's own (Base64 text, say).
+// id-keyed map: keys are the ids in quotes; for other map types see IdMapAccess);
+// JsonValue (any JSON); and every record, enumeration and tagged variant described
+// this way. A member whose stored form differs from its type's usual one names its
+// stored type as a second argument: a byte string kept as a list of byte values is
+// field<&T::raw>("raw", &byte_list_type), an optional one
+// field<&T::raw>("raw", &optional_as<std::string, &byte_list_type>), and CustomType
+// gives a stored form of one's own (Base64 text, say; record_test.cpp has one).
 //
 // Presence of a key:
 //   - required (the default): an absent key fails with "missing field";
@@ -56,16 +57,18 @@
 //   static const Enum<Importance> type("Importance", {"Low", "Normal", "High"});
 //
 // A tagged variant (a std::variant, or a type derived from one) is described by one
-// alternative per variant index, in order:
+// alternative per variant index, in order, each of one of four kinds:
 //
 //   static const Variant<FlagState> type("FlagState", {
-//       unit("None"),                                     // "None" or {"None": null}
-//       struct_variant<FlagFlagged>("Flagged", {          // {"Flagged": {...} or [...]}
+//       unit("None"),                                 // "None" or {"None": null}
+//       struct_variant<FlagFlagged>("Flagged", {      // {"Flagged": {...}} or [...]
 //           field<&FlagFlagged::label>("label"),
 //           field<&FlagFlagged::start>("start"), ...}),
-//       newtype<&Replied::at>("Replied"),                 // {"Replied": <DateTime>}
-//       tuple_variant<&SizeBetween::low_kb, &SizeBetween::high_kb>("SizeBetween"),
-//   });                                                   // {"SizeBetween": [1, 2]}
+//       struct_variant<FlagComplete>("Complete", {...}),
+//   });
+//   newtype<&Replied::at>("Replied")                  // {"Replied": <DateTime>}
+//   tuple_variant<&SizeBetween::low_kb, &SizeBetween::high_kb>("SizeBetween")
+//                                                     // {"SizeBetween": [1, 2]}
 //
 // (newtype_of<T>("Name") when the alternative itself is the payload.) Each alternative
 // is checked against the variant's C++ alternative at that index when the description
@@ -147,7 +150,8 @@ template <class T>
 std::expected<T, JsonError> read_stored_text(std::string_view text) {
   T value{};
   JsonError error;
-  if (!read_stored_text(text, stored_type<T>(), &value, error)) return std::unexpected(std::move(error));
+  if (!read_stored_text(text, stored_type<T>(), &value, error))
+    return std::unexpected(std::move(error));
   return value;
 }
 
@@ -229,12 +233,12 @@ struct Field {
 // C++ type. For the few members whose stored form is not their type's usual one.
 template <auto M>
 Field<typename record_detail::MemberPointer<M>::Class> field(std::string_view key,
-                                                              const StoredType& (*type)()) {
+                                                             const StoredType& (*type)()) {
   using MP = record_detail::MemberPointer<M>;
   Field<typename MP::Class> f;
   f.desc.key = key;
   f.desc.rule = record_detail::IsOptional<typename MP::Type>::value ? FieldRule::Optional
-                                                                     : FieldRule::Required;
+                                                                    : FieldRule::Required;
   f.desc.type = type;
   f.desc.member = &MP::get;
   return f;
@@ -247,8 +251,8 @@ Field<typename record_detail::MemberPointer<M>::Class> field(std::string_view ke
 }
 
 enum RecordOptions : unsigned {
-  kRejectUnknownKeys = 1,     // "unknown field" instead of skipping unknown keys
-  kEveryFieldDefaulted = 2,   // every field .defaulted(); {} and [] read as the default
+  kRejectUnknownKeys = 1,    // "unknown field" instead of skipping unknown keys
+  kEveryFieldDefaulted = 2,  // every field .defaulted(); {} and [] read as the default
 };
 
 // The stored type of a record (or of the fields of a struct variant, or of a tuple).
@@ -324,7 +328,9 @@ class Enum : public EnumType {
       : EnumType(name, names, &set_index, &get_index) {}
 
  private:
-  static void set_index(void* value, size_t index) { *static_cast<E*>(value) = static_cast<E>(index); }
+  static void set_index(void* value, size_t index) {
+    *static_cast<E*>(value) = static_cast<E>(index);
+  }
   static size_t get_index(const void* value) {
     return static_cast<size_t>(*static_cast<const E*>(value));
   }
@@ -337,7 +343,7 @@ enum class VariantKind : uint8_t { Unit, Newtype, Tuple, Struct };
 struct Alternative {
   std::string_view name;
   VariantKind kind = VariantKind::Unit;
-  const void* type_tag = nullptr;  // the C++ alternative it describes; none for unit
+  const void* type_tag = nullptr;                 // the C++ alternative it describes; none for unit
   const StoredType& (*payload_type)() = nullptr;  // newtype
   void* (*payload)(void* alternative) = nullptr;  // newtype
   std::vector<FieldDesc> fields;                  // tuple and struct
@@ -402,7 +408,7 @@ Alternative struct_variant(std::string_view name, std::initializer_list<Field<A>
 struct VariantAccess {
   size_t count = 0;
   size_t (*index)(const void* value) = nullptr;
-  void* (*const* emplace)(void* value) = nullptr;  // per index: makes it that alternative
+  void* (*const* emplace)(void* value) = nullptr;          // per index: makes it that alternative
   const void* (*const* get)(const void* value) = nullptr;  // per index
   const void* const* type_tags = nullptr;
   const bool* empty = nullptr;  // per index: the alternative has no members
@@ -473,9 +479,10 @@ template <class V>
 class Variant : public VariantType {
  public:
   Variant(std::string_view name, std::vector<Alternative> alternatives)
-      : VariantType(name, std::move(alternatives),
-                    record_detail::variant_access<V>(std::make_index_sequence<
-                                                     std::variant_size_v<record_detail::BaseVariant<V>>>())) {}
+      : VariantType(
+            name, std::move(alternatives),
+            record_detail::variant_access<V>(
+                std::make_index_sequence<std::variant_size_v<record_detail::BaseVariant<V>>>())) {}
 };
 
 // --- Built-in stored types ---------------------------------------------------------
@@ -539,19 +546,38 @@ class IdMapType : public StoredType {
   const StoredType& (*value)() = nullptr;
   bool u32_keys = false;
   // Reads one value and puts it under `id`, replacing an earlier entry.
-  bool (*read_entry)(JsonReader& in, void* map, uint64_t id, const StoredType& value_type) = nullptr;
+  bool (*read_entry)(JsonReader& in, void* map, uint64_t id,
+                     const StoredType& value_type) = nullptr;
   // Writes every entry (key and value) in ascending id order.
   bool (*write_entries)(JsonWriter& out, const void* map, const StoredType& value_type) = nullptr;
   IdMapType();
 };
 
-// How an id-keyed collection type is filled and walked; specialize it for a map type
-// other than std::map, and StoredTypeOf for the map type with IdMapOf<M>.
+// How an id-keyed collection type is filled and walked. A map type M names its id type
+// and record type as M::key_type and M::mapped_type; for one other than std::map,
+// specialize IdMapAccess and StoredTypeOf (in namespace qm::base):
+//
+//   template <class T> struct IdMapAccess<model::RecordMap<T>> {
+//     static void put(model::RecordMap<T>& map, uint64_t id, T&& value) { map.put(id,
+//     std::move(value)); } template <class F> static bool for_each(const model::RecordMap<T>& map,
+//     F&& f) {
+//       for (auto it = map.begin(); it != map.end(); ++it) if (!f(it.key(), *it)) return false;
+//       return true;
+//     }
+//   };
+//   template <class T> struct StoredTypeOf<model::RecordMap<T>> {
+//     static const StoredType& get() { return id_map_type<model::RecordMap<T>>(); }
+//   };
+//
+// put() replaces an earlier entry under the same id; for_each() visits ascending ids
+// and stops when its function returns false.
 template <class M>
 struct IdMapAccess;
 template <class K, class V, class C, class A>
 struct IdMapAccess<std::map<K, V, C, A>> {
-  static void put(std::map<K, V, C, A>& map, K id, V&& value) { map.insert_or_assign(id, std::move(value)); }
+  static void put(std::map<K, V, C, A>& map, K id, V&& value) {
+    map.insert_or_assign(id, std::move(value));
+  }
   template <class F>
   static bool for_each(const std::map<K, V, C, A>& map, F&& f) {
     for (const auto& [id, value] : map) {
@@ -576,7 +602,9 @@ struct StoredTypeOf<std::vector<T>> {
     static const ListType type = [] {
       ListType t;
       t.element = &stored_type<T>;
-      t.append = [](void* list) -> void* { return &static_cast<std::vector<T>*>(list)->emplace_back(); };
+      t.append = [](void* list) -> void* {
+        return &static_cast<std::vector<T>*>(list)->emplace_back();
+      };
       t.size = [](const void* list) { return static_cast<const std::vector<T>*>(list)->size(); };
       t.at = [](const void* list, size_t i) -> const void* {
         return &(*static_cast<const std::vector<T>*>(list))[i];
@@ -598,7 +626,9 @@ struct StoredTypeOf<std::optional<T>> {
         const auto* opt = static_cast<const std::optional<T>*>(o);
         return opt->has_value() ? &**opt : nullptr;
       };
-      t.is_none = [](const void* o) { return !static_cast<const std::optional<T>*>(o)->has_value(); };
+      t.is_none = [](const void* o) {
+        return !static_cast<const std::optional<T>*>(o)->has_value();
+      };
       return t;
     }();
     return type;

@@ -39,7 +39,9 @@ std::string number_found(const JsonNumber& n) {
   return "floating point `" + std::string(text, format_json_double(n.f, text)) + "`";
 }
 
-bool is_number_start(int c) { return c == '-' || (c >= '0' && c <= '9'); }
+bool is_number_start(int c) {
+  return c == '-' || (c >= '0' && c <= '9');
+}
 
 bool fail_invalid_value(JsonReader& in, const std::string& found, std::string_view expecting) {
   return in.fail("invalid value: " + found + ", expected " + std::string(expecting));
@@ -189,7 +191,8 @@ bool read_id_key(JsonReader& in, bool u32, uint64_t& id) {
   return true;
 }
 
-bool read_stored_text(std::string_view text, const StoredType& type, void* value, JsonError& error) {
+bool read_stored_text(std::string_view text, const StoredType& type, void* value,
+                      JsonError& error) {
   JsonReader in(text);
   if (type.read(in, value, type) && in.finish()) return true;
   error = in.error();
@@ -197,7 +200,8 @@ bool read_stored_text(std::string_view text, const StoredType& type, void* value
 }
 
 std::string with_elements(std::string_view prefix, size_t count) {
-  return std::string(prefix) + " with " + std::to_string(count) + (count == 1 ? " element" : " elements");
+  return std::string(prefix) + " with " + std::to_string(count) +
+         (count == 1 ? " element" : " elements");
 }
 
 template <>

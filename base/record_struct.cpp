@@ -13,7 +13,9 @@ using namespace json_fault;
 
 constexpr size_t kMaxFields = 64;
 
-const RecordType& as_record(const StoredType& self) { return static_cast<const RecordType&>(self); }
+const RecordType& as_record(const StoredType& self) {
+  return static_cast<const RecordType&>(self);
+}
 
 bool read_field(JsonReader& in, const FieldDesc& field, void* record) {
   const StoredType& type = field.type();
@@ -78,7 +80,8 @@ bool read_array_form(JsonReader& in, const RecordType& record, void* value) {
       if (!read_field(in, fields[i], value)) return false;
     } else if (fields[i].rule != FieldRule::Defaulted) {
       // The array ended early: defaulted fields keep their defaults, others cannot.
-      return in.fail("invalid length " + std::to_string(i) + ", expected " + record.expecting_length());
+      return in.fail("invalid length " + std::to_string(i) + ", expected " +
+                     record.expecting_length());
     }
   }
   in.leave();
@@ -89,7 +92,8 @@ bool read_record(JsonReader& in, void* value, const StoredType& self) {
   const RecordType& record = as_record(self);
   const int c = in.peek();
   if (c == '[') return read_array_form(in, record, value);
-  if (c == '{' && record.form() == RecordType::Form::Struct) return read_object_form(in, record, value);
+  if (c == '{' && record.form() == RecordType::Form::Struct)
+    return read_object_form(in, record, value);
   if (c == JsonReader::kEnd) return in.fail_next(kEofValue);
   return fail_invalid_type(in, record.expecting());
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -15,6 +16,8 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/json_value.h"
 #include "testdata/json/sample_records.h"
@@ -59,13 +62,14 @@ Directory sample_directory() {
 }
 
 TEST(StoredRecord, WritesTheCompactFormInFieldOrder) {
-  EXPECT_EQ(to_stored_text(sample_person()).value(),
-            R"({"id":18446744073709551615,"name":"q\" b\\ t\t \u0001 \u001f )"
-            "\x7F / \xC3\xA9"
-            R"(","nickname":null,"born":{"unix":-86400,"offset_min":-300},"age":255,)"
-            R"("height":0.1,"mood":"Away","phones":[["home","+1 555"],["",""]],)"
-            "\"initial\":\"\xF0\x9F\x98\x80\","
-            R"("raw":[97,13,10,98,0,255],"active":false,"tags":["x"],"seen":{"unix":1,"offset_min":0}})");
+  EXPECT_EQ(
+      to_stored_text(sample_person()).value(),
+      R"({"id":18446744073709551615,"name":"q\" b\\ t\t \u0001 \u001f )"
+      "\x7F / \xC3\xA9"
+      R"(","nickname":null,"born":{"unix":-86400,"offset_min":-300},"age":255,)"
+      R"("height":0.1,"mood":"Away","phones":[["home","+1 555"],["",""]],)"
+      "\"initial\":\"\xF0\x9F\x98\x80\","
+      R"("raw":[97,13,10,98,0,255],"active":false,"tags":["x"],"seen":{"unix":1,"offset_min":0}})");
 }
 
 TEST(StoredRecord, WritesMapsByAscendingIdAndVariantsByName) {
@@ -73,19 +77,23 @@ TEST(StoredRecord, WritesMapsByAscendingIdAndVariantsByName) {
   EXPECT_NE(text.find(R"("people":{"9":{"id":0,)"), std::string::npos) << text;
   EXPECT_LT(text.find(R"("9":{"id":0)"), text.find(R"("10":{"id":10)"));
   EXPECT_LT(text.find(R"("10":{"id":10)"), text.find(R"("100":{"id":18446744073709551615)"));
-  EXPECT_NE(text.find(R"("shapes":{"1":"Empty","2":{"Circle":1e+13},"3":{"Rect":{"w":1,"h":2,"label":"r"}},)"
-                      R"("4":{"Segment":[-1,1]},"5":{"At":{"unix":7,"offset_min":8}}})"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          R"("shapes":{"1":"Empty","2":{"Circle":1e+13},"3":{"Rect":{"w":1,"h":2,"label":"r"}},)"
+          R"("4":{"Segment":[-1,1]},"5":{"At":{"unix":7,"offset_min":8}}})"),
+      std::string::npos)
       << text;
-  EXPECT_NE(text.find(R"("trees":[{"Branch":{"children":[{"Leaf":"a"},{"Branch":{"children":[]}}]}}])"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(R"("trees":[{"Branch":{"children":[{"Leaf":"a"},{"Branch":{"children":[]}}]}}])"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find(R"("extra":{"a":"x","b":[1,-2,1.5,null,true]})"), std::string::npos) << text;
   // An optional key marked so is left out while it holds none.
   EXPECT_EQ(text.find("stamp"), std::string::npos);
   Directory d;
   d.stamp = Stamp{1, 2};
-  EXPECT_NE(to_stored_text(d).value().find(R"(,"stamp":{"unix":1,"offset_min":2}})"), std::string::npos);
+  EXPECT_NE(to_stored_text(d).value().find(R"(,"stamp":{"unix":1,"offset_min":2}})"),
+            std::string::npos);
 }
 
 TEST(StoredRecord, WhatIsWrittenReadsBackEqual) {
@@ -103,8 +111,9 @@ TEST(StoredRecord, FloatsThatNoReaderTakesAreWrittenAsTheirClamp) {
   // An infinite measure is written as the largest finite single-precision value and NaN
   // as 0.0, so that the record reads back (to a finite value).
   Person p;
-  for (const float f : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                        std::numeric_limits<float>::quiet_NaN()}) {
+  for (const float f :
+       {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::quiet_NaN()}) {
     p.height = f;
     const auto back = read_stored_text<Person>(to_stored_text(p).value());
     ASSERT_TRUE(back.has_value()) << back.error().text();
@@ -222,6 +231,50 @@ TEST(StoredRecord, CustomStoredTypes) {
             "invalid type: integer `7`, expected a colour at line 1 column 21");
 }
 
+// An id-keyed collection of another type than std::map: ids and values side by side.
+struct IdList {
+  using key_type = uint32_t;
+  using mapped_type = std::string;
+  std::vector<std::pair<uint32_t, std::string>> entries;  // ascending ids
+  friend bool operator==(const IdList&, const IdList&) = default;
+};
+
+}  // namespace
+
+template <>
+struct IdMapAccess<IdList> {
+  static void put(IdList& map, uint32_t id, std::string&& value) {
+    auto it = std::lower_bound(map.entries.begin(), map.entries.end(), id,
+                               [](const auto& e, uint32_t k) { return e.first < k; });
+    if (it != map.entries.end() && it->first == id) {
+      it->second = std::move(value);
+    } else {
+      map.entries.insert(it, {id, std::move(value)});
+    }
+  }
+  template <class F>
+  static bool for_each(const IdList& map, F&& f) {
+    for (const auto& [id, value] : map.entries) {
+      if (!f(id, value)) return false;
+    }
+    return true;
+  }
+};
+
+template <>
+struct StoredTypeOf<IdList> {
+  static const StoredType& get() { return id_map_type<IdList>(); }
+};
+
+namespace {
+
+TEST(StoredRecord, IdKeyedCollectionsOfAnyMapType) {
+  const auto list = read_stored_text<IdList>(R"({"10":"b","9":"a","10":"c"})");
+  ASSERT_TRUE(list.has_value()) << list.error().text();
+  EXPECT_EQ(list->entries, (std::vector<std::pair<uint32_t, std::string>>{{9, "a"}, {10, "c"}}));
+  EXPECT_EQ(to_stored_text(*list).value(), R"({"9":"a","10":"c"})");
+}
+
 struct Two : std::variant<ShapeEmpty, ShapeCircle> {
   using variant::variant;
 };
@@ -234,7 +287,8 @@ TEST(StoredRecord, DescriptionsThatDoNotMatchTheirTypeAreRefused) {
   EXPECT_THROW(Variant<Two>("Two", {unit("Empty"), unit("Circle")}), std::logic_error);
   EXPECT_NO_THROW(Variant<Two>("Two", {unit("Empty"), newtype<&ShapeCircle::radius>("Circle")}));
   // Only an optional member can be left out of the written form.
-  EXPECT_THROW(Record<Stamp>("Stamp", {field<&Stamp::unix>("unix").omit_when_none()}), std::logic_error);
+  EXPECT_THROW(Record<Stamp>("Stamp", {field<&Stamp::unix>("unix").omit_when_none()}),
+               std::logic_error);
   // An enumeration value without a spelling is a programming fault, not a stored form.
   Limits limits;
   limits.state = static_cast<Switch>(7);

@@ -20,9 +20,9 @@ ptrdiff_t find_name(const std::vector<std::string_view>& names, std::string_view
 
 bool fail_unknown_variant(JsonReader& in, std::string_view text,
                           const std::vector<std::string_view>& names) {
-  return in.fail("unknown variant `" + std::string(text) + "`, " +
-                 (names.empty() ? std::string("there are no variants")
-                                : "expected " + expected_names(names)));
+  return in.fail(
+      "unknown variant `" + std::string(text) + "`, " +
+      (names.empty() ? std::string("there are no variants") : "expected " + expected_names(names)));
 }
 
 // The string form: the name, at its quotation mark.
@@ -73,7 +73,8 @@ bool read_enum(JsonReader& in, void* value, const StoredType& self) {
       if (!read_name(in, type.names(), index)) return false;
       break;
     case '{':
-      if (!in.enter() || !read_key(in, type.names(), index) || !read_unit(in) || !close_object(in)) {
+      if (!in.enter() || !read_key(in, type.names(), index) || !read_unit(in) ||
+          !close_object(in)) {
         return false;
       }
       break;
@@ -88,7 +89,8 @@ bool write_enum(JsonWriter& out, const void* value, const StoredType& self) {
   const EnumType& type = static_cast<const EnumType&>(self);
   const size_t index = type.get(value);
   if (index >= type.names().size()) {
-    throw std::logic_error(std::string(type.name()) + ": value " + std::to_string(index) + " has no spelling");
+    throw std::logic_error(std::string(type.name()) + ": value " + std::to_string(index) +
+                           " has no spelling");
   }
   return out.write_string(type.names()[index]);
 }
@@ -174,7 +176,9 @@ EnumType::EnumType(std::string_view name, std::vector<std::string_view> names,
   write = &write_enum;
 }
 
-ptrdiff_t EnumType::find(std::string_view text) const { return find_name(names_, text); }
+ptrdiff_t EnumType::find(std::string_view text) const {
+  return find_name(names_, text);
+}
 
 Alternative unit(std::string_view name) {
   Alternative a;
@@ -193,17 +197,19 @@ VariantType::VariantType(std::string_view name, std::vector<Alternative> alterna
   }
   for (size_t i = 0; i < alternatives.size(); ++i) {
     Alternative& alt = alternatives[i];
-    const bool matches = alt.kind == VariantKind::Unit ? access.empty[i] : alt.type_tag == access.type_tags[i];
+    const bool matches =
+        alt.kind == VariantKind::Unit ? access.empty[i] : alt.type_tag == access.type_tags[i];
     if (!matches) {
       throw std::logic_error(type_name + "::" + std::string(alt.name) +
                              " does not describe the alternative at its index");
     }
     Entry entry;
     if (alt.kind == VariantKind::Tuple || alt.kind == VariantKind::Struct) {
-      const std::string expecting = std::string(kind_text(alt.kind)) + " " + type_name + "::" + std::string(alt.name);
+      const std::string expecting =
+          std::string(kind_text(alt.kind)) + " " + type_name + "::" + std::string(alt.name);
       entry.fields = std::make_unique<RecordType>(
-          alt.kind == VariantKind::Tuple ? RecordType::Form::Tuple : RecordType::Form::Struct, expecting,
-          with_elements(expecting, alt.fields.size()), alt.fields, 0);
+          alt.kind == VariantKind::Tuple ? RecordType::Form::Tuple : RecordType::Form::Struct,
+          expecting, with_elements(expecting, alt.fields.size()), alt.fields, 0);
     }
     names_.push_back(alt.name);
     entry.alt = std::move(alt);
@@ -213,6 +219,8 @@ VariantType::VariantType(std::string_view name, std::vector<Alternative> alterna
   write = &write_variant;
 }
 
-ptrdiff_t VariantType::find(std::string_view text) const { return find_name(names_, text); }
+ptrdiff_t VariantType::find(std::string_view text) const {
+  return find_name(names_, text);
+}
 
 }  // namespace qm::base

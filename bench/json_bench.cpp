@@ -65,15 +65,15 @@ const StoredType& stored_type<bench::Stamp>() {
 }
 template <>
 const StoredType& stored_type<bench::Address>() {
-  static const Record<bench::Address> type("Address", {field<&bench::Address::name>("name"),
-                                                       field<&bench::Address::addr>("addr")});
+  static const Record<bench::Address> type(
+      "Address", {field<&bench::Address::name>("name"), field<&bench::Address::addr>("addr")});
   return type;
 }
 template <>
 const StoredType& stored_type<bench::Body>() {
-  static const Record<bench::Body> type("Body", {field<&bench::Body::format>("format"),
-                                                 field<&bench::Body::text>("text"),
-                                                 field<&bench::Body::html>("html")});
+  static const Record<bench::Body> type(
+      "Body", {field<&bench::Body::format>("format"), field<&bench::Body::text>("text"),
+               field<&bench::Body::html>("html")});
   return type;
 }
 template <>
@@ -100,14 +100,16 @@ size_t g_megabytes = 200;
 // break after one word in twelve (in bodies), now and then a word in quotation marks.
 std::string words(std::mt19937_64& rng, size_t bytes, bool lines) {
   static const char* const kWords[] = {
-      "the",   "meeting", "is",      "moved", "to",     "Thursday", "please",   "confirm", "budget",
-      "and",   "review",  "of",      "for",   "report", "attached", "schedule", "project", "update",
-      "with",  "we",      "will",    "team",  "next",   "week",     "can",      "you",     "send",
-      "notes", "from",    "call",    "about", "the",    "new",      "plan",     "thanks",  "regards"};
-  static const char* const kAccented[] = {"café", "naïve", "Grüße", "résumé", "déjà", "Zürich", "São", "—"};
+      "the",   "meeting", "is",   "moved", "to",     "Thursday", "please",   "confirm", "budget",
+      "and",   "review",  "of",   "for",   "report", "attached", "schedule", "project", "update",
+      "with",  "we",      "will", "team",  "next",   "week",     "can",      "you",     "send",
+      "notes", "from",    "call", "about", "the",    "new",      "plan",     "thanks",  "regards"};
+  static const char* const kAccented[] = {"café", "naïve",  "Grüße", "résumé",
+                                          "déjà", "Zürich", "São",   "—"};
   std::string out;
   while (out.size() < bytes) {
-    const char* word = rng() % 40 == 0 ? kAccented[rng() % std::size(kAccented)] : kWords[rng() % std::size(kWords)];
+    const char* word = rng() % 40 == 0 ? kAccented[rng() % std::size(kAccented)]
+                                       : kWords[rng() % std::size(kWords)];
     if (rng() % 200 == 0) {
       out += '"';
       out += word;
@@ -129,8 +131,10 @@ std::vector<bench::Message> make_messages(size_t target_bytes) {
     m.id = id;
     m.folder = id % 17;
     m.subject = words(rng, 20 + rng() % 60, false);
-    m.from = bench::Address{"Sender " + std::to_string(id % 97), "sender" + std::to_string(id % 97) + "@example.com"};
-    for (int i = 0; i < 2; ++i) m.to.push_back({std::nullopt, "to" + std::to_string(rng() % 1000) + "@example.org"});
+    m.from = bench::Address{"Sender " + std::to_string(id % 97),
+                            "sender" + std::to_string(id % 97) + "@example.com"};
+    for (int i = 0; i < 2; ++i)
+      m.to.push_back({std::nullopt, "to" + std::to_string(rng() % 1000) + "@example.org"});
     m.received = {1700000000 + static_cast<int64_t>(id), 60};
     m.read = (id % 3) == 0;
     m.categories = {"Work", "Red category"};

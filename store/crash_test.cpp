@@ -24,7 +24,8 @@
 #include "store/fault_file_system.h"
 #include "store/scratch_folder.h"
 #include "store/store.h"
-#include "store/test_record_forms.h"
+#include "store/store_test_data.h"
+#include "store/stored_mailbox.h"
 
 namespace qm::store {
 namespace {
@@ -152,7 +153,7 @@ class History {
     };
   }
   base::LogCapture quiet;
-  auto store = Store::open(folder, {&fs, &base::system_clock()}, testing::test_record_forms());
+  auto store = Store::open(folder, {&fs, &base::system_clock()});
   if (!store) ::_exit(3);
   auto mailbox = store->load();
   if (!mailbox) ::_exit(4);
@@ -209,8 +210,7 @@ TEST(CrashTest, EveryKillLeavesACommittedPrefix) {
 
     later.set(base::DateTime{base::now_unix_seconds_1970_to_9999(base::system_clock()) + 7200, 0});
     base::LogCapture quiet;
-    auto store = Store::open(dir.path(), {&default_file_system(), &later},
-                             testing::test_record_forms());
+    auto store = Store::open(dir.path(), {&default_file_system(), &later});
     ASSERT_TRUE(store) << fmt_store_error(store.error());
     auto loaded = store->load();
     ASSERT_TRUE(loaded) << fmt_store_error(loaded.error());

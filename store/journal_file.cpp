@@ -11,62 +11,21 @@
 #include "base/log.h"
 #include "store/diagnostics.h"
 #include "store/durable_file.h"
-#include "store/json_numbers.h"
+#include "store/stored_envelopes.h"
+#include "store/stored_folder.h"
+#include "store/stored_io.h"
+#include "store/stored_mail_item.h"
+#include "store/stored_mailbox.h"
 
 namespace qm::store {
 
 namespace {
-
-constexpr std::string_view kUnknownVariant =
-    "unknown variant `{}`, expected one of `PutMail`, `RemoveMail`, `PutFolder`, "
-    "`RemoveFolder`, `Replace`";
 
 bool is_ascii_blank(std::string_view text) {
   for (char c : text) {
     if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
   }
   return true;
-}
-
-bool read_header_value(base::JsonReader& in, uint64_t& generation) {
-  uint64_t format = 0;
-  const int c = in.peek();
-  if (c == '[') {
-    if (!in.enter()) return false;
-    bool first = true;
-    bool more = false;
-    if (!in.next_element(first, more) || !more ||
-        !read_unsigned(in, UINT32_MAX, "u32", format)) {
-      return false;
-    }
-    if (!in.next_element(first, more) || !more ||
-        !read_unsigned(in, UINT64_MAX, "u64", generation)) {
-      return false;
-    }
-    in.leave();
-    return in.end_array();
-  }
-  if (c != '{') return false;
-  if (!in.enter()) return false;
-  bool first = true;
-  bool more = false;
-  bool has_format = false;
-  bool has_generation = false;
-  std::string_view key;
-  while (in.next_key(first, more, key) && more) {
-    if (key == "quillmere_journal" && !has_format) {
-      has_format = true;
-      if (!in.read_colon() || !read_unsigned(in, UINT32_MAX, "u32", format)) return false;
-    } else if (key == "generation" && !has_generation) {
-      has_generation = true;
-      if (!in.read_colon() || !read_unsigned(in, UINT64_MAX, "u64", generation)) return false;
-    } else {
-      return false;  // an unknown or repeated field
-    }
-  }
-  if (in.failed()) return false;
-  in.leave();
-  return in.end_object() && has_format && has_generation;
 }
 
 std::expected<void, StoreError> write_error(const base::JsonWriteError& error) {
@@ -115,7 +74,7 @@ std::optional<uint64_t> sound_journal_generation(const std::filesystem::path& pa
       head[line_end + 1] != kBatchEnd[0]) {
     return std::nullopt;
   }
-  const auto header = read_journal_header(std::string_view(head).substr(0, line_end));
+  const auto header = journal_header_generation(std::string_view(head).substr(0, line_end));
   if (!header || *header < snapshot_generation) return std::nullopt;
   if (size == line_end + 2) return header;
   char tail[2] = {};
@@ -134,116 +93,65 @@ std::string journal_start_text(uint64_t generation) {
   return journal_header_line(generation) + std::string(kBatchEnd);
 }
 
-std::optional<uint64_t> read_journal_header(std::string_view text) {
-  base::JsonReader in(text);
-  uint64_t generation = 0;
-  if (!read_header_value(in, generation) || !in.finish()) return std::nullopt;
-  return generation;
+std::optional<uint64_t> journal_header_generation(std::string_view text) {
+  JournalHeader header;
+  auto read = read_json_text(text, [&](base::JsonReader& in) { return read_journal_header(in, header); });
+  if (!read) return std::nullopt;
+  return header.generation;
 }
 
-std::expected<JournalOp, base::JsonError> read_journal_record(std::string_view line,
-                                                              const RecordForms& forms) {
-  base::JsonReader in(line);
-  auto failed = [&] { return std::unexpected(in.error()); };
-  const int c = in.peek();
-  if (c == '"') {
-    // A bare name: a variant without its payload, which no record is.
-    std::string_view name;
-    if (!in.read_string(name)) return failed();
-    if (parse_journal_op_name(name)) {
-      in.fail("invalid type: unit variant, expected newtype variant");
-    } else {
-      in.fail(fmt::format(kUnknownVariant, name));
-    }
-    return failed();
-  }
-  if (c != '{') {
-    if (c == base::JsonReader::kEnd) {
-      in.fail_next(base::json_fault::kEofValue);
-    } else if (in.skip_value()) {
-      in.fail("invalid type: expected enum JournalOp");
-    }
-    return failed();
-  }
-  if (!in.enter()) return failed();
-  bool first = true;
-  bool more = false;
-  std::string_view key;
-  if (!in.next_key(first, more, key)) return failed();
-  if (!more) {
-    in.fail_next(base::json_fault::kExpectedValue);
-    return failed();
-  }
-  const auto index = parse_journal_op_name(key);
-  if (!index) {
-    in.fail(fmt::format(kUnknownVariant, key));
-    return failed();
-  }
-  if (!in.read_colon()) return failed();
-
+std::expected<JournalOp, base::JsonError> read_journal_record(std::string_view line) {
   JournalOp op;
-  switch (*index) {
-    case 0: {
-      model::MailItem item;
-      if (!forms.read_mail_item(in, item)) return failed();
-      op = PutMail{std::move(item)};
-      break;
+  auto read = read_json_text(line, [&](base::JsonReader& in) {
+    JournalOpKind kind{};
+    if (!read_journal_op_start(in, kind)) return false;
+    bool payload = false;
+    switch (kind) {
+      case JournalOpKind::PutMail:
+        payload = read_mail_item(in, op.emplace<PutMail>().item);
+        break;
+      case JournalOpKind::RemoveMail:
+        payload = read_journal_id(in, op.emplace<RemoveMail>().id);
+        break;
+      case JournalOpKind::PutFolder:
+        payload = read_folder(in, op.emplace<PutFolder>().folder);
+        break;
+      case JournalOpKind::RemoveFolder:
+        payload = read_journal_id(in, op.emplace<RemoveFolder>().id);
+        break;
+      case JournalOpKind::Replace:
+        payload = read_mailbox(in, op.emplace<Replace>().mailbox);
+        break;
     }
-    case 1: {
-      uint64_t id = 0;
-      if (!read_unsigned(in, UINT64_MAX, "u64", id)) return failed();
-      op = RemoveMail{id};
-      break;
-    }
-    case 2: {
-      model::Folder folder;
-      if (!forms.read_folder(in, folder)) return failed();
-      op = PutFolder{std::move(folder)};
-      break;
-    }
-    case 3: {
-      uint64_t id = 0;
-      if (!read_unsigned(in, UINT64_MAX, "u64", id)) return failed();
-      op = RemoveFolder{id};
-      break;
-    }
-    default: {
-      model::Mailbox mailbox;
-      if (!forms.read_mailbox(in, mailbox)) return failed();
-      op = Replace{std::move(mailbox)};
-      break;
-    }
-  }
-  in.leave();
-  if (!in.end_object() || !in.finish()) return failed();
+    return payload && read_journal_op_end(in);
+  });
+  if (!read) return std::unexpected(read.error());
   return op;
 }
 
-std::expected<void, StoreError> append_journal_record(std::string& out, const JournalOp& op,
-                                                      const RecordForms& forms) {
+std::expected<void, StoreError> append_journal_record(std::string& out, const JournalOp& op) {
   out += "{\"";
   out += journal_op_name(op);
   out += "\":";
   base::JsonWriter writer(out);
   std::expected<void, base::JsonWriteError> written;
   if (const auto* put = std::get_if<PutMail>(&op)) {
-    written = forms.write_mail_item(writer, put->item);
+    written = write_mail_item(writer, put->item);
   } else if (const auto* remove = std::get_if<RemoveMail>(&op)) {
     writer.write_uint(remove->id);
   } else if (const auto* put_folder = std::get_if<PutFolder>(&op)) {
-    written = forms.write_folder(writer, put_folder->folder);
+    written = write_folder(writer, put_folder->folder);
   } else if (const auto* remove_folder = std::get_if<RemoveFolder>(&op)) {
     writer.write_uint(remove_folder->id);
   } else if (const auto* replace = std::get_if<Replace>(&op)) {
-    written = forms.write_mailbox(writer, replace->mailbox);
+    written = write_mailbox(writer, replace->mailbox);
   }
   if (!written) return write_error(written.error());
   out += "}\n";
   return {};
 }
 
-void scan_journal(std::string_view bytes, const RecordForms& forms,
-                  const std::function<bool(uint64_t)>& on_header,
+void scan_journal(std::string_view bytes, const std::function<bool(uint64_t)>& on_header,
                   const std::function<void(JournalOp&&)>& sink) {
   const bool ends_with_line_feed = !bytes.empty() && bytes.back() == '\n';
   size_t start = 0;
@@ -253,10 +161,10 @@ void scan_journal(std::string_view bytes, const RecordForms& forms,
     std::string_view line = bytes.substr(start, last ? std::string_view::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.empty() && !is_ascii_blank(line)) {
-      const auto header = number == 1 ? read_journal_header(line) : std::nullopt;
+      const auto header = number == 1 ? journal_header_generation(line) : std::nullopt;
       if (header) {
         if (!on_header(*header)) return;
-      } else if (auto op = read_journal_record(line, forms)) {
+      } else if (auto op = read_journal_record(line)) {
         sink(std::move(*op));
       } else if (last && !ends_with_line_feed) {
         base::log_warn(kJournalTarget, "ignoring torn last journal line ({} bytes): {}",
@@ -271,10 +179,10 @@ void scan_journal(std::string_view bytes, const RecordForms& forms,
   }
 }
 
-ParsedJournal parse_journal(std::string_view bytes, const RecordForms& forms) {
+ParsedJournal parse_journal(std::string_view bytes) {
   ParsedJournal parsed;
   scan_journal(
-      bytes, forms,
+      bytes,
       [&](uint64_t generation) {
         parsed.header = generation;
         return true;
@@ -306,8 +214,7 @@ std::expected<std::string, StoreError> set_journal_aside(const std::filesystem::
 
 std::expected<OpenJournal, StoreError> open_journal(const std::filesystem::path& folder,
                                                     uint64_t snapshot_generation,
-                                                    OlderJournal older, StoreEnv env,
-                                                    const RecordForms& forms) {
+                                                    OlderJournal older, StoreEnv env) {
   FileSystem& fs = *env.fs;
   const std::filesystem::path path = folder / kJournalName;
   auto fresh = [&](uint64_t generation) -> std::expected<OpenJournal, StoreError> {
@@ -328,7 +235,7 @@ std::expected<OpenJournal, StoreError> open_journal(const std::filesystem::path&
   if (is_ascii_blank(text)) return fresh(snapshot_generation);
 
   uint64_t generation = snapshot_generation;
-  const auto header = read_journal_header(text.substr(0, text.find('\n')));
+  const auto header = journal_header_generation(text.substr(0, text.find('\n')));
   if (!header) {
     base::log_warn(kJournalTarget,
                    "journal has no valid header; replaying its lines against the snapshot");
@@ -367,7 +274,7 @@ std::expected<OpenJournal, StoreError> open_journal(const std::filesystem::path&
     const size_t last_line_feed = text.rfind('\n');
     const size_t k = last_line_feed == std::string::npos ? 0 : last_line_feed + 1;
     const std::string_view last_line = std::string_view(text).substr(k);
-    if (read_journal_record(last_line, forms)) {
+    if (read_journal_record(last_line)) {
       // A complete record whose line feed the crash cut off.
       auto file = open_for_append(path, fs);
       if (!file) return std::unexpected(file.error());

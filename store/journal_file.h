@@ -12,7 +12,6 @@
 #include "base/json_error.h"
 #include "store/file_system.h"
 #include "store/journal_op.h"
-#include "store/record_forms.h"
 #include "store/store_env.h"
 #include "store/store_error.h"
 
@@ -36,17 +35,15 @@ std::string journal_start_text(uint64_t generation);
 
 // The generation of a journal header, given as an object or as a two-element array, with
 // JSON white space around it; none when the text is not exactly a header.
-std::optional<uint64_t> read_journal_header(std::string_view text);
+std::optional<uint64_t> journal_header_generation(std::string_view text);
 
 // Reads one journal record line: an object with exactly one member whose name is an op's
 // stored name and whose value is its payload, with JSON white space around it.
-std::expected<JournalOp, base::JsonError> read_journal_record(std::string_view line,
-                                                              const RecordForms& forms);
+std::expected<JournalOp, base::JsonError> read_journal_record(std::string_view line);
 
 // Appends the op's record line, ending with a line feed. The op must carry no raw message
 // bytes. A writer failure is returned as Io.
-std::expected<void, StoreError> append_journal_record(std::string& out, const JournalOp& op,
-                                                      const RecordForms& forms);
+std::expected<void, StoreError> append_journal_record(std::string& out, const JournalOp& op);
 
 // What the journal's lines hold, in file order.
 struct ParsedJournal {
@@ -56,13 +53,12 @@ struct ParsedJournal {
 
 // Splits journal bytes into the header and the records, skipping blank lines and logging
 // a warning for each line that is not a record (a torn last line or a garbled line).
-ParsedJournal parse_journal(std::string_view bytes, const RecordForms& forms);
+ParsedJournal parse_journal(std::string_view bytes);
 
 // Like parse_journal, but hands each record to `sink` as soon as it is read. `on_header`
 // runs before any record when line 1 is a header; when it returns false, no record is
 // read at all.
-void scan_journal(std::string_view bytes, const RecordForms& forms,
-                  const std::function<bool(uint64_t)>& on_header,
+void scan_journal(std::string_view bytes, const std::function<bool(uint64_t)>& on_header,
                   const std::function<void(JournalOp&&)>& sink);
 
 // Replaces the journal by one that holds only the start text of `generation` (a
@@ -87,8 +83,7 @@ struct OpenJournal {
 // incomplete. Returns it open for appending, with its generation.
 std::expected<OpenJournal, StoreError> open_journal(const std::filesystem::path& folder,
                                                     uint64_t snapshot_generation,
-                                                    OlderJournal older, StoreEnv env,
-                                                    const RecordForms& forms);
+                                                    OlderJournal older, StoreEnv env = {});
 
 // Moves the journal aside under "journal.jsonl.set-aside-<generation>-<nanoseconds>",
 // a name the store never deletes, and returns that name.

@@ -9,7 +9,8 @@
 #include "base/clock.h"
 #include "base/log.h"
 #include "store/scratch_folder.h"
-#include "store/test_record_forms.h"
+#include "store/store_test_data.h"
+#include "store/stored_mailbox.h"
 
 namespace qm::store {
 namespace {
@@ -17,13 +18,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
-const RecordForms& forms() { return testing::test_record_forms(); }
-
 using testing::mail_item;
 
 std::string record_line(const JournalOp& op) {
   std::string out;
-  EXPECT_TRUE(append_journal_record(out, op, forms()));
+  EXPECT_TRUE(append_journal_record(out, op));
   return out;
 }
 
@@ -54,7 +53,7 @@ TEST(JournalHeader, ReadsObjectsAndPairs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(read_journal_header(c.text), c.generation);
+    EXPECT_EQ(journal_header_generation(c.text), c.generation);
   }
 }
 
@@ -80,21 +79,21 @@ TEST(JournalRecord, ReadsExactlyOneKnownMember) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    auto op = read_journal_record(c.line, forms());
+    auto op = read_journal_record(c.line);
     EXPECT_EQ(op.has_value(), c.reads);
   }
-  auto op = read_journal_record("{\"RemoveMail\":17}", forms());
+  auto op = read_journal_record("{\"RemoveMail\":17}");
   ASSERT_TRUE(op && std::holds_alternative<RemoveMail>(*op));
   EXPECT_EQ(std::get<RemoveMail>(*op).id, 17u);
 }
 
 TEST(JournalRecord, FaultTextsNameTheProblem) {
-  EXPECT_EQ(read_journal_record("{\"Drop\":1}", forms()).error().text(),
+  EXPECT_EQ(read_journal_record("{\"Drop\":1}").error().text(),
             "unknown variant `Drop`, expected one of `PutMail`, `RemoveMail`, `PutFolder`, "
             "`RemoveFolder`, `Replace` at line 1 column 7");
-  EXPECT_EQ(read_journal_record("{\"RemoveMail\":17} x", forms()).error().message,
+  EXPECT_EQ(read_journal_record("{\"RemoveMail\":17} x").error().message,
             "trailing characters");
-  EXPECT_EQ(read_journal_record("{\"RemoveMail\":-2}", forms()).error().message,
+  EXPECT_EQ(read_journal_record("{\"RemoveMail\":-2}").error().message,
             "invalid value: integer `-2`, expected u64");
 }
 
@@ -113,7 +112,7 @@ TEST(JournalRecord, EveryOpRoundTrips) {
     EXPECT_THAT(line, StartsWith("{\"" + std::string(journal_op_name(op)) + "\":"));
     ASSERT_EQ(line.back(), '\n');
     EXPECT_EQ(line.find('\n'), line.size() - 1);
-    auto back = read_journal_record(line, forms());
+    auto back = read_journal_record(line);
     ASSERT_TRUE(back) << back.error().text();
     EXPECT_TRUE(*back == op);
   }
@@ -128,7 +127,7 @@ TEST(ParseJournal, SkipsGarbledLinesAndReplaysTheRest) {
   text += "\r\n   \n";  // blank lines count but say nothing
   text += "{\"RemoveMa";
   base::LogCapture log;
-  const ParsedJournal parsed = parse_journal(text, forms());
+  const ParsedJournal parsed = parse_journal(text);
   EXPECT_EQ(parsed.header, 2u);
   std::vector<uint64_t> ids;
   for (const JournalOp& op : parsed.ops) ids.push_back(std::get<RemoveMail>(op).id);
@@ -144,7 +143,7 @@ TEST(ParseJournal, SkipsGarbledLinesAndReplaysTheRest) {
 TEST(ParseJournal, AJournalWithoutHeaderIsReplayedWhole) {
   const std::string text = record_line(RemoveMail{1}) + "{\"RemoveMail\":2}";
   base::LogCapture log;
-  const ParsedJournal parsed = parse_journal(text, forms());
+  const ParsedJournal parsed = parse_journal(text);
   EXPECT_EQ(parsed.header, std::nullopt);
   EXPECT_EQ(parsed.ops.size(), 2u);  // a complete last line without its line feed counts
   EXPECT_TRUE(log.events().empty());
@@ -229,7 +228,7 @@ TEST(OpenJournal, RepairsWhatACrashLeft) {
     ScratchFolder dir;
     if (c.before) put_file(dir / "journal.jsonl", *c.before);
     base::LogCapture log;
-    auto opened = open_journal(dir.path(), c.snapshot, OlderJournal::Discard, {}, forms());
+    auto opened = open_journal(dir.path(), c.snapshot, OlderJournal::Discard, {});
     ASSERT_TRUE(opened) << fmt_store_error(opened.error());
     EXPECT_EQ(opened->generation, c.generation);
     EXPECT_EQ(file_text(dir / "journal.jsonl"), c.after);
@@ -254,7 +253,7 @@ TEST(OpenJournal, SetsAnOlderJournalAsideWhenAsked) {
   base::FixedClock clock(base::DateTime{1700000000, 0});
   base::LogCapture log;
   auto opened = open_journal(dir.path(), 7, OlderJournal::SetAside,
-                             StoreEnv{&default_file_system(), &clock}, forms());
+                             StoreEnv{&default_file_system(), &clock});
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened->generation, 7u);
   EXPECT_EQ(file_text(dir / "journal.jsonl"), journal_start_text(7));

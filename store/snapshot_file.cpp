@@ -7,71 +7,27 @@
 #include <charconv>
 #include <utility>
 
-#include "base/json_writer.h"
 #include "store/durable_file.h"
-#include "store/json_numbers.h"
+#include "base/record.h"
+#include "store/stored_envelopes.h"
+#include "store/stored_io.h"
+#include "store/stored_mailbox.h"
 
 namespace qm::store {
 
 namespace {
 
-// What marks a snapshot file, as opposed to a bare data set.
-constexpr std::string_view kHeaderFormStart = "{\"quillmere_snapshot\"";
 constexpr size_t kPeekBytes = 64;
 
-bool is_header_form(std::string_view text) { return text.starts_with(kHeaderFormStart); }
+bool is_header_form(std::string_view text) { return text.starts_with(kSnapshotEnvelopeStart); }
 
-StoreError snapshot_corrupt(const base::JsonReader& in) {
-  return corrupt_error("snapshot: " + in.error().text());
+StoreError snapshot_corrupt(const base::JsonError& error) {
+  return corrupt_error("snapshot: " + error.text());
 }
 
 StoreError sink_error(const base::JsonWriteError& error) {
   if (error.error_number != 0) return store_os_error(error.error_number);
   return store_io_error(io_error(IoKind::InvalidData, error.message));
-}
-
-// Reads the snapshot file's object: its three fields in any order, each once.
-bool read_snapshot_fields(base::JsonReader& in, const RecordForms& forms, uint64_t& format,
-                          Snapshot& out) {
-  if (in.peek() != '{') return in.fail_next(base::json_fault::kExpectedValue);
-  if (!in.enter()) return false;
-  bool first = true;
-  bool more = false;
-  bool has_format = false;
-  bool has_generation = false;
-  bool has_mailbox = false;
-  std::string_view key;
-  while (in.next_key(first, more, key) && more) {
-    bool* seen = nullptr;
-    if (key == "quillmere_snapshot") {
-      seen = &has_format;
-    } else if (key == "generation") {
-      seen = &has_generation;
-    } else if (key == "mailbox") {
-      seen = &has_mailbox;
-    } else {
-      return in.fail(fmt::format("unknown field `{}`, expected one of `quillmere_snapshot`, "
-                                 "`generation`, `mailbox`",
-                                 key));
-    }
-    if (*seen) return in.fail(fmt::format("duplicate field `{}`", key));
-    *seen = true;
-    if (!in.read_colon()) return false;
-    if (seen == &has_format) {
-      if (!read_unsigned(in, UINT32_MAX, "u32", format)) return false;
-    } else if (seen == &has_generation) {
-      if (!read_unsigned(in, UINT64_MAX, "u64", out.generation)) return false;
-    } else if (!forms.read_mailbox(in, out.mailbox)) {
-      return false;
-    }
-  }
-  if (in.failed()) return false;
-  in.leave();
-  if (!in.end_object()) return false;
-  if (!has_format) return in.fail("missing field `quillmere_snapshot`");
-  if (!has_generation) return in.fail("missing field `generation`");
-  if (!has_mailbox) return in.fail("missing field `mailbox`");
-  return true;
 }
 
 // The top-level `generation` of a snapshot file, reading past every other member.
@@ -87,7 +43,7 @@ std::optional<uint64_t> scan_generation(std::string_view text) {
     if (!in.read_colon()) return std::nullopt;
     if (wanted) {
       uint64_t value = 0;
-      if (!read_unsigned(in, UINT64_MAX, "u64", value)) return std::nullopt;
+      if (!base::read_stored(in, value)) return std::nullopt;
       generation = value;
     } else if (!in.skip_value()) {
       return std::nullopt;
@@ -101,15 +57,14 @@ std::optional<uint64_t> scan_generation(std::string_view text) {
 std::expected<void, StoreError> write_snapshot(const std::filesystem::path& folder,
                                                uint64_t generation,
                                                const model::Mailbox& mailbox, FileSystem& fs,
-                                               const RecordForms& forms, uint64_t cap) {
+                                               uint64_t cap) {
   auto file = AtomicFileWriter::create(folder / kSnapshotName, fs);
   if (!file) return std::unexpected(file.error());
   {
     base::JsonFileSink sink(file->fd());
     sink.write(kSnapshotPrefix);
     sink.write(fmt::format("{},\"mailbox\":", generation));
-    base::JsonWriter writer(sink);
-    if (auto written = forms.write_mailbox(writer, mailbox); !written) {
+    if (auto written = write_mailbox_to_file(mailbox, sink); !written) {
       return std::unexpected(sink_error(written.error()));
     }
     sink.write("}");
@@ -128,28 +83,28 @@ std::expected<void, StoreError> write_snapshot(const std::filesystem::path& fold
 }
 
 std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& folder,
-                                                  FileSystem& fs, const RecordForms& forms,
-                                                  uint64_t cap) {
+                                                  FileSystem& fs, uint64_t cap) {
   auto read = read_capped(folder / kSnapshotName, cap, fs);
   if (!read) return std::unexpected(read.error());
   Snapshot snapshot;
   if (!read->has_value()) return snapshot;
   const std::string& text = **read;
-  base::JsonReader in(text);
   if (is_header_form(text)) {
-    uint64_t format = 0;
-    if (!read_snapshot_fields(in, forms, format, snapshot) || !in.finish()) {
-      return std::unexpected(snapshot_corrupt(in));
+    SnapshotFile file;
+    auto parsed =
+        read_json_text(text, [&](base::JsonReader& in) { return read_snapshot_file(in, file); });
+    if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
+    if (file.quillmere_snapshot != 1) {
+      return std::unexpected(
+          corrupt_error(fmt::format("unknown snapshot format {}", file.quillmere_snapshot)));
     }
-    if (format != 1) {
-      return std::unexpected(corrupt_error(fmt::format("unknown snapshot format {}", format)));
-    }
+    snapshot.generation = file.generation;
+    snapshot.mailbox = std::move(file.mailbox);
     return snapshot;
   }
-  if (!forms.read_mailbox(in, snapshot.mailbox) || !in.finish()) {
-    return std::unexpected(snapshot_corrupt(in));
-  }
-  snapshot.generation = 0;
+  auto parsed = read_json_text(
+      text, [&](base::JsonReader& in) { return read_mailbox(in, snapshot.mailbox); });
+  if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
   return snapshot;
 }
 

@@ -7,7 +7,6 @@
 
 #include "model/mailbox.h"
 #include "store/file_system.h"
-#include "store/record_forms.h"
 #include "store/store_error.h"
 
 namespace qm::store {
@@ -26,8 +25,8 @@ inline constexpr std::string_view kSnapshotPrefix = "{\"quillmere_snapshot\":1,\
 // `cap` is not written: Io (invalid input), and the old snapshot stays.
 std::expected<void, StoreError> write_snapshot(const std::filesystem::path& folder,
                                                uint64_t generation,
-                                               const model::Mailbox& mailbox, FileSystem& fs,
-                                               const RecordForms& forms,
+                                               const model::Mailbox& mailbox,
+                                               FileSystem& fs = default_file_system(),
                                                uint64_t cap = kSnapshotCap);
 
 struct Snapshot {
@@ -39,13 +38,13 @@ struct Snapshot {
 // begins with `{"quillmere_snapshot"` as a snapshot file; any other as a bare data set of
 // generation 0. Corrupt when it does not read, names another format, or is too large.
 std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& folder,
-                                                  FileSystem& fs, const RecordForms& forms,
+                                                  FileSystem& fs = default_file_system(),
                                                   uint64_t cap = kSnapshotCap);
 
 // The generation from the first 64 bytes of mailbox.json when they begin with the exact
 // prefix; 0 in every other case, including a missing file. Io when it cannot be read.
-std::expected<uint64_t, StoreError> peek_snapshot_generation(const std::filesystem::path& folder,
-                                                             FileSystem& fs);
+std::expected<uint64_t, StoreError> peek_snapshot_generation(
+    const std::filesystem::path& folder, FileSystem& fs = default_file_system());
 
 // The snapshot's generation as the open needs it. `scanned` tells that the file is a
 // snapshot file whose first bytes are not in the exact form, so its generation was found
@@ -55,6 +54,7 @@ struct SnapshotGeneration {
   bool scanned = false;
 };
 std::expected<SnapshotGeneration, StoreError> snapshot_generation_for_open(
-    const std::filesystem::path& folder, FileSystem& fs, uint64_t cap = kSnapshotCap);
+    const std::filesystem::path& folder, FileSystem& fs = default_file_system(),
+    uint64_t cap = kSnapshotCap);
 
 }  // namespace qm::store

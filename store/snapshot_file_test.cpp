@@ -8,14 +8,13 @@
 
 #include "store/fault_file_system.h"
 #include "store/scratch_folder.h"
-#include "store/test_record_forms.h"
+#include "store/store_test_data.h"
+#include "store/stored_mailbox.h"
 
 namespace qm::store {
 namespace {
 
 using ::testing::ElementsAre;
-
-const RecordForms& forms() { return testing::test_record_forms(); }
 
 model::Mailbox sample_mailbox() {
   model::Mailbox mailbox;
@@ -35,22 +34,21 @@ model::Mailbox sample_mailbox() {
 
 std::string stored_form(const model::Mailbox& mailbox) {
   std::string out;
-  base::JsonWriter writer(out);
-  EXPECT_TRUE(forms().write_mailbox(writer, mailbox));
+  EXPECT_TRUE(write_mailbox_to_vec(mailbox, out));
   return out;
 }
 
 TEST(Snapshot, IsTheHeaderTheDataSetAndABrace) {
   ScratchFolder dir;
   const model::Mailbox mailbox = sample_mailbox();
-  ASSERT_TRUE(write_snapshot(dir.path(), 12, mailbox, default_file_system(), forms()));
+  ASSERT_TRUE(write_snapshot(dir.path(), 12, mailbox, default_file_system()));
   const std::string expected =
       "{\"quillmere_snapshot\":1,\"generation\":12,\"mailbox\":" + stored_form(mailbox) + "}";
   EXPECT_EQ(file_text(dir / "mailbox.json"), expected);
   EXPECT_EQ(expected.substr(expected.size() - 2), "}}");
   EXPECT_THAT(folder_names(dir.path()), ElementsAre("mailbox.json"));
 
-  auto read = read_snapshot(dir.path(), default_file_system(), forms());
+  auto read = read_snapshot(dir.path(), default_file_system());
   ASSERT_TRUE(read) << fmt_store_error(read.error());
   EXPECT_EQ(read->generation, 12u);
   EXPECT_EQ(read->mailbox, mailbox);
@@ -77,9 +75,9 @@ TEST(Snapshot, ReadsEachFormAndRefusesWhatIsNotASnapshot) {
        "corrupt store: snapshot: trailing characters at line 1 column "},
       {"missing generation", "{\"quillmere_snapshot\":1,\"mailbox\":" + data + "}",
        std::nullopt, "corrupt store: snapshot: missing field `generation`"},
-      {"unknown field",
-       "{\"quillmere_snapshot\":1,\"generation\":7,\"mailbox\":" + data + ",\"x\":1}",
-       std::nullopt, "corrupt store: snapshot: unknown field `x`"},
+      {"unknown field skipped",
+       "{\"quillmere_snapshot\":1,\"generation\":7,\"mailbox\":" + data + ",\"x\":1}", 7,
+       ""},
       {"cut short", "{\"quillmere_snapshot\":1,\"generation\":7,\"mailbox\":{", std::nullopt,
        "corrupt store: snapshot: EOF while parsing"},
       {"not JSON", "hello", std::nullopt, "corrupt store: snapshot: "},
@@ -88,7 +86,7 @@ TEST(Snapshot, ReadsEachFormAndRefusesWhatIsNotASnapshot) {
     SCOPED_TRACE(c.what);
     ScratchFolder dir;
     put_file(dir / "mailbox.json", c.text);
-    auto read = read_snapshot(dir.path(), default_file_system(), forms());
+    auto read = read_snapshot(dir.path(), default_file_system());
     if (c.generation) {
       ASSERT_TRUE(read) << fmt_store_error(read.error());
       EXPECT_EQ(read->generation, *c.generation);
@@ -103,7 +101,7 @@ TEST(Snapshot, ReadsEachFormAndRefusesWhatIsNotASnapshot) {
 
 TEST(Snapshot, AMissingFileIsAnEmptyDataSetOfGenerationZero) {
   ScratchFolder dir;
-  auto read = read_snapshot(dir.path(), default_file_system(), forms());
+  auto read = read_snapshot(dir.path(), default_file_system());
   ASSERT_TRUE(read);
   EXPECT_EQ(read->generation, 0u);
   EXPECT_EQ(read->mailbox, model::Mailbox{});
@@ -112,14 +110,14 @@ TEST(Snapshot, AMissingFileIsAnEmptyDataSetOfGenerationZero) {
 
 TEST(Snapshot, TheReadCapIsChecked) {
   ScratchFolder dir;
-  ASSERT_TRUE(write_snapshot(dir.path(), 1, sample_mailbox(), default_file_system(), forms()));
+  ASSERT_TRUE(write_snapshot(dir.path(), 1, sample_mailbox(), default_file_system()));
   const uint64_t size = std::filesystem::file_size(dir / "mailbox.json");
-  auto read = read_snapshot(dir.path(), default_file_system(), forms(), size - 1);
+  auto read = read_snapshot(dir.path(), default_file_system(), size - 1);
   ASSERT_FALSE(read);
   EXPECT_EQ(fmt_store_error(read.error()),
             fmt::format("corrupt store: {} is too large ({} bytes)",
                         (dir / "mailbox.json").native(), size));
-  EXPECT_TRUE(read_snapshot(dir.path(), default_file_system(), forms(), size));
+  EXPECT_TRUE(read_snapshot(dir.path(), default_file_system(), size));
 }
 
 // A snapshot that would pass the cap is not written, so that the journal, which still
@@ -128,7 +126,7 @@ TEST(Snapshot, AWriteBeyondTheCapKeepsTheOldSnapshot) {
   ScratchFolder dir;
   put_file(dir / "mailbox.json", "old");
   auto written =
-      write_snapshot(dir.path(), 3, sample_mailbox(), default_file_system(), forms(), 50);
+      write_snapshot(dir.path(), 3, sample_mailbox(), default_file_system(), 50);
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().io.kind, IoKind::InvalidInput);
   EXPECT_THAT(fmt_store_error(written.error()),
@@ -144,7 +142,7 @@ TEST(Snapshot, AFailedWriteKeepsTheOldSnapshot) {
     put_file(dir / "mailbox.json", "old");
     FaultFileSystem fs;
     fs.add_fault({.op = op, .name_part = ".mailbox.json.tmp-", .error = EIO});
-    auto written = write_snapshot(dir.path(), 3, sample_mailbox(), fs, forms());
+    auto written = write_snapshot(dir.path(), 3, sample_mailbox(), fs);
     ASSERT_FALSE(written);
     EXPECT_EQ(fmt_store_error(written.error()), "i/o: Input/output error (os error 5)");
     EXPECT_EQ(file_text(dir / "mailbox.json"), "old");

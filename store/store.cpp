@@ -41,17 +41,15 @@ uint64_t saturating_add(uint64_t a, uint64_t b) {
 }  // namespace
 
 Store::Store(StoreLock lock, std::filesystem::path folder, FileHandle journal,
-             uint64_t generation, StoreEnv env, const RecordForms& forms)
+             uint64_t generation, StoreEnv env)
     : lock_(std::move(lock)),
       folder_(std::move(folder)),
       journal_(std::move(journal)),
       generation_(generation),
       journal_cap_(kJournalCap),
-      env_(env),
-      forms_(&forms) {}
+      env_(env) {}
 
-std::expected<Store, StoreError> Store::open(const std::filesystem::path& folder, StoreEnv env,
-                                             const RecordForms& forms) {
+std::expected<Store, StoreError> Store::open(const std::filesystem::path& folder, StoreEnv env) {
   FileSystem& fs = *env.fs;
   if (auto made = create_folders(folder, fs); !made) return std::unexpected(made.error());
   auto lock = acquire_lock(folder, env);
@@ -67,15 +65,15 @@ std::expected<Store, StoreError> Store::open(const std::filesystem::path& folder
   // careless open could keep while the load ignores it; an older journal is then kept
   // under another name rather than deleted.
   const OlderJournal older = snapshot->scanned ? OlderJournal::SetAside : OlderJournal::Discard;
-  auto journal = open_journal(folder, snapshot->generation, older, env, forms);
+  auto journal = open_journal(folder, snapshot->generation, older, env);
   if (!journal) return std::unexpected(journal.error());
   const uint64_t generation = std::max(snapshot->generation, journal->generation);
-  return Store(std::move(*lock), folder, std::move(journal->file), generation, env, forms);
+  return Store(std::move(*lock), folder, std::move(journal->file), generation, env);
 }
 
 std::expected<model::Mailbox, StoreError> Store::load() {
   FileSystem& fs = *env_.fs;
-  auto snapshot = read_snapshot(folder_, fs, *forms_);
+  auto snapshot = read_snapshot(folder_, fs);
   if (!snapshot) return std::unexpected(snapshot.error());
   auto journal = read_capped(folder_ / kJournalName, kJournalCap, fs);
   if (!journal) return std::unexpected(journal.error());
@@ -84,7 +82,7 @@ std::expected<model::Mailbox, StoreError> Store::load() {
 
   bool ignored = false;
   scan_journal(
-      **journal, *forms_,
+      **journal,
       [&](uint64_t header) {
         if (header >= snapshot->generation) return true;
         base::log_warn(kStoreTarget, "journal predates the snapshot; ignoring it");
@@ -142,15 +140,15 @@ std::expected<void, StoreError> Store::commit(std::span<const JournalOp> ops) {
       PutMail stored{put->item};
       stored.item.blob = std::move(*key);
       stored.item.raw.reset();
-      appended = append_journal_record(buffer, stored, *forms_);
+      appended = append_journal_record(buffer, stored);
     } else if (replace && has_raw_messages(replace->mailbox)) {
       Replace stored{replace->mailbox};
       if (auto moved = put_batch_blobs(folder_, stored.mailbox, fs); !moved) {
         return std::unexpected(moved.error());
       }
-      appended = append_journal_record(buffer, stored, *forms_);
+      appended = append_journal_record(buffer, stored);
     } else {
-      appended = append_journal_record(buffer, op, *forms_);
+      appended = append_journal_record(buffer, op);
     }
     if (!appended) return appended;
   }
@@ -187,7 +185,7 @@ std::expected<void, StoreError> Store::checkpoint(const model::Mailbox& mailbox)
   model::Mailbox stored = mailbox;
   if (auto moved = put_batch_blobs(folder_, stored, fs); !moved) return moved;
   const uint64_t next = saturating_add(generation_, 1);
-  if (auto written = write_snapshot(folder_, next, stored, fs, *forms_); !written) {
+  if (auto written = write_snapshot(folder_, next, stored, fs); !written) {
     return written;
   }
   generation_ = next;

@@ -13,7 +13,6 @@
 #include "store/file_system.h"
 #include "store/journal_op.h"
 #include "store/lock_file.h"
-#include "store/record_forms.h"
 #include "store/store_env.h"
 #include "store/store_error.h"
 
@@ -25,14 +24,13 @@ namespace qm::store {
 // at any later moment; a crash in the middle of one leaves the state before it.
 //
 // Not thread-safe: one thread (the one owning the engine's session) calls it. Dropping it
-// closes the journal and releases the lock. The environment and the forms must outlive it.
+// closes the journal and releases the lock. The environment must outlive it.
 class Store {
  public:
   // Creates the folder, takes the lock, creates `blobs`, deletes leftovers of interrupted
   // writes, and checks and repairs the journal. On failure the lock is released.
   static std::expected<Store, StoreError> open(const std::filesystem::path& folder,
-                                               StoreEnv env = {},
-                                               const RecordForms& forms = stored_record_forms());
+                                               StoreEnv env = {});
 
   Store(Store&&) noexcept = default;
   Store& operator=(Store&&) = delete;
@@ -72,7 +70,7 @@ class Store {
 
  private:
   Store(StoreLock lock, std::filesystem::path folder, FileHandle journal, uint64_t generation,
-        StoreEnv env, const RecordForms& forms);
+        StoreEnv env);
 
   // Replaces the open journal by a fresh one of the current generation.
   std::expected<void, StoreError> restart_journal();
@@ -92,7 +90,6 @@ class Store {
   // remains, so the next commit cuts them off first.
   std::optional<uint64_t> pending_cut_;
   StoreEnv env_;
-  const RecordForms* forms_;
 };
 
 }  // namespace qm::store

@@ -15,7 +15,8 @@
 #include "store/journal_file.h"
 #include "store/scratch_folder.h"
 #include "store/snapshot_file.h"
-#include "store/test_record_forms.h"
+#include "store/store_test_data.h"
+#include "store/stored_mailbox.h"
 
 namespace qm::store {
 namespace {
@@ -26,19 +27,13 @@ using ::testing::StartsWith;
 
 constexpr int64_t kNow = 1'700'000'000;
 
+using testing::folder;
 using testing::mail_item;
 
 model::MailItem mail_with_raw(model::ItemId id, std::string raw) {
   model::MailItem item = mail_item(id);
   item.raw = std::move(raw);
   return item;
-}
-
-model::Folder folder(model::FolderId id, std::string name) {
-  model::Folder f;
-  f.id = id;
-  f.name = std::move(name);
-  return f;
 }
 
 std::string blob_key_of(std::string_view bytes) {
@@ -51,7 +46,7 @@ class StoreTest : public ::testing::Test {
 
   StoreEnv env() { return {&fs_, &clock_}; }
   std::expected<Store, StoreError> open() {
-    return Store::open(dir_.path(), env(), testing::test_record_forms());
+    return Store::open(dir_.path(), env());
   }
   // Opens, loads and drops a second store on the folder: what a restart would see.
   model::Mailbox reload() {
@@ -64,7 +59,7 @@ class StoreTest : public ::testing::Test {
   std::string journal() const { return file_text(dir_ / "journal.jsonl"); }
   std::string record(const JournalOp& op) const {
     std::string out;
-    EXPECT_TRUE(append_journal_record(out, op, testing::test_record_forms()));
+    EXPECT_TRUE(append_journal_record(out, op));
     return out;
   }
 
@@ -76,7 +71,7 @@ class StoreTest : public ::testing::Test {
 TEST_F(StoreTest, OpeningANewFolderMakesItsFiles) {
   ScratchFolder root;
   const auto folder = root / "profiles/new";
-  auto store = Store::open(folder, env(), testing::test_record_forms());
+  auto store = Store::open(folder, env());
   ASSERT_TRUE(store) << fmt_store_error(store.error());
   EXPECT_THAT(folder_names(folder), ElementsAre("blobs", "journal.jsonl", "lock"));
   EXPECT_EQ(file_text(folder / "journal.jsonl"), journal_start_text(0));
@@ -154,14 +149,14 @@ TEST_F(StoreTest, ACommitIsOneWriteAndOneFlush) {
 TEST_F(StoreTest, RawBytesGoToABlobAndNeverToTheJournal) {
   auto store = open();
   ASSERT_TRUE(store);
-  const std::string raw = "From: a@example.com\r\nSubject: hi\r\n\r\nbody\r\n";
+  const std::string raw = "From: a@example.com\r\nSubject: hi\r\n\r\nraw-marker\r\n";
   const std::string key = blob_key_of(raw);
   const JournalOp batch[] = {PutMail{mail_with_raw(5, raw)}};
   ASSERT_TRUE(store->commit(batch));
   model::MailItem stored = mail_item(5);
   stored.blob = key;
   EXPECT_EQ(journal(), journal_start_text(0) + record(PutMail{stored}) + "\n");
-  EXPECT_EQ(journal().find("body"), std::string::npos);
+  EXPECT_EQ(journal().find("raw-marker"), std::string::npos);
   EXPECT_EQ(*store->read_blob(key), raw);
 
   // Committing the item again (still holding its raw bytes) finds the blob.
@@ -305,7 +300,7 @@ TEST_F(StoreTest, AFailedAppendIsRolledBack) {
     ScratchFolder dir;
     FaultFileSystem fs;
     {
-      auto store = Store::open(dir.path(), {&fs, &clock_}, testing::test_record_forms());
+      auto store = Store::open(dir.path(), {&fs, &clock_});
       ASSERT_TRUE(store);
       const JournalOp kept[] = {PutMail{mail_item(1)}};
       ASSERT_TRUE(store->commit(kept));
@@ -320,7 +315,7 @@ TEST_F(StoreTest, AFailedAppendIsRolledBack) {
       const JournalOp later[] = {PutMail{mail_item(4)}};
       ASSERT_TRUE(store->commit(later));
     }
-    auto store = Store::open(dir.path(), {&fs, &clock_}, testing::test_record_forms());
+    auto store = Store::open(dir.path(), {&fs, &clock_});
     ASSERT_TRUE(store);
     auto loaded = store->load();
     ASSERT_TRUE(loaded);
@@ -372,7 +367,7 @@ TEST_F(StoreTest, AFailedCheckpointChangesNothing) {
     SCOPED_TRACE(c.what);
     ScratchFolder dir;
     FaultFileSystem fs;
-    auto store = Store::open(dir.path(), {&fs, &clock_}, testing::test_record_forms());
+    auto store = Store::open(dir.path(), {&fs, &clock_});
     ASSERT_TRUE(store);
     model::Mailbox first;
     first.mail.put(mail_item(1));
@@ -404,8 +399,7 @@ TEST_F(StoreTest, AJournalOlderThanASpacedSnapshotIsSetAsideAtOpen) {
   snapshot.mail.put(mail_item(1));
   snapshot.next_id = 1;
   std::string data;
-  base::JsonWriter writer(data);
-  ASSERT_TRUE(testing::test_record_forms().write_mailbox(writer, snapshot));
+  ASSERT_TRUE(write_mailbox_to_vec(snapshot, data));
   put_file(dir_ / "mailbox.json",
            "{\"quillmere_snapshot\":1, \"generation\":7,\"mailbox\":" + data + "}");
   const std::string old_journal = journal_header_line(6) + record(PutMail{mail_item(99)});
@@ -445,8 +439,7 @@ TEST_F(StoreTest, AJournalIgnoredByTheLoadReceivesNoCommits) {
   model::Mailbox snapshot;
   snapshot.mail.put(mail_item(1));
   snapshot.next_id = 1;
-  ASSERT_TRUE(write_snapshot(dir_.path(), 3, snapshot, default_file_system(),
-                             testing::test_record_forms()));
+  ASSERT_TRUE(write_snapshot(dir_.path(), 3, snapshot, default_file_system()));
   base::LogCapture log;
   auto loaded = store->load();
   ASSERT_TRUE(loaded);
@@ -470,7 +463,10 @@ TEST_F(StoreTest, AJournalIgnoredByTheLoadReceivesNoCommits) {
 }
 
 TEST_F(StoreTest, LoadFailsOnACorruptSnapshot) {
-  put_file(dir_ / "mailbox.json", "{\"quillmere_snapshot\":2,\"generation\":1,\"mailbox\":{}}");
+  std::string data;
+  ASSERT_TRUE(write_mailbox_to_vec(model::Mailbox{}, data));
+  put_file(dir_ / "mailbox.json",
+           "{\"quillmere_snapshot\":2,\"generation\":1,\"mailbox\":" + data + "}");
   auto store = open();
   ASSERT_TRUE(store);
   auto loaded = store->load();

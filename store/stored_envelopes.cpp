@@ -1,8 +1,8 @@
 #include "store/stored_envelopes.h"
 
-#include <array>
 #include <string>
 
+#include "store/journal_op.h"
 #include "store/stored_mailbox.h"
 
 namespace qm::base {
@@ -39,18 +39,13 @@ namespace {
 
 using namespace base::json_fault;
 
-constexpr std::array<std::string_view, 5> kOpNames = {"PutMail", "RemoveMail", "PutFolder",
-                                                      "RemoveFolder", "Replace"};
-
 // The name at the reader's quotation mark, matched exactly.
 bool read_op_name(base::JsonReader& in, JournalOpKind& out) {
   std::string_view text;
   if (!in.read_string(text)) return false;
-  for (size_t i = 0; i < kOpNames.size(); ++i) {
-    if (kOpNames[i] == text) {
-      out = static_cast<JournalOpKind>(i);
-      return true;
-    }
+  if (const auto index = parse_journal_op_name(text)) {
+    out = static_cast<JournalOpKind>(*index);
+    return true;
   }
   return in.fail(
       "unknown variant `" + std::string(text) +

@@ -102,7 +102,9 @@ struct NodeBranch {
 struct Node : std::variant<NodeLeaf, NodeBranch> {
   using variant::variant;
 };
-inline bool operator==(const NodeBranch& a, const NodeBranch& b) { return a.children == b.children; }
+inline bool operator==(const NodeBranch& a, const NodeBranch& b) {
+  return a.children == b.children;
+}
 
 // Id-keyed maps and a free JSON value.
 struct Directory {
@@ -233,15 +235,15 @@ inline const StoredType& stored_type<samples::Node>() {
 template <>
 inline const StoredType& stored_type<samples::Directory>() {
   using samples::Directory;
-  static const Record<Directory> type(
-      "Directory", {
-                       field<&Directory::people>("people"),
-                       field<&Directory::shapes>("shapes"),
-                       field<&Directory::trees>("trees").defaulted(),
-                       field<&Directory::limits>("limits").defaulted(),
-                       field<&Directory::extra>("extra").defaulted(),
-                       field<&Directory::stamp>("stamp").omit_when_none(),
-                   });
+  static const Record<Directory> type("Directory",
+                                      {
+                                          field<&Directory::people>("people"),
+                                          field<&Directory::shapes>("shapes"),
+                                          field<&Directory::trees>("trees").defaulted(),
+                                          field<&Directory::limits>("limits").defaulted(),
+                                          field<&Directory::extra>("extra").defaulted(),
+                                          field<&Directory::stamp>("stamp").omit_when_none(),
+                                      });
   return type;
 }
 
