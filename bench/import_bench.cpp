@@ -3,14 +3,12 @@
 // 100,000 varied messages (about 1 GB) and the same messages as a Maildir, kept in
 // QM_BENCH_DATA (default build/bench-data) for later runs. Run one benchmark per process
 // (--benchmark_filter) so that "peak_rss_mb" is that benchmark's own peak.
-//
-// The profile's records are written with the store's test record forms until the stored
-// record forms are wired into the store.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +24,7 @@
 #include "store/mbox_writer.h"
 #include "store/scratch_folder.h"
 #include "store/store.h"
-#include "store/test_record_forms.h"
+#include "store/store_test_data.h"
 
 namespace {
 
@@ -128,6 +126,12 @@ void ensure_data() {
   std::ofstream(dir / "complete") << "ok\n";
 }
 
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
 double peak_rss_mb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -144,16 +148,24 @@ void import_into_fresh_profile(benchmark::State& state, Import import) {
     state.PauseTiming();
     auto scratch = std::make_unique<store::ScratchFolder>();
     state.ResumeTiming();
-    auto opened =
-        store::Store::open(scratch->path() / "profile", {}, store::testing::test_record_forms());
+    auto opened = store::Store::open(scratch->path() / "profile", {});
     if (!opened) return state.SkipWithError(store::fmt_store_error(opened.error()).c_str());
     store::Store& st = *opened;
     auto mailbox = st.load();
+    const auto start = Clock::now();
     auto result = import(*mailbox, st);
     if (!result) return state.SkipWithError(store::fmt_store_error(result.error()).c_str());
+    const auto imported = Clock::now();
     if (auto done = st.commit(std::vector<store::JournalOp>{store::Replace{*mailbox}}); !done)
       return state.SkipWithError(store::fmt_store_error(done.error()).c_str());
-    if (st.journal_length().value_or(0) >= kJournalCheckpointBytes) (void)st.checkpoint(*mailbox);
+    const auto committed = Clock::now();
+    const uint64_t journal = st.journal_length().value_or(0);
+    if (journal >= kJournalCheckpointBytes) (void)st.checkpoint(*mailbox);
+    state.counters["journal_mb"] = static_cast<double>(journal) / 1048576.0;
+    const auto checkpointed = Clock::now();
+    state.counters["import_s"] = seconds(imported - start);
+    state.counters["commit_s"] = seconds(committed - imported);
+    state.counters["checkpoint_s"] = seconds(checkpointed - committed);
     state.counters["messages"] = static_cast<double>(result->ids.size());
     state.counters["skipped"] = static_cast<double>(result->notes.skipped.size());
     state.PauseTiming();
@@ -194,8 +206,7 @@ void BM_MboxExport(benchmark::State& state) {
   ensure_data();
   base::LogCapture quiet;
   store::ScratchFolder scratch;
-  auto opened =
-      store::Store::open(scratch.path() / "profile", {}, store::testing::test_record_forms());
+  auto opened = store::Store::open(scratch.path() / "profile", {});
   model::Mailbox mailbox = *opened->load();
   auto result =
       store::import_mbox(mailbox, data_dir() / "in.mbox", kFolder, store::kImportByteCap, &*opened);

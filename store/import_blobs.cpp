@@ -5,11 +5,44 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 #include "base/fnv.h"
 #include "store/blob_folder.h"
 #include "store/durable_file.h"
 
 namespace qm::store {
+
+namespace {
+
+constexpr size_t kRenameThreads = 16;
+
+// Renames every temporary file to its blob name, several folders at once. Returns the
+// first failure; the files then still waiting keep their temporary names.
+template <class Pending>
+std::optional<int> rename_all(FileSystem& fs, const std::vector<Pending>& pending) {
+  std::atomic<size_t> next{0};
+  std::atomic<int> failure{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < pending.size() && failure == 0; i = next++) {
+      if (auto renamed = fs.rename(pending[i].temp, pending[i].target); !renamed) {
+        int none = 0;
+        failure.compare_exchange_strong(none, renamed.error());
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  const size_t helpers = std::min(kRenameThreads, pending.size());
+  for (size_t t = 1; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failure == 0) return std::nullopt;
+  return failure.load();
+}
+
+}  // namespace
 
 ImportBlobWriter::ImportBlobWriter(std::filesystem::path profile, FileSystem& fs)
     : profile_(std::move(profile)), fs_(&fs) {}
@@ -20,7 +53,11 @@ ImportBlobWriter::~ImportBlobWriter() {
 
 void ImportBlobWriter::discard() {
   const std::lock_guard lock(mutex_);
-  for (const Pending& p : pending_) (void)fs_->unlink(p.temp);
+  drop_pending();
+}
+
+void ImportBlobWriter::drop_pending() {
+  for (const Pending& p : pending_) (void)fs_->unlink(p.temp);  // gone already when renamed
   pending_.clear();
   pending_keys_.clear();
 }
@@ -53,8 +90,6 @@ std::expected<void, StoreError> ImportBlobWriter::write_temp(const std::filesyst
     }
     if (auto written = write_all(*fs_, file->fd(), bytes.data(), bytes.size()); !written)
       return std::unexpected(store_os_error(written.error()));
-    if (auto synced = fs_->fsync(file->fd()); !synced)
-      return std::unexpected(store_os_error(synced.error()));
     if (auto closed = file->close(); !closed)
       return std::unexpected(store_os_error(closed.error()));
     return {};
@@ -104,17 +139,26 @@ std::expected<void, StoreError> ImportBlobWriter::add(model::MailItem& item) {
 
 std::expected<void, StoreError> ImportBlobWriter::finish() {
   const std::lock_guard lock(mutex_);
-  while (!pending_.empty()) {
-    const Pending& p = pending_.back();
-    if (auto renamed = fs_->rename(p.temp, p.target); !renamed) {
-      const StoreError error = store_os_error(renamed.error());
-      for (const Pending& left : pending_) (void)fs_->unlink(left.temp);
-      pending_.clear();
-      pending_keys_.clear();
-      return std::unexpected(error);
+  if (!pending_.empty()) {
+    // One flush of the file system instead of one per message: the device's cache is
+    // flushed once, not a hundred thousand times.
+    auto folder = open_file(*fs_, profile_ / "blobs", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::optional<int> failure;
+    if (!folder) {
+      failure = folder.error();
+    } else if (auto synced = fs_->syncfs(folder->fd()); !synced) {
+      failure = synced.error();
     }
-    pending_.pop_back();
+    if (failure) {
+      drop_pending();
+      return std::unexpected(store_os_error(*failure));
+    }
   }
+  if (const std::optional<int> failure = rename_all(*fs_, pending_)) {
+    drop_pending();
+    return std::unexpected(store_os_error(*failure));
+  }
+  pending_.clear();
   pending_keys_.clear();
   for (const std::filesystem::path& folder : folders_) flush_dir(folder, *fs_);
   flush_dir(profile_ / "blobs", *fs_);

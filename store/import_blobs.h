@@ -15,15 +15,14 @@
 namespace qm::store {
 
 // Stores the raw messages of a large import in the blob folder without the two device
-// flushes per message that a blob written alone costs in a folder flush.
+// flushes per message that a blob written alone costs.
 //
-// Each new message goes to a temporary file in its blob's sub-folder and is flushed there
-// as it is read, so only its key stays in memory; several import threads flush at once,
-// which lets the file system group the work. `finish` renames them to their blob names
-// and flushes the folders: as with every blob, a name shows only a complete, flushed
-// message. Messages already stored are found and checked as `put_blob` does. Dropping an
-// unfinished writer deletes its temporary files; blobs it already renamed stay (no record
-// names them until the import is committed).
+// Each new message goes to a temporary file in its blob's sub-folder as it is read, so
+// only its key stays in memory. `finish` flushes the file system once, then renames the
+// files to their blob names and flushes the folders: as with every blob, a name shows only
+// a complete, flushed message. Messages already stored are found and checked as `put_blob` does.
+// Dropping an unfinished writer deletes its temporary files; blobs it already renamed stay (no
+// record names them until the import is committed).
 //
 // `add` may be called from several threads at once; `finish` only after every `add` has
 // returned.
@@ -49,6 +48,8 @@ class ImportBlobWriter {
   std::expected<void, StoreError> write_temp(const std::filesystem::path& target,
                                              std::string_view bytes);
   void discard();
+  // Deletes the temporary files and forgets them; the caller holds the mutex.
+  void drop_pending();
 
   std::filesystem::path profile_;
   FileSystem* fs_;

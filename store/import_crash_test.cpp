@@ -28,7 +28,7 @@
 #include "store/mbox_writer.h"
 #include "store/scratch_folder.h"
 #include "store/store.h"
-#include "store/test_record_forms.h"
+#include "store/store_test_data.h"
 
 namespace qm::store {
 namespace {
@@ -49,7 +49,7 @@ std::string mbox_file() {
 
 // The profile before the import: one message already stored.
 void make_base(const std::filesystem::path& profile) {
-  auto store = Store::open(profile, {}, testing::test_record_forms());
+  auto store = Store::open(profile, {});
   ASSERT_TRUE(store);
   model::MailItem item = testing::mail_item(1, "already there");
   item.raw = "Subject: already there\n\nold\n";
@@ -87,7 +87,7 @@ std::vector<JournalOp> import_ops(const model::Mailbox& mailbox,
   }
   base::LogCapture quiet;
   const StoreEnv env{&fs, &base::system_clock()};
-  auto store = Store::open(profile, env, testing::test_record_forms());
+  auto store = Store::open(profile, env);
   if (!store) ::_exit(3);
   auto mailbox = store->load();
   if (!mailbox) ::_exit(4);
@@ -112,7 +112,7 @@ ImportCost cost_of_one_import(const std::filesystem::path& mbox) {
   FaultFileSystem fs;
   base::LogCapture quiet;
   const StoreEnv env{&fs, &base::system_clock()};
-  auto store = Store::open(scratch / "p", env, testing::test_record_forms());
+  auto store = Store::open(scratch / "p", env);
   auto mailbox = store->load();
   auto result = import_mbox(*mailbox, mbox, kFolder, kImportByteCap, &*store, env);
   EXPECT_TRUE(result);
@@ -171,7 +171,7 @@ TEST(ImportCrashTest, AnImportIsStoredWholeOrNotAtAll) {
     later.set(base::DateTime{base::now_unix_seconds_1970_to_9999(base::system_clock()) + 7200, 0});
     base::LogCapture quiet;
     auto store =
-        Store::open(profile, {&default_file_system(), &later}, testing::test_record_forms());
+        Store::open(profile, {&default_file_system(), &later});
     ASSERT_TRUE(store) << fmt_store_error(store.error());
     auto loaded = store->load();
     ASSERT_TRUE(loaded) << fmt_store_error(loaded.error());

@@ -15,7 +15,10 @@ namespace qm::store {
 class ImportWorkers {
  public:
   ImportWorkers() {
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+    // Most of a job's time is spent waiting for the device to flush its blob, so several
+    // jobs per core keep both the cores and the device busy.
+    const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+    const size_t threads = cores == 1 ? 1 : std::min(cores * kThreadsPerCore, kMaxThreads);
     window_ = threads * kJobsPerThread;
     // On a single core the caller's thread runs every job itself.
     if (threads > 1) {
@@ -30,7 +33,7 @@ class ImportWorkers {
       stopping_ = true;
       jobs_.clear();
     }
-    changed_.notify_all();
+    has_job_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
 
@@ -40,42 +43,45 @@ class ImportWorkers {
       return;
     }
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return jobs_.size() < window_; });
+    has_room_.wait(lock, [&] { return jobs_.size() < window_; });
     jobs_.push_back(std::move(job));
     lock.unlock();
-    changed_.notify_all();
+    has_job_.notify_one();
   }
 
   void wait() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return jobs_.empty() && running_ == 0; });
+    idle_.wait(lock, [&] { return jobs_.empty() && running_ == 0; });
   }
 
  private:
-  static constexpr size_t kMaxThreads = 16;
-  static constexpr size_t kJobsPerThread = 4;
+  static constexpr size_t kThreadsPerCore = 4;
+  static constexpr size_t kMaxThreads = 64;
+  static constexpr size_t kJobsPerThread = 2;
 
   void run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      has_job_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
       if (stopping_) return;
       std::function<void()> job = std::move(jobs_.front());
       jobs_.pop_front();
       ++running_;
       lock.unlock();
-      changed_.notify_all();  // room in the window
+      has_room_.notify_one();
       job();
       job = nullptr;  // the message's bytes go now, not at the next job
       lock.lock();
       --running_;
-      changed_.notify_all();
+      if (jobs_.empty() && running_ == 0) idle_.notify_all();
     }
   }
 
   size_t window_ = 1;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable has_job_;   // for the workers
+  std::condition_variable has_room_;  // for the caller submitting
+  std::condition_variable idle_;      // for the caller waiting for the end
   std::deque<std::function<void()>> jobs_;
   size_t running_ = 0;
   bool stopping_ = false;

@@ -8,7 +8,7 @@
 #include "store/journal_op.h"
 #include "store/mbox_export.h"
 #include "store/scratch_folder.h"
-#include "store/test_record_forms.h"
+#include "store/store_test_data.h"
 
 namespace qm::store {
 namespace {
@@ -25,9 +25,7 @@ class MailImport : public ::testing::Test {
   FaultFileSystem fs;
   StoreEnv env{&fs, &clock};
 
-  std::expected<Store, StoreError> open() {
-    return Store::open(dir / "profile", env, testing::test_record_forms());
-  }
+  std::expected<Store, StoreError> open() { return Store::open(dir / "profile", env); }
   // What the engine does after an import: one batch of PutMail ops.
   void commit(Store& store, const model::Mailbox& mailbox, const std::vector<model::ItemId>& ids) {
     std::vector<JournalOp> ops;
@@ -77,7 +75,7 @@ TEST_F(MailImport, MboxIntoAStoreKeepsOnlyBlobKeysAndSurvivesARestart) {
   EXPECT_TRUE(exported->rebuilt.empty());
   const std::string out = file_text(dir / "out.mbox");
   EXPECT_NE(out.find("\n>From here\n"), std::string::npos);
-  // The test's record forms keep neither sender nor time.
+  // The messages have no From header, and the first one is dated at the epoch.
   EXPECT_TRUE(out.starts_with("From MAILER-DAEMON Thu Jan  1 00:00:00 1970\nSubject: one\n"));
 }
 
@@ -88,7 +86,7 @@ TEST_F(MailImport, AFailedBlobWriteFilesNothing) {
   ASSERT_TRUE(store);
   model::Mailbox mailbox;
   const model::Mailbox before = mailbox;
-  fs.add_fault({.op = FsOp::Fsync, .name_part = ".tmp-", .error = EIO, .times = -1});
+  fs.add_fault({.op = FsOp::Write, .name_part = ".tmp-", .error = ENOSPC, .times = -1});
   auto result = import_mbox(mailbox, dir / "in.mbox", 1, kImportByteCap, &*store, env);
   ASSERT_FALSE(result);
   EXPECT_EQ(mailbox, before);
