@@ -174,7 +174,7 @@ char* JsonWriter::separator(char* p) {
 }
 
 bool JsonWriter::open(char bracket) {
-  if (!failed_ && depth_ == kMaxDepth)
+  if (!failed_ && depth_ >= max_depth_)
     return fail("cannot write JSON nested deeper than 127 levels");
   return emit(true, 1, [&](char* o) {
     *o++ = bracket;

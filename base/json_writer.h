@@ -64,6 +64,13 @@ class JsonWriter {
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
 
+  // The value goes inside `levels` arrays or objects that the caller has already
+  // written as bytes (an envelope): the writer then opens that many fewer levels, so
+  // that the whole text stays within what a reader takes. Call before writing.
+  void set_enclosing_levels(uint32_t levels) {
+    max_depth_ = levels < kMaxDepth ? kMaxDepth - levels : 0;
+  }
+
   bool begin_object();
   bool end_object();
   bool begin_array();
@@ -115,6 +122,7 @@ class JsonWriter {
   size_t flush_at_;
   JsonStyle style_;
   uint32_t depth_ = 0;
+  uint32_t max_depth_ = kMaxDepth;
   bool after_key_ = false;
   bool failed_ = false;
   uint64_t items_[2] = {0, 0};  // per open level: whether it holds an element yet

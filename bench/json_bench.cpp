@@ -8,6 +8,8 @@
 // document as stored records, and writes both forms back.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -245,11 +247,20 @@ void BM_ReadRecords(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// The output buffer is kept and filled once before timing, as a journal buffer is
+// reused: the figures are for writing, not for the kernel handing out fresh pages.
+std::string& output_buffer() {
+  static std::string out = [] {
+    std::string s;
+    s.resize(document().size() + (1 << 20), ' ');
+    return s;
+  }();
+  return out;
+}
+
 void BM_WriteValue(benchmark::State& state) {
-  const std::string& text = document();
-  const JsonValue value = read_json(text).value();
-  std::string out;
-  out.reserve(text.size() + (1 << 20));
+  const JsonValue value = read_json(document()).value();
+  std::string& out = output_buffer();
   for (auto _ : state) {
     out.clear();
     JsonWriter w(out);
@@ -259,10 +270,8 @@ void BM_WriteValue(benchmark::State& state) {
 }
 
 void BM_WriteRecords(benchmark::State& state) {
-  const std::string& text = document();
-  const auto messages = read_stored_text<std::vector<bench::Message>>(text).value();
-  std::string out;
-  out.reserve(text.size() + (1 << 20));
+  const auto messages = read_stored_text<std::vector<bench::Message>>(document()).value();
+  std::string& out = output_buffer();
   for (auto _ : state) {
     out.clear();
     JsonWriter w(out);
@@ -271,12 +280,26 @@ void BM_WriteRecords(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
 }
 
+// The snapshot path: records through the 8192-byte file buffer (to /dev/null).
+void BM_WriteRecordsToFile(benchmark::State& state) {
+  const auto messages = read_stored_text<std::vector<bench::Message>>(document()).value();
+  const int fd = ::open("/dev/null", O_WRONLY);
+  for (auto _ : state) {
+    JsonFileSink sink(fd);
+    JsonWriter w(sink);
+    if (!write_stored(w, messages) || !sink.flush()) state.SkipWithError("write failed");
+  }
+  ::close(fd);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
+}
+
 BENCHMARK(BM_ReadValue)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PullTokens)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SkipValue)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteValue)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteRecordsToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The store on a generated data set of realistic mail items (addresses, dates, subjects,
 // previews, text and HTML bodies, blob keys): opening and loading a snapshot with a large
 // journal, committing a one-item change, and checkpointing. Arguments: --items=N
-// (default 100000) and --journal-mib=M (default 64), the journal's size for the load.
+// (default 100000), --journal-mib=M (default 64), the journal's size for the load, and
+// --body-words=W (default 270), the mean length of a body (about 7 bytes a word).
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -33,6 +34,7 @@ using store::Store;
 
 size_t g_items = 100'000;
 uint64_t g_journal_mib = 64;
+uint64_t g_body_words = 270;
 
 const char* const kWords[] = {"meeting", "quarterly", "report", "please", "review", "the",
                               "attached", "budget", "for", "next", "week", "café", "Grüße",
@@ -73,7 +75,7 @@ model::MailItem realistic_item(uint64_t id, std::mt19937_64& rng) {
   item.received = base::DateTime{when + 5, 60};
   item.size = 3000 + rng() % 40000;
   item.read = rng() % 4 != 0;
-  const std::string text = words(rng, 120 + rng() % 300);
+  const std::string text = words(rng, g_body_words / 2 + rng() % (g_body_words + 1));
   item.preview = text.substr(0, 200);
   item.body.format = rng() % 3 == 0 ? model::BodyFormat::PlainText : model::BodyFormat::Html;
   item.body.text = text;
@@ -198,6 +200,9 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--items=", 8) == 0) g_items = std::strtoul(argv[i] + 8, nullptr, 10);
     if (std::strncmp(argv[i], "--journal-mib=", 14) == 0) {
       g_journal_mib = std::strtoull(argv[i] + 14, nullptr, 10);
+    }
+    if (std::strncmp(argv[i], "--body-words=", 13) == 0) {
+      g_body_words = std::strtoull(argv[i] + 13, nullptr, 10);
     }
   }
   benchmark::Initialize(&argc, argv);

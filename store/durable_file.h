@@ -31,7 +31,7 @@ class AtomicFileWriter {
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
   ~AtomicFileWriter();
 
-  // Appends bytes through an 8 KiB buffer; a piece longer than the buffer goes to the file
+  // Appends bytes through an 8 KiB buffer; a chunk longer than the buffer goes to the file
   // directly. After a failure the writer only waits to be dropped.
   std::expected<void, StoreError> write(std::string_view bytes);
 

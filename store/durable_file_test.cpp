@@ -132,15 +132,15 @@ TEST(AtomicFileWriter, DroppedBeforeCommitLeavesTheTargetAlone) {
   EXPECT_THAT(folder_names(dir.path()), ElementsAre("mailbox.json"));
 }
 
-TEST(AtomicFileWriter, SmallPiecesAndLargePiecesArriveInOrder) {
+TEST(AtomicFileWriter, SmallAndLargeChunksArriveInOrder) {
   ScratchFolder dir;
   auto writer = AtomicFileWriter::create(dir / "out");
   ASSERT_TRUE(writer);
   std::string expected;
   for (size_t size : {1u, 8191u, 3u, 20000u, 8192u, 0u, 5u}) {
-    const std::string piece(size, static_cast<char>('a' + size % 26));
-    expected += piece;
-    ASSERT_TRUE(writer->write(piece));
+    const std::string chunk(size, static_cast<char>('a' + size % 26));
+    expected += chunk;
+    ASSERT_TRUE(writer->write(chunk));
   }
   ASSERT_TRUE(writer->commit());
   EXPECT_EQ(file_text(dir / "out"), expected);

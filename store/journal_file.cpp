@@ -134,6 +134,7 @@ std::expected<void, StoreError> append_journal_record(std::string& out, const Jo
   out += journal_op_name(op);
   out += "\":";
   base::JsonWriter writer(out);
+  writer.set_enclosing_levels(1);  // the record's object, written above as bytes
   std::expected<void, base::JsonWriteError> written;
   if (const auto* put = std::get_if<PutMail>(&op)) {
     written = write_mail_item(writer, put->item);

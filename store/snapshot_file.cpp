@@ -64,7 +64,9 @@ std::expected<void, StoreError> write_snapshot(const std::filesystem::path& fold
     base::JsonFileSink sink(file->fd());
     sink.write(kSnapshotPrefix);
     sink.write(fmt::format("{},\"mailbox\":", generation));
-    if (auto written = write_mailbox_to_file(mailbox, sink); !written) {
+    base::JsonWriter writer(sink);
+    writer.set_enclosing_levels(1);  // the envelope's object, written above as bytes
+    if (auto written = write_mailbox(writer, mailbox); !written) {
       return std::unexpected(sink_error(written.error()));
     }
     sink.write("}");

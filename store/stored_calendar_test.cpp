@@ -59,26 +59,28 @@ TEST(StoredCalendar, AbsentValuesAreNullOrLeftOut) {
   // Without a reminder, organizer or recurrence those keys are null; without a
   // recurrence id or zone those keys are left out, so is_meeting ends the object.
   const std::string text = written(standup());
-  EXPECT_EQ(text,
-            R"({"id":5,"folder":2,"uid":"u","subject":"Standup","location":"","start":{"unix":0,"offset_min":0},)"
-            R"("end":{"unix":900,"offset_min":0},"all_day":false,"show_as":"Busy","reminder_min":null,)"
-            R"("organizer":null,"attendees":[],"recurrence":null,"categories":[],"private":false,"body":"",)"
-            R"("is_meeting":false})");
+  EXPECT_EQ(
+      text,
+      R"({"id":5,"folder":2,"uid":"u","subject":"Standup","location":"","start":{"unix":0,"offset_min":0},)"
+      R"("end":{"unix":900,"offset_min":0},"all_day":false,"show_as":"Busy","reminder_min":null,)"
+      R"("organizer":null,"attendees":[],"recurrence":null,"categories":[],"private":false,"body":"",)"
+      R"("is_meeting":false})");
   EXPECT_EQ(read_ok<Appointment>(text), standup());
   EXPECT_EQ(read_ok<Appointment>(kRequiredOnly), standup());
 }
 
 TEST(StoredCalendar, EveryValueSetReadsBackEqual) {
   const std::string text = written(meeting());
-  EXPECT_EQ(text,
-            R"({"id":18446744073709551615,"folder":2,"uid":"u","subject":"Standup","location":"",)"
-            R"("start":{"unix":-86400,"offset_min":-300},"end":{"unix":-82800,"offset_min":-300},)"
-            R"("all_day":true,"show_as":"Tentative","reminder_min":0,)"
-            R"("organizer":{"name":"Ann \"A\"","addr":"ann@x.org"},)"
-            R"("attendees":[{"mailbox":{"name":null,"addr":"bob@y"},"role":"Resource","response":"Tentative"}],)"
-            R"("recurrence":{"rrule":"FREQ=WEEKLY;BYDAY=MO","exdates":[{"unix":0,"offset_min":0}]},)"
-            R"("recurrence_id":{"unix":604800,"offset_min":60},"categories":["Blue",""],"private":true,)"
-            R"("body":"line 1\nline 2","is_meeting":true,"tz":" Europe/Berlin "})");
+  EXPECT_EQ(
+      text,
+      R"({"id":18446744073709551615,"folder":2,"uid":"u","subject":"Standup","location":"",)"
+      R"("start":{"unix":-86400,"offset_min":-300},"end":{"unix":-82800,"offset_min":-300},)"
+      R"("all_day":true,"show_as":"Tentative","reminder_min":0,)"
+      R"("organizer":{"name":"Ann \"A\"","addr":"ann@x.org"},)"
+      R"("attendees":[{"mailbox":{"name":null,"addr":"bob@y"},"role":"Resource","response":"Tentative"}],)"
+      R"("recurrence":{"rrule":"FREQ=WEEKLY;BYDAY=MO","exdates":[{"unix":0,"offset_min":0}]},)"
+      R"("recurrence_id":{"unix":604800,"offset_min":60},"categories":["Blue",""],"private":true,)"
+      R"("body":"line 1\nline 2","is_meeting":true,"tz":" Europe/Berlin "})");
   EXPECT_EQ(read_ok<Appointment>(text), meeting());
 }
 
@@ -91,10 +93,13 @@ TEST(StoredCalendar, ArrayFormMayEndBeforeItsOptionalTail) {
       R"( 0, ["Ann \"A\"", "ann@x.org"], [[[null, "bob@y"], "Resource", "Tentative"]],)"
       R"( ["FREQ=WEEKLY;BYDAY=MO", [[0, 0]]])";
   const std::string tail = R"(, ["Blue", ""], true, "line 1\nline 2", true)";
-  EXPECT_EQ(read_ok<Appointment>(list_head + R"(, [604800, 60])" + tail + R"(, " Europe/Berlin "])"), meeting());
+  EXPECT_EQ(
+      read_ok<Appointment>(list_head + R"(, [604800, 60])" + tail + R"(, " Europe/Berlin "])"),
+      meeting());
   EXPECT_EQ(read_ok<Appointment>(list_head + R"(, [604800, 60])" + tail + "]"), no_tz);
   expect_read_cases<Appointment>({
-      {list_head + R"(, [604800, 60])" + R"(, ["Blue", ""], true, "", true, null, 1])", "trailing characters"},
+      {list_head + R"(, [604800, 60])" + R"(, ["Blue", ""], true, "", true, null, 1])",
+       "trailing characters"},
       {list_head + R"(, [604800, 60], ["Blue"], true, "x"])",
        "invalid length 17, expected struct Appointment with 19 elements"},
       // Thirteen elements: the missing recurrence id would be none, but categories
@@ -107,9 +112,11 @@ TEST(StoredCalendar, ArrayFormMayEndBeforeItsOptionalTail) {
 
 TEST(StoredCalendar, MalformedAppointments) {
   const std::string base(kRequiredOnly.substr(0, kRequiredOnly.size() - 1));
-  const auto with = [&](std::string_view members) { return base + "," + std::string(members) + "}"; };
-  const std::string nulls =
-      with(R"("reminder_min": null, "organizer": null, "recurrence": null, "recurrence_id": null, "tz": null)");
+  const auto with = [&](std::string_view members) {
+    return base + "," + std::string(members) + "}";
+  };
+  const std::string nulls = with(
+      R"("reminder_min": null, "organizer": null, "recurrence": null, "recurrence_id": null, "tz": null)");
   EXPECT_EQ(read_ok<Appointment>(nulls), standup());
   EXPECT_EQ(read_ok<Appointment>(with(R"("reminder_min": 4294967295)")).reminder_min, 4294967295u);
   EXPECT_EQ(read_ok<Appointment>(with(R"("color": {"x": [1]}, "sequence": 3)")), standup());
@@ -139,20 +146,25 @@ TEST(StoredCalendar, MalformedAppointments) {
   std::string lower_busy = std::string(kRequiredOnly);
   lower_busy.replace(lower_busy.find(R"("Busy")"), 6, R"("busy")");
   EXPECT_EQ(read_error<Appointment>(lower_busy),
-            "unknown variant `busy`, expected one of `Free`, `WorkingElsewhere`, `Tentative`, `Busy`, `OutOfOffice`");
+            "unknown variant `busy`, expected one of `Free`, `WorkingElsewhere`, `Tentative`, "
+            "`Busy`, `OutOfOffice`");
 }
 
 TEST(StoredCalendar, AttendeesAndRecurrences) {
-  EXPECT_EQ(read_ok<Attendee>(R"({"mailbox": {"addr": "x"}, "role": "Optional", "response": "None"})"),
-            (Attendee{{std::nullopt, "x"}, AttendeeRole::Optional, AttendeeResponse::None}));
+  EXPECT_EQ(
+      read_ok<Attendee>(R"({"mailbox": {"addr": "x"}, "role": "Optional", "response": "None"})"),
+      (Attendee{{std::nullopt, "x"}, AttendeeRole::Optional, AttendeeResponse::None}));
   expect_read_cases<Attendee>({
       {R"({"mailbox": {"addr": "x"}, "role": "Optional"})", "missing field `response`"},
-      {R"([{"addr": "x"}, "Required"])", "invalid length 2, expected struct Attendee with 3 elements"},
-      {R"({"mailbox": null, "role": "Optional", "response": "None"})", "invalid type: null, expected struct Mailbox"},
+      {R"([{"addr": "x"}, "Required"])",
+       "invalid length 2, expected struct Attendee with 3 elements"},
+      {R"({"mailbox": null, "role": "Optional", "response": "None"})",
+       "invalid type: null, expected struct Mailbox"},
       {R"({"mailbox": {"addr": "x"}, "role": "Required", "response": "Busy"})",
        "unknown variant `Busy`, expected one of `None`, `Accepted`, `Tentative`, `Declined`"},
   });
-  EXPECT_EQ(read_ok<Recurrence>(R"(["FREQ=DAILY", [[0, 0]]])"), (Recurrence{"FREQ=DAILY", {{0, 0}}}));
+  EXPECT_EQ(read_ok<Recurrence>(R"(["FREQ=DAILY", [[0, 0]]])"),
+            (Recurrence{"FREQ=DAILY", {{0, 0}}}));
   expect_read_cases<Recurrence>({
       {R"({"rrule": "FREQ=DAILY", "exdates": []})", ""},
       {R"({"rrule": "FREQ=DAILY"})", "missing field `exdates`"},

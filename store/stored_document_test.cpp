@@ -24,8 +24,10 @@ constexpr std::string_view kPlainPara =
     R"("background":null})";
 
 std::string replaced(std::string text) {
-  for (const auto& [from, to] : {std::pair<std::string_view, std::string_view>{"$S", kNoStyle}, {"$P", kPlainPara}}) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+  for (const auto& [from, to] :
+       {std::pair<std::string_view, std::string_view>{"$S", kNoStyle}, {"$P", kPlainPara}}) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
       text.replace(at, from.size(), to);
     }
   }
@@ -54,8 +56,10 @@ Doc every_kind() {
   cell.rowspan = 4294967295u;
   cell.width_px = 1.5e-7f;
   doc.blocks = {
-      Block::Paragraph{para, {Inline::Text{"Hi \"you\"", style}, Inline::LineBreak{},
-                              Inline::Link{"https://x.org/?a=1&b", {Inline::Image{"cid:logo", "", 16, std::nullopt}}}}},
+      Block::Paragraph{para,
+                       {Inline::Text{"Hi \"you\"", style}, Inline::LineBreak{},
+                        Inline::Link{"https://x.org/?a=1&b",
+                                     {Inline::Image{"cid:logo", "", 16, std::nullopt}}}}},
       Block::Heading{255, ParaStyle{}, {}},
       Block::List{ListKind::Numbered{0}, {{}, {Block::Pre{"a\n\tb"}}}},
       Block::List{ListKind::Bullet{}, {}},
@@ -73,26 +77,27 @@ TEST(StoredDocument, EmptyDocumentWritesEveryKey) {
 
 TEST(StoredDocument, EveryKindWrittenAndReadBack) {
   const std::string text = written(every_kind());
-  EXPECT_EQ(text,
-            replaced(
-                R"({"blocks":[)"
-                R"({"Paragraph":{"style":{"align":"Justify","indent_px":-4.5,"space_before_px":0.0,)"
-                R"("space_after_px":1e+13,"line_height":1.15,"background":{"r":1,"g":2,"b":3,"a":0}},"inlines":[)"
-                R"({"Text":{"text":"Hi \"you\"","style":{"bold":false,"italic":true,"underline":null,"strike":null,)"
-                R"("superscript":null,"subscript":null,"monospace":null,"font_family":"Calibri, sans-serif",)"
-                R"("size_pt":10.5,"color":{"r":255,"g":0,"b":0,"a":255},"highlight":null}}},"LineBreak",)"
-                R"({"Link":{"href":"https://x.org/?a=1&b","children":[)"
-                R"({"Image":{"src":"cid:logo","alt":"","width":16.0,"height":null}}]}}]}},)"
-                R"({"Heading":{"level":255,"style":$P,"inlines":[]}},)"
-                R"({"List":{"kind":{"Numbered":{"start":0}},"items":[[],[{"Pre":{"text":"a\n\tb"}}]]}},)"
-                R"({"List":{"kind":"Bullet","items":[]}},)"
-                R"({"Quote":{"blocks":[{"Container":{"style":$P,"blocks":[]}}]}},)"
-                R"({"Table":{"rows":[[{"blocks":["Rule"],"colspan":0,"rowspan":4294967295,"background":null,)"
-                R"("width_px":1.5e-7},{"blocks":[],"colspan":1,"rowspan":1,"background":null,"width_px":null}],[]],)"
-                R"("border":true,"width_px":600.0}},"Rule"],)"
-                R"("base":{"bold":null,"italic":null,"underline":null,"strike":null,"superscript":null,)"
-                R"("subscript":null,"monospace":true,"font_family":null,"size_pt":null,"color":null,"highlight":null},)"
-                R"("background":{"r":0,"g":0,"b":0,"a":128}})"));
+  EXPECT_EQ(
+      text,
+      replaced(
+          R"({"blocks":[)"
+          R"({"Paragraph":{"style":{"align":"Justify","indent_px":-4.5,"space_before_px":0.0,)"
+          R"("space_after_px":1e+13,"line_height":1.15,"background":{"r":1,"g":2,"b":3,"a":0}},"inlines":[)"
+          R"({"Text":{"text":"Hi \"you\"","style":{"bold":false,"italic":true,"underline":null,"strike":null,)"
+          R"("superscript":null,"subscript":null,"monospace":null,"font_family":"Calibri, sans-serif",)"
+          R"("size_pt":10.5,"color":{"r":255,"g":0,"b":0,"a":255},"highlight":null}}},"LineBreak",)"
+          R"({"Link":{"href":"https://x.org/?a=1&b","children":[)"
+          R"({"Image":{"src":"cid:logo","alt":"","width":16.0,"height":null}}]}}]}},)"
+          R"({"Heading":{"level":255,"style":$P,"inlines":[]}},)"
+          R"({"List":{"kind":{"Numbered":{"start":0}},"items":[[],[{"Pre":{"text":"a\n\tb"}}]]}},)"
+          R"({"List":{"kind":"Bullet","items":[]}},)"
+          R"({"Quote":{"blocks":[{"Container":{"style":$P,"blocks":[]}}]}},)"
+          R"({"Table":{"rows":[[{"blocks":["Rule"],"colspan":0,"rowspan":4294967295,"background":null,)"
+          R"("width_px":1.5e-7},{"blocks":[],"colspan":1,"rowspan":1,"background":null,"width_px":null}],[]],)"
+          R"("border":true,"width_px":600.0}},"Rule"],)"
+          R"("base":{"bold":null,"italic":null,"underline":null,"strike":null,"superscript":null,)"
+          R"("subscript":null,"monospace":true,"font_family":null,"size_pt":null,"color":null,"highlight":null},)"
+          R"("background":{"r":0,"g":0,"b":0,"a":128}})"));
   EXPECT_EQ(read_ok<Doc>(text), every_kind());
 }
 
@@ -124,40 +129,55 @@ TEST(StoredDocument, MalformedDocumentsFail) {
       {R"([[], {}])", "invalid length 2, expected struct Doc with 3 elements"},
       {R"({"blocks": [{}], "base": {}})", "expected value"},
       {R"({"blocks": [null], "base": {}})", "expected value"},
-      {R"({"blocks": ["Paragraph"], "base": {}})", "invalid type: unit variant, expected struct variant"},
+      {R"({"blocks": ["Paragraph"], "base": {}})",
+       "invalid type: unit variant, expected struct variant"},
       {R"({"blocks": ["rule"], "base": {}})",
-       "unknown variant `rule`, expected one of `Paragraph`, `Heading`, `List`, `Quote`, `Pre`, `Table`, `Rule`, "
+       "unknown variant `rule`, expected one of `Paragraph`, `Heading`, `List`, `Quote`, `Pre`, "
+       "`Table`, `Rule`, "
        "`Container`"},
       {R"({"blocks": [{"Rule": {}}], "base": {}})", "invalid type: map, expected unit"},
       {R"({"blocks": [{"Pre": ["a"], "Quote": [[]]}], "base": {}})", "expected value"},
-      {R"({"blocks": [{"Pre": "a"}], "base": {}})", "invalid type: string \"a\", expected struct variant Block::Pre"},
-      {R"({"blocks": [{"Quote": []}], "base": {}})", "invalid length 0, expected struct variant Block::Quote with 1 element"},
-      {R"({"blocks": [{"Heading": [256, {}, []]}], "base": {}})", "invalid value: integer `256`, expected u8"},
-      {R"({"blocks": [{"Heading": [2.0, {}, []]}], "base": {}})", "invalid type: floating point `2.0`, expected u8"},
+      {R"({"blocks": [{"Pre": "a"}], "base": {}})",
+       "invalid type: string \"a\", expected struct variant Block::Pre"},
+      {R"({"blocks": [{"Quote": []}], "base": {}})",
+       "invalid length 0, expected struct variant Block::Quote with 1 element"},
+      {R"({"blocks": [{"Heading": [256, {}, []]}], "base": {}})",
+       "invalid value: integer `256`, expected u8"},
+      {R"({"blocks": [{"Heading": [2.0, {}, []]}], "base": {}})",
+       "invalid type: floating point `2.0`, expected u8"},
       {R"({"blocks": [{"List": {"kind": "Numbered", "items": []}}], "base": {}})",
        "invalid type: unit variant, expected struct variant"},
       {R"({"blocks": [{"List": {"kind": "Ordered", "items": []}}], "base": {}})",
        "unknown variant `Ordered`, expected `Bullet` or `Numbered`"},
-      {R"({"blocks": [{"List": {"kind": {"Numbered": {}}, "items": []}}], "base": {}})", "missing field `start`"},
+      {R"({"blocks": [{"List": {"kind": {"Numbered": {}}, "items": []}}], "base": {}})",
+       "missing field `start`"},
       {R"({"blocks": [{"Table": {"rows": []}}], "base": {}})", "missing field `border`"},
       {R"({"blocks": [{"Table": {"rows": [[{"blocks": [], "colspan": 1}]], "border": true}}], "base": {}})",
        "missing field `rowspan`"},
       {R"({"blocks": [], "base": {"bold": 1}})", "invalid type: integer `1`, expected a boolean"},
       {R"({"blocks": [], "base": {"size_pt": "11"}})", "invalid type: string \"11\", expected f32"},
-      {R"({"blocks": [], "base": []})", "invalid length 0, expected struct TextStyle with 11 elements"},
-      {R"({"blocks": [], "base": {}, "background": "#ff0000"})", "invalid type: string \"#ff0000\", expected struct Color"},
-      {R"({"blocks": [], "base": {}, "background": [0, 0, 0]})", "invalid length 3, expected struct Color with 4 elements"},
-      {R"({"blocks": [], "base": {}, "background": {"r": 0, "g": 0, "b": 0}})", "missing field `a`"},
-      {R"({"blocks": [], "base": {}, "background": [256, 0, 0, 0]})", "invalid value: integer `256`, expected u8"},
+      {R"({"blocks": [], "base": []})",
+       "invalid length 0, expected struct TextStyle with 11 elements"},
+      {R"({"blocks": [], "base": {}, "background": "#ff0000"})",
+       "invalid type: string \"#ff0000\", expected struct Color"},
+      {R"({"blocks": [], "base": {}, "background": [0, 0, 0]})",
+       "invalid length 3, expected struct Color with 4 elements"},
+      {R"({"blocks": [], "base": {}, "background": {"r": 0, "g": 0, "b": 0}})",
+       "missing field `a`"},
+      {R"({"blocks": [], "base": {}, "background": [256, 0, 0, 0]})",
+       "invalid value: integer `256`, expected u8"},
       {R"({"blocks": [], "base": {}, "background": [255.0, 0, 0, 0]})",
        "invalid type: floating point `255.0`, expected u8"},
       {R"({"blocks": [], "base": {}, "background": null})", ""},
   });
   const auto para = [](std::string_view style) {
-    return R"({"blocks": [{"Paragraph": {"style": )" + std::string(style) + R"(, "inlines": []}}], "base": {}})";
+    return R"({"blocks": [{"Paragraph": {"style": )" + std::string(style) +
+           R"(, "inlines": []}}], "base": {}})";
   };
   expect_read_cases<Doc>({
-      {para(R"({"align": "Start", "indent_px": 11, "space_before_px": -4.5, "space_after_px": 1e2})"), ""},
+      {para(
+           R"({"align": "Start", "indent_px": 11, "space_before_px": -4.5, "space_after_px": 1e2})"),
+       ""},
       {para(R"({"align": "Start", "space_before_px": 0})"), "missing field `indent_px`"},
       {para(R"({"align": "Left", "indent_px": 0, "space_before_px": 0, "space_after_px": 0})"),
        "unknown variant `Left`, expected one of `Start`, `Center`, `End`, `Justify`"},
@@ -170,8 +190,10 @@ TEST(StoredDocument, MalformedDocumentsFail) {
       {run(R"("LineBreak", {"LineBreak": null}, {"Image": {"src": "x", "alt": ""}})"), ""},
       {run(R"({"LineBreak": {}})"), "invalid type: map, expected unit"},
       {run(R"("Text")"), "invalid type: unit variant, expected struct variant"},
-      {run(R"("linebreak")"), "unknown variant `linebreak`, expected one of `Text`, `Link`, `LineBreak`, `Image`"},
-      {run(R"({"Image": ["x", ""]})"), "invalid length 2, expected struct variant Inline::Image with 4 elements"},
+      {run(R"("linebreak")"),
+       "unknown variant `linebreak`, expected one of `Text`, `Link`, `LineBreak`, `Image`"},
+      {run(R"({"Image": ["x", ""]})"),
+       "invalid length 2, expected struct variant Inline::Image with 4 elements"},
       {run(R"({"Text": {"text": "a", "text": "b", "style": {}}})"), "duplicate field `text`"},
       {run(R"({"Link": {"href": "x", "children": []}})"), ""},
       {run(R"({"Link": {"href": "x"}})"), "missing field `children`"},
@@ -211,7 +233,8 @@ TEST(StoredDocument, WritesOnlyWhatReadsBack) {
   EXPECT_EQ(refused.error().message, "cannot write JSON nested deeper than 127 levels");
   // The same text written by hand does not read either.
   std::string deeper = text;
-  deeper.replace(deeper.find(R"({"Quote":{"blocks":[]}})"), 23, R"({"Quote":{"blocks":[{"Quote":{"blocks":[]}}]}})");
+  deeper.replace(deeper.find(R"({"Quote":{"blocks":[]}})"), 23,
+                 R"({"Quote":{"blocks":[{"Quote":{"blocks":[]}}]}})");
   EXPECT_EQ(read_error<Doc>(deeper), "recursion limit exceeded");
 
   // The file destination writes the same bytes and refuses at the same depth.

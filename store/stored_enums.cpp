@@ -3,11 +3,11 @@
 namespace qm::base {
 
 // Spellings in declaration order: the value of index i is spelled by the i-th text.
-#define QM_STORED_ENUM(Type, ...)                                 \
-  template <>                                                     \
-  const StoredType& stored_type<model::Type>() {                  \
-    static const Enum<model::Type> type(#Type, {__VA_ARGS__});    \
-    return type;                                                  \
+#define QM_STORED_ENUM(Type, ...)                              \
+  template <>                                                  \
+  const StoredType& stored_type<model::Type>() {               \
+    static const Enum<model::Type> type(#Type, {__VA_ARGS__}); \
+    return type;                                               \
   }
 
 QM_STORED_ENUM(Sensitivity, "Normal", "Personal", "Private", "Confidential")

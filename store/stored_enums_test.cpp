@@ -79,8 +79,8 @@ TEST(StoredEnums, EverySpellingBothWays) {
   expect_spellings<AttendeeResponse>({"None", "Accepted", "Tentative", "Declined"});
   expect_spellings<ShowAs>({"Free", "WorkingElsewhere", "Tentative", "Busy", "OutOfOffice"});
   expect_spellings<CategoryColor>(
-      {"None",     "Red",       "Orange",   "Peach",     "Yellow",     "Green",     "Teal",
-       "Olive",    "Blue",      "Purple",   "Maroon",    "Steel",      "DarkSteel", "Gray",
+      {"None",     "Red",       "Orange",   "Peach",      "Yellow",    "Green",      "Teal",
+       "Olive",    "Blue",      "Purple",   "Maroon",     "Steel",     "DarkSteel",  "Gray",
        "DarkGray", "Black",     "DarkRed",  "DarkOrange", "DarkPeach", "DarkYellow", "DarkGreen",
        "DarkTeal", "DarkOlive", "DarkBlue", "DarkPurple", "DarkMaroon"});
 }
@@ -125,7 +125,8 @@ TEST(StoredEnums, MalformedValuesFailWithTheirPlace) {
     std::string_view error;
   };
   for (const Case& c : {
-           Case{R"({"Private": 0})", "invalid type: integer `0`, expected unit at line 1 column 13"},
+           Case{R"({"Private": 0})",
+                "invalid type: integer `0`, expected unit at line 1 column 13"},
            Case{R"({"Private": {}})", "invalid type: map, expected unit at line 1 column 12"},
            Case{R"({"Private": null, "Normal": null})", "expected value at line 1 column 17"},
            Case{R"({})", "expected value at line 1 column 2"},
@@ -133,8 +134,9 @@ TEST(StoredEnums, MalformedValuesFailWithTheirPlace) {
            Case{R"({"Private")", "EOF while parsing an object at line 1 column 10"},
            Case{R"({"Private" null})", "expected `:` at line 1 column 12"},
            Case{R"({1: null})", "key must be a string at line 1 column 2"},
-           Case{R"({"private")", "unknown variant `private`, expected one of `Normal`, `Personal`, "
-                               "`Private`, `Confidential` at line 1 column 10"},
+           Case{R"({"private")",
+                "unknown variant `private`, expected one of `Normal`, `Personal`, "
+                "`Private`, `Confidential` at line 1 column 10"},
            Case{"2", "expected value at line 1 column 1"},
            Case{"true", "expected value at line 1 column 1"},
            Case{"null", "expected value at line 1 column 1"},

@@ -27,14 +27,18 @@ TEST(StoredPersonal, CategoryEveryKeyRequired) {
   const Category work{"Work", CategoryColor::DarkSteel, ""};
   EXPECT_EQ(written(work), R"({"name":"Work","color":"DarkSteel","shortcut":""})");
   EXPECT_EQ(read_ok<Category>(R"(["Work", "DarkSteel", ""])"), work);
-  EXPECT_EQ(read_ok<Category>(R"({"shortcut": "Ctrl+Shift+1", "color": {"Blue": null}, "name": "W", "x": 1})"),
+  EXPECT_EQ(read_ok<Category>(
+                R"({"shortcut": "Ctrl+Shift+1", "color": {"Blue": null}, "name": "W", "x": 1})"),
             (Category{"W", CategoryColor::Blue, "Ctrl+Shift+1"}));
   expect_read_cases<Category>({
       {R"({"name": "Work", "color": "Blue"})", "missing field `shortcut`"},
       {R"(["Work", "Blue"])", "invalid length 2, expected struct Category with 3 elements"},
-      {R"({"name": "Work", "color": "Dark Steel", "shortcut": ""})", "unknown variant `Dark Steel`, expected one of "
-       "`None`, `Red`, `Orange`, `Peach`, `Yellow`, `Green`, `Teal`, `Olive`, `Blue`, `Purple`, `Maroon`, `Steel`, "
-       "`DarkSteel`, `Gray`, `DarkGray`, `Black`, `DarkRed`, `DarkOrange`, `DarkPeach`, `DarkYellow`, `DarkGreen`, "
+      {R"({"name": "Work", "color": "Dark Steel", "shortcut": ""})",
+       "unknown variant `Dark Steel`, expected one of "
+       "`None`, `Red`, `Orange`, `Peach`, `Yellow`, `Green`, `Teal`, `Olive`, `Blue`, `Purple`, "
+       "`Maroon`, `Steel`, "
+       "`DarkSteel`, `Gray`, `DarkGray`, `Black`, `DarkRed`, `DarkOrange`, `DarkPeach`, "
+       "`DarkYellow`, `DarkGreen`, "
        "`DarkTeal`, `DarkOlive`, `DarkBlue`, `DarkPurple`, `DarkMaroon`"},
       {R"({"name": "Work", "color": 3, "shortcut": ""})", "expected value"},
       {R"("Work")", "invalid type: string \"Work\", expected struct Category"},
@@ -74,9 +78,10 @@ TEST(StoredPersonal, EveryQuickStepAction) {
   const auto actions = read_ok<std::vector<QuickStepAction>>(
       R"(["Delete", {"Delete": null}, {"MoveTo": null}, {"MoveTo": 7}, {"SetImportance": "High"},
          {"SetImportance": {"High": null}}, {"Forward": []}])");
-  EXPECT_EQ(actions, (std::vector<QuickStepAction>{qs::Delete{}, qs::Delete{}, qs::MoveTo{}, qs::MoveTo{7},
-                                                   qs::SetImportance{model::Importance::High},
-                                                   qs::SetImportance{model::Importance::High}, qs::Forward{}}));
+  EXPECT_EQ(actions, (std::vector<QuickStepAction>{
+                         qs::Delete{}, qs::Delete{}, qs::MoveTo{}, qs::MoveTo{7},
+                         qs::SetImportance{model::Importance::High},
+                         qs::SetImportance{model::Importance::High}, qs::Forward{}}));
   expect_read_cases<QuickStepAction>({
       {R"("MoveTo")", "invalid type: unit variant, expected newtype variant"},
       {R"({"Delete": 0})", "invalid type: integer `0`, expected unit"},
@@ -87,15 +92,17 @@ TEST(StoredPersonal, EveryQuickStepAction) {
       {R"({})", "expected value"},
       {"5", "expected value"},
       {R"("delete")",
-       "unknown variant `delete`, expected one of `MoveTo`, `CopyTo`, `Delete`, `PermanentlyDelete`, "
-       "`MarkRead`, `MarkUnread`, `SetImportance`, `Categorize`, `ClearCategories`, `Flag`, `ClearFlag`, "
+       "unknown variant `delete`, expected one of `MoveTo`, `CopyTo`, `Delete`, "
+       "`PermanentlyDelete`, "
+       "`MarkRead`, `MarkUnread`, `SetImportance`, `Categorize`, `ClearCategories`, `Flag`, "
+       "`ClearFlag`, "
        "`MarkComplete`, `NewMessageTo`, `Forward`, `Reply`, `ReplyAll`, `NewMeeting`"},
   });
 }
 
 TEST(StoredPersonal, QuickStepEveryKeyRequired) {
-  const QuickStep step{4, "To manager", {qs::Forward{{"boss@x"}}, qs::Delete{}},
-                       "", "Forward and delete"};
+  const QuickStep step{
+      4, "To manager", {qs::Forward{{"boss@x"}}, qs::Delete{}}, "", "Forward and delete"};
   const std::string_view text =
       R"({"id":4,"name":"To manager","actions":[{"Forward":["boss@x"]},"Delete"],"shortcut":"","tooltip":"Forward and delete"})";
   EXPECT_EQ(written(step), text);
@@ -112,11 +119,12 @@ TEST(StoredPersonal, SignaturesAndChoicesDefaultEveryKey) {
   Signature sig;
   sig.name = "Work";
   sig.default_reply = true;
-  EXPECT_EQ(written(sig),
-            R"({"name":"Work","body":{"blocks":[],"base":{"bold":null,"italic":null,"underline":null,)"
-            R"("strike":null,"superscript":null,"subscript":null,"monospace":null,"font_family":null,)"
-            R"("size_pt":null,"color":null,"highlight":null},"background":null},"default_new":false,)"
-            R"("default_reply":true})");
+  EXPECT_EQ(
+      written(sig),
+      R"({"name":"Work","body":{"blocks":[],"base":{"bold":null,"italic":null,"underline":null,)"
+      R"("strike":null,"superscript":null,"subscript":null,"monospace":null,"font_family":null,)"
+      R"("size_pt":null,"color":null,"highlight":null},"background":null},"default_new":false,)"
+      R"("default_reply":true})");
   EXPECT_EQ(read_ok<Signature>(written(sig)), sig);
   EXPECT_EQ(read_ok<Signature>("{}"), Signature{});
   EXPECT_EQ(read_ok<Signature>("[]"), Signature{});
@@ -144,7 +152,8 @@ TEST(StoredPersonal, RecentRecipientDefaultsEveryKey) {
   EXPECT_EQ(written(r), text);
   EXPECT_EQ(read_ok<RecentRecipient>(text), r);
   EXPECT_EQ(written(RecentRecipient{}), R"({"name":"","address":"","last_used":null,"uses":0})");
-  EXPECT_EQ(read_ok<RecentRecipient>(R"({"address": "x"})"), (RecentRecipient{"", "x", std::nullopt, 0}));
+  EXPECT_EQ(read_ok<RecentRecipient>(R"({"address": "x"})"),
+            (RecentRecipient{"", "x", std::nullopt, 0}));
   EXPECT_EQ(read_ok<RecentRecipient>(R"({"last_used": null})"), RecentRecipient{});
   expect_read_cases<RecentRecipient>({
       {R"({"uses": 4294967296})", "invalid value: integer `4294967296`, expected u32"},

@@ -46,7 +46,8 @@ TEST(StoredRemoteOp, EveryKindWrittenAndReadBack) {
     EXPECT_EQ(read_ok<RemoteOp>(c.array_form), c.op);
   }
   // Keys in any order, unknown keys skipped with their values.
-  EXPECT_EQ(read_ok<RemoteOp>(R"({"Move": {"item": 3, "dest": "B", "x": [{}], "uid": 2, "folder": "A"}})"),
+  EXPECT_EQ(read_ok<RemoteOp>(
+                R"({"Move": {"item": 3, "dest": "B", "x": [{}], "uid": 2, "folder": "A"}})"),
             RemoteOp(r::Move{"A", 2, "B", 3}));
 }
 
@@ -64,15 +65,18 @@ TEST(StoredRemoteOp, MalformedOperationsFail) {
       {R"({"Expunge": {"folder": "x", "uid": 1}, "Move": {}})", "expected value"},
       {R"({"CreateFolder": []})",
        "invalid length 0, expected struct variant RemoteOp::CreateFolder with 1 element"},
-      {R"({"Move": ["a", 1, "b"]})", "invalid length 3, expected struct variant RemoteOp::Move with 4 elements"},
+      {R"({"Move": ["a", 1, "b"]})",
+       "invalid length 3, expected struct variant RemoteOp::Move with 4 elements"},
       {R"({"Expunge": {"folder": "x"}})", "missing field `uid`"},
       {R"({"Expunge": {"folder": "x", "uid": 1, "uid": 1}})", "duplicate field `uid`"},
-      {R"({"Expunge": "x"})", "invalid type: string \"x\", expected struct variant RemoteOp::Expunge"},
+      {R"({"Expunge": "x"})",
+       "invalid type: string \"x\", expected struct variant RemoteOp::Expunge"},
       {R"({"Expunge": {"folder": null, "uid": 1}})", "invalid type: null, expected a string"},
       {R"({"Expunge": {"folder": "x", "uid": 4294967296}})",
        "invalid value: integer `4294967296`, expected u32"},
       {R"({"Expunge": {"folder": "x", "uid": -1}})", "invalid value: integer `-1`, expected u32"},
-      {R"({"Expunge": {"folder": "x", "uid": 1.0}})", "invalid type: floating point `1.0`, expected u32"},
+      {R"({"Expunge": {"folder": "x", "uid": 1.0}})",
+       "invalid type: floating point `1.0`, expected u32"},
       {R"({"Append": {"folder": "x", "item": 1, "flags": "\\Seen"}})",
        "invalid type: string \"\\\\Seen\", expected a sequence"},
       {R"({"Append": {"folder": "x", "item": 1, "flags": [1]}})",

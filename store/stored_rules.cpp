@@ -49,35 +49,34 @@ template <>
 const StoredType& stored_type<model::RuleAction>() {
   namespace a = model::act;
   static const Variant<model::RuleAction> type(
-      "RuleAction",
-      {
-          newtype<&a::NewItemAlert::text>("NewItemAlert"),
-          newtype<&a::MoveTo::folder>("MoveTo"),
-          newtype<&a::CopyTo::folder>("CopyTo"),
-          newtype<&a::AssignCategory::text>("AssignCategory"),
-          unit("Delete"),
-          unit("PermanentlyDelete"),
-          newtype<&a::ForwardTo::recipients>("ForwardTo"),
-          newtype<&a::ForwardAsAttachment::recipients>("ForwardAsAttachment"),
-          newtype<&a::RedirectTo::recipients>("RedirectTo"),
-          newtype<&a::ReplyWithTemplate::text>("ReplyWithTemplate"),
-          tuple_variant<&a::FlagForFollowUp::label, &a::FlagForFollowUp::due_in_days>(
-              "FlagForFollowUp"),
-          unit("ClearFlag"),
-          unit("ClearCategories"),
-          newtype<&a::MarkImportance::importance>("MarkImportance"),
-          unit("Print"),
-          newtype<&a::PlaySound::text>("PlaySound"),
-          unit("MarkAsRead"),
-          unit("StopProcessingMoreRules"),
-          unit("DesktopAlert"),
-          newtype<&a::DeferDelivery::minutes>("DeferDelivery"),
-          newtype<&a::CcTo::recipients>("CcTo"),
-          newtype<&a::MarkSensitivity::sensitivity>("MarkSensitivity"),
-          unit("NotifyWhenRead"),
-          unit("NotifyWhenDelivered"),
-          newtype<&a::ServerReply::text>("ServerReply"),
-      });
+      "RuleAction", {
+                        newtype<&a::NewItemAlert::text>("NewItemAlert"),
+                        newtype<&a::MoveTo::folder>("MoveTo"),
+                        newtype<&a::CopyTo::folder>("CopyTo"),
+                        newtype<&a::AssignCategory::text>("AssignCategory"),
+                        unit("Delete"),
+                        unit("PermanentlyDelete"),
+                        newtype<&a::ForwardTo::recipients>("ForwardTo"),
+                        newtype<&a::ForwardAsAttachment::recipients>("ForwardAsAttachment"),
+                        newtype<&a::RedirectTo::recipients>("RedirectTo"),
+                        newtype<&a::ReplyWithTemplate::text>("ReplyWithTemplate"),
+                        tuple_variant<&a::FlagForFollowUp::label, &a::FlagForFollowUp::due_in_days>(
+                            "FlagForFollowUp"),
+                        unit("ClearFlag"),
+                        unit("ClearCategories"),
+                        newtype<&a::MarkImportance::importance>("MarkImportance"),
+                        unit("Print"),
+                        newtype<&a::PlaySound::text>("PlaySound"),
+                        unit("MarkAsRead"),
+                        unit("StopProcessingMoreRules"),
+                        unit("DesktopAlert"),
+                        newtype<&a::DeferDelivery::minutes>("DeferDelivery"),
+                        newtype<&a::CcTo::recipients>("CcTo"),
+                        newtype<&a::MarkSensitivity::sensitivity>("MarkSensitivity"),
+                        unit("NotifyWhenRead"),
+                        unit("NotifyWhenDelivered"),
+                        newtype<&a::ServerReply::text>("ServerReply"),
+                    });
   return type;
 }
 

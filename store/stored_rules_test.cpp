@@ -45,7 +45,8 @@ TEST(StoredRules, EveryConditionKind) {
       {c::HasAttachment{}, R"("HasAttachment")"},
       {c::SizeBetween{100, 10}, R"({"SizeBetween":[100,10]})"},
       {c::SizeBetween{0, UINT64_MAX}, R"({"SizeBetween":[0,18446744073709551615]})"},
-      {c::ReceivedBetween{-86400, INT64_MAX}, R"({"ReceivedBetween":[-86400,9223372036854775807]})"},
+      {c::ReceivedBetween{-86400, INT64_MAX},
+       R"({"ReceivedBetween":[-86400,9223372036854775807]})"},
       {c::ReceivedBetween{INT64_MIN, 0}, R"({"ReceivedBetween":[-9223372036854775808,0]})"},
       {c::AutomaticReply{}, R"("AutomaticReply")"},
       {c::MeetingInvitationOrUpdate{}, R"("MeetingInvitationOrUpdate")"},
@@ -120,23 +121,28 @@ TEST(StoredRules, RuleRecordBothForms) {
       R"("actions":[{"MoveTo":9},"StopProcessingMoreRules"],"exceptions":[{"SizeBetween":[500,100]}]})";
   EXPECT_EQ(written(rule), text);
   EXPECT_EQ(read_ok<Rule>(text), rule);
-  EXPECT_EQ(written(Rule{}), R"({"id":0,"name":"","enabled":true,"conditions":[],"actions":[],"exceptions":[]})");
+  EXPECT_EQ(written(Rule{}),
+            R"({"id":0,"name":"","enabled":true,"conditions":[],"actions":[],"exceptions":[]})");
 
   const Rule plain{3, "News", true, {}, {}, {}};
   EXPECT_EQ(read_ok<Rule>(R"([3, "News", true, [], [], []])"), plain);
-  EXPECT_EQ(read_ok<Rule>(
-                R"({"exceptions": [], "priority": 5, "actions": [], "conditions": [], "enabled": true, "name": "News", "id": 3})"),
-            plain);
+  EXPECT_EQ(
+      read_ok<Rule>(
+          R"({"exceptions": [], "priority": 5, "actions": [], "conditions": [], "enabled": true, "name": "News", "id": 3})"),
+      plain);
   expect_read_cases<Rule>({
-      {R"({"id": 3, "name": "N", "enabled": true, "conditions": [], "actions": []})", "missing field `exceptions`"},
-      {R"({"enabled": true, "conditions": [], "actions": [], "exceptions": []})", "missing field `id`"},
+      {R"({"id": 3, "name": "N", "enabled": true, "conditions": [], "actions": []})",
+       "missing field `exceptions`"},
+      {R"({"enabled": true, "conditions": [], "actions": [], "exceptions": []})",
+       "missing field `id`"},
       {R"({"id": 3, "actions": [], "actions": []})", "duplicate field `actions`"},
       {R"([3, "N", true, [], []])", "invalid length 5, expected struct Rule with 6 elements"},
       {R"([3, "N", true, [], [], [], []])", "trailing characters"},
       {R"({"id": -3, "name": "N", "enabled": true, "conditions": [], "actions": [], "exceptions": []})",
        "invalid value: integer `-3`, expected u64"},
       {R"({"id": 3, "name": null})", "invalid type: null, expected a string"},
-      {R"({"id": 3, "name": "N", "enabled": true, "conditions": null})", "invalid type: null, expected a sequence"},
+      {R"({"id": 3, "name": "N", "enabled": true, "conditions": null})",
+       "invalid type: null, expected a sequence"},
       {R"("News")", "invalid type: string \"News\", expected struct Rule"},
   });
 }
@@ -161,11 +167,13 @@ TEST(StoredRules, MalformedKindsFail) {
        "invalid type: map, expected tuple variant RuleAction::FlagForFollowUp"},
       {R"({"DeferDelivery": 4294967296})", "invalid value: integer `4294967296`, expected u32"},
       {R"({"MarkImportance": {"High": null}})", ""},
-      {R"({"MarkImportance": "high"})", "unknown variant `high`, expected one of `Low`, `Normal`, `High`"},
+      {R"({"MarkImportance": "high"})",
+       "unknown variant `high`, expected one of `Low`, `Normal`, `High`"},
       {R"({"Delete": null, "Print": null})", "expected value"},
       {"[]", "expected value"},
       {R"("delete")",
-       "unknown variant `delete`, expected one of `NewItemAlert`, `MoveTo`, `CopyTo`, `AssignCategory`, "
+       "unknown variant `delete`, expected one of `NewItemAlert`, `MoveTo`, `CopyTo`, "
+       "`AssignCategory`, "
        "`Delete`, `PermanentlyDelete`, `ForwardTo`, `ForwardAsAttachment`, `RedirectTo`, "
        "`ReplyWithTemplate`, `FlagForFollowUp`, `ClearFlag`, `ClearCategories`, `MarkImportance`, "
        "`Print`, `PlaySound`, `MarkAsRead`, `StopProcessingMoreRules`, `DesktopAlert`, "
@@ -184,13 +192,15 @@ TEST(StoredRules, MalformedKindsFail) {
        "invalid value: integer `9223372036854775808`, expected i64"},
       {R"({"SentOnlyToMe": null, "HasAttachment": null})", "expected value"},
       {R"({"MarkedSensitivity": "private"})",
-       "unknown variant `private`, expected one of `Normal`, `Personal`, `Private`, `Confidential`"},
+       "unknown variant `private`, expected one of `Normal`, `Personal`, `Private`, "
+       "`Confidential`"},
       {R"("Sender")",
        "unknown variant `Sender`, expected one of `From`, `SubjectContains`, `BodyContains`, "
        "`SubjectOrBodyContains`, `HeaderContains`, `RecipientAddressContains`, "
        "`SenderAddressContains`, `SentTo`, `ThroughAccount`, `SentOnlyToMe`, `MyNameInTo`, "
        "`MyNameInCc`, `MyNameInToOrCc`, `MyNameNotInTo`, `MarkedImportance`, `MarkedSensitivity`, "
-       "`FlaggedForAction`, `AssignedToCategory`, `HasAttachment`, `SizeBetween`, `ReceivedBetween`, "
+       "`FlaggedForAction`, `AssignedToCategory`, `HasAttachment`, `SizeBetween`, "
+       "`ReceivedBetween`, "
        "`AutomaticReply`, `MeetingInvitationOrUpdate`, `UsesForm`, `FormType`, "
        "`FromRssFeedWithText`, `FromAnyRssFeed`, `SuspectedJunk`, `SenderInContacts`, "
        "`OnThisComputerOnly`, `AfterSending`"},
