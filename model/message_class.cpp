@@ -50,10 +50,12 @@ struct PlainHeader {
 
 std::vector<PlainHeader> split_headers(std::string_view text) {
   std::vector<PlainHeader> headers;
-  std::optional<PlainHeader> open;
-  auto close = [&] {
-    if (open && !open->name.empty()) headers.push_back(std::move(*open));
-    open.reset();
+  PlainHeader current;
+  bool reading = false;  // a header is open and may be continued
+  const auto close = [&] {
+    if (reading && !current.name.empty()) headers.push_back(std::move(current));
+    current = {};
+    reading = false;
   };
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -63,16 +65,17 @@ std::vector<PlainHeader> split_headers(std::string_view text) {
     std::string_view line = text.substr(pos, end - pos);
     if (!last && line.ends_with('\r')) line.remove_suffix(1);
     if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
-      if (open) {
-        open->value += ' ';
-        open->value += base::trim_white_space(line);
+      if (reading) {
+        current.value += ' ';
+        current.value += base::trim_white_space(line);
       }
     } else {
       close();
       const size_t colon = line.find(':');
       if (colon != std::string_view::npos) {
-        open = PlainHeader{base::ascii_lower(base::trim_white_space(line.substr(0, colon))),
-                           std::string(base::trim_white_space(line.substr(colon + 1)))};
+        current.name = base::ascii_lower(base::trim_white_space(line.substr(0, colon)));
+        current.value = base::trim_white_space(line.substr(colon + 1));
+        reading = true;
       }
     }
     if (last) break;

@@ -65,6 +65,8 @@ SysResult<size_t> FileSystem::write(int fd, const void* data, size_t size) {
 
 SysResult<void> FileSystem::fsync(int fd) { return check(retry_eintr([&] { return ::fsync(fd); })); }
 
+SysResult<void> FileSystem::syncfs(int fd) { return check(retry_eintr([&] { return ::syncfs(fd); })); }
+
 SysResult<void> FileSystem::ftruncate(int fd, uint64_t length) {
   if (length > static_cast<uint64_t>(INT64_MAX)) return std::unexpected(EFBIG);
   return check(retry_eintr([&] { return ::ftruncate(fd, static_cast<off_t>(length)); }));

@@ -31,6 +31,8 @@ class FileSystem {
   virtual SysResult<size_t> pread(int fd, void* buffer, size_t size, uint64_t offset);
   virtual SysResult<size_t> write(int fd, const void* data, size_t size);
   virtual SysResult<void> fsync(int fd);
+  // Flushes every file of the file system that holds `fd` to the device at once.
+  virtual SysResult<void> syncfs(int fd);
   virtual SysResult<void> ftruncate(int fd, uint64_t length);
   virtual SysResult<struct stat> fstat(int fd);
   // Metadata of the path itself (a symbolic link is not followed).

@@ -3,48 +3,43 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
-#include <thread>
-
 #include <fmt/format.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
 
 #include "base/fnv.h"
 #include "store/blob_folder.h"
 #include "store/durable_file.h"
 
 namespace qm::store {
+
 namespace {
 
-constexpr unsigned kMaxFlushThreads = 16;
+constexpr size_t kRenameThreads = 16;
 
-// Flushes each file to the device; several at once let the file system group the work.
-std::expected<void, StoreError> flush_files(FileSystem& fs,
-                                            const std::vector<std::filesystem::path>& paths) {
-  const unsigned threads =
-      std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kMaxFlushThreads);
+// Renames every temporary file to its blob name, several folders at once. Returns the
+// first failure; the files then still waiting keep their temporary names.
+template <class Pending>
+std::optional<int> rename_all(FileSystem& fs, const std::vector<Pending>& pending) {
   std::atomic<size_t> next{0};
-  std::atomic<int> first_error{0};
+  std::atomic<int> failure{0};
   const auto work = [&] {
-    for (size_t i = next++; i < paths.size() && first_error == 0; i = next++) {
-      auto file = open_file(fs, paths[i], O_RDONLY | O_CLOEXEC);
-      int error = file ? 0 : file.error();
-      if (file) {
-        if (auto synced = fs.fsync(file->fd()); !synced) error = synced.error();
-      }
-      if (error != 0) {
+    for (size_t i = next++; i < pending.size() && failure == 0; i = next++) {
+      if (auto renamed = fs.rename(pending[i].temp, pending[i].target); !renamed) {
         int none = 0;
-        first_error.compare_exchange_strong(none, error);
+        failure.compare_exchange_strong(none, renamed.error());
       }
     }
   };
-  std::vector<std::thread> pool;
-  const size_t helpers = std::min<size_t>(threads, paths.size());
-  for (size_t t = 1; t < helpers; ++t) pool.emplace_back(work);
+  std::vector<std::thread> threads;
+  const size_t helpers = std::min(kRenameThreads, pending.size());
+  for (size_t t = 1; t < helpers; ++t) threads.emplace_back(work);
   work();
-  for (std::thread& t : pool) t.join();
-  if (first_error != 0) return std::unexpected(store_os_error(first_error));
-  return {};
+  for (std::thread& t : threads) t.join();
+  if (failure == 0) return std::nullopt;
+  return failure.load();
 }
 
 }  // namespace
@@ -57,7 +52,12 @@ ImportBlobWriter::~ImportBlobWriter() {
 }
 
 void ImportBlobWriter::discard() {
-  for (const Pending& p : pending_) (void)fs_->unlink(p.temp);
+  const std::lock_guard lock(mutex_);
+  drop_pending();
+}
+
+void ImportBlobWriter::drop_pending() {
+  for (const Pending& p : pending_) (void)fs_->unlink(p.temp);  // gone already when renamed
   pending_.clear();
   pending_keys_.clear();
 }
@@ -65,8 +65,14 @@ void ImportBlobWriter::discard() {
 std::expected<void, StoreError> ImportBlobWriter::write_temp(const std::filesystem::path& target,
                                                              std::string_view bytes) {
   const std::filesystem::path folder = target.parent_path();
-  if (!folders_.contains(folder)) {
+  bool known = false;
+  {
+    const std::lock_guard lock(mutex_);
+    known = folders_.contains(folder);
+  }
+  if (!known) {
     if (auto made = create_folders(folder, *fs_); !made) return made;
+    const std::lock_guard lock(mutex_);
     folders_.insert(folder);
   }
   for (;;) {
@@ -77,8 +83,11 @@ std::expected<void, StoreError> ImportBlobWriter::write_temp(const std::filesyst
       if (file.error() == EEXIST) continue;
       return std::unexpected(store_os_error(file.error()));
     }
-    // Recorded before writing, so that a failed write leaves no temporary file behind.
-    pending_.push_back({temp, target});
+    {
+      // Recorded before writing, so that a failed write leaves no temporary file behind.
+      const std::lock_guard lock(mutex_);
+      pending_.push_back({temp, target});
+    }
     if (auto written = write_all(*fs_, file->fd(), bytes.data(), bytes.size()); !written)
       return std::unexpected(store_os_error(written.error()));
     if (auto closed = file->close(); !closed)
@@ -97,7 +106,12 @@ std::expected<void, StoreError> ImportBlobWriter::add(model::MailItem& item) {
   }
   const BlobKey key{base::fnv1a64(bytes), bytes.size(), 0};
   std::string key_text = blob_key_text(key);
-  if (!pending_keys_.contains(key_text)) {
+  bool pending = false;
+  {
+    const std::lock_guard lock(mutex_);
+    pending = pending_keys_.contains(key_text);
+  }
+  if (!pending) {
     const std::filesystem::path target = blob_path(profile_, key);
     auto st = fs_->lstat(target);
     if (!st && st.error() != ENOENT) return std::unexpected(store_os_error(st.error()));
@@ -107,8 +121,15 @@ std::expected<void, StoreError> ImportBlobWriter::add(model::MailItem& item) {
       if (!stored) return std::unexpected(stored.error());
       key_text = std::move(*stored);
     } else {
-      if (auto written = write_temp(target, bytes); !written) return written;
-      pending_keys_.insert(key_text);
+      bool claimed = false;
+      {
+        const std::lock_guard lock(mutex_);
+        claimed = pending_keys_.insert(key_text).second;
+      }
+      // Another thread may have claimed the same new message meanwhile.
+      if (claimed) {
+        if (auto written = write_temp(target, bytes); !written) return written;
+      }
     }
   }
   item.blob = std::move(key_text);
@@ -117,22 +138,27 @@ std::expected<void, StoreError> ImportBlobWriter::add(model::MailItem& item) {
 }
 
 std::expected<void, StoreError> ImportBlobWriter::finish() {
-  std::vector<std::filesystem::path> temps;
-  temps.reserve(pending_.size());
-  for (const Pending& p : pending_) temps.push_back(p.temp);
-  if (auto flushed = flush_files(*fs_, temps); !flushed) {
-    discard();
-    return flushed;
-  }
-  while (!pending_.empty()) {
-    const Pending& p = pending_.back();
-    if (auto renamed = fs_->rename(p.temp, p.target); !renamed) {
-      const StoreError error = store_os_error(renamed.error());
-      discard();
-      return std::unexpected(error);
+  const std::lock_guard lock(mutex_);
+  if (!pending_.empty()) {
+    // One flush of the file system instead of one per message: the device's cache is
+    // flushed once, not a hundred thousand times.
+    auto folder = open_file(*fs_, profile_ / "blobs", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::optional<int> failure;
+    if (!folder) {
+      failure = folder.error();
+    } else if (auto synced = fs_->syncfs(folder->fd()); !synced) {
+      failure = synced.error();
     }
-    pending_.pop_back();
+    if (failure) {
+      drop_pending();
+      return std::unexpected(store_os_error(*failure));
+    }
   }
+  if (const std::optional<int> failure = rename_all(*fs_, pending_)) {
+    drop_pending();
+    return std::unexpected(store_os_error(*failure));
+  }
+  pending_.clear();
   pending_keys_.clear();
   for (const std::filesystem::path& folder : folders_) flush_dir(folder, *fs_);
   flush_dir(profile_ / "blobs", *fs_);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <expected>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,15 +14,18 @@
 
 namespace qm::store {
 
-// Stores the raw messages of a large import in the blob folder with one wait for the
-// device per batch instead of one per message, which a store commit would spend.
+// Stores the raw messages of a large import in the blob folder without the two device
+// flushes per message that a blob written alone costs.
 //
 // Each new message goes to a temporary file in its blob's sub-folder as it is read, so
-// only its key stays in memory. `finish` flushes all of them (in parallel), renames them
-// to their blob names and flushes the folders: as with every blob, a name shows only a
-// complete, flushed message. Messages already stored are found and checked as `put_blob`
-// does. Dropping an unfinished writer deletes its temporary files; blobs it already
-// renamed stay (no record names them until the import is committed).
+// only its key stays in memory. `finish` flushes the file system once, then renames the
+// files to their blob names and flushes the folders: as with every blob, a name shows only
+// a complete, flushed message. Messages already stored are found and checked as `put_blob` does.
+// Dropping an unfinished writer deletes its temporary files; blobs it already renamed stay (no
+// record names them until the import is committed).
+//
+// `add` may be called from several threads at once; `finish` only after every `add` has
+// returned.
 class ImportBlobWriter {
  public:
   explicit ImportBlobWriter(std::filesystem::path profile, FileSystem& fs = default_file_system());
@@ -32,7 +37,7 @@ class ImportBlobWriter {
   // `raw`. An item without raw bytes is left as it is.
   std::expected<void, StoreError> add(model::MailItem& item);
 
-  // Makes every blob added so far durable under its name.
+  // Makes every blob added so far visible and durable under its name.
   std::expected<void, StoreError> finish();
 
  private:
@@ -43,13 +48,16 @@ class ImportBlobWriter {
   std::expected<void, StoreError> write_temp(const std::filesystem::path& target,
                                              std::string_view bytes);
   void discard();
+  // Deletes the temporary files and forgets them; the caller holds the mutex.
+  void drop_pending();
 
   std::filesystem::path profile_;
   FileSystem* fs_;
+  std::atomic<uint64_t> counter_{0};
+  std::mutex mutex_;  // guards the three collections below
   std::vector<Pending> pending_;
   std::set<std::string> pending_keys_;
   std::set<std::filesystem::path> folders_;  // sub-folders made or checked, to flush
-  uint64_t counter_ = 0;
 };
 
 }  // namespace qm::store

@@ -58,19 +58,38 @@ TEST(ImportBlobs, StoredMessagesAreCheckedAndDamagedOnesRepaired) {
   EXPECT_TRUE(log.contains(base::LogLevel::Warn, "quillmere_store", "was damaged; rewriting it"));
 }
 
+// A device that reports a failed flush.
+class FailingFlush : public FaultFileSystem {
+ public:
+  SysResult<void> syncfs(int) override { return std::unexpected(EIO); }
+};
+
 TEST(ImportBlobs, AFailedFlushLeavesNoFileUnderABlobName) {
   ScratchFolder profile;
+  FailingFlush fs;
+  ImportBlobWriter writer(profile.path(), fs);
+  model::MailItem a = with_raw("a\n");
+  model::MailItem b = with_raw("b\n");
+  ASSERT_TRUE(writer.add(a));
+  ASSERT_TRUE(writer.add(b));
+  auto finished = writer.finish();
+  ASSERT_FALSE(finished);
+  EXPECT_EQ(finished.error().kind, StoreErrorKind::Io);
+  EXPECT_TRUE(blob_files(profile.path()).empty());
+}
+
+TEST(ImportBlobs, AFailedWriteLeavesTheItemAsItWas) {
+  ScratchFolder profile;
   FaultFileSystem fs;
-  fs.add_fault({.op = FsOp::Fsync, .error = EIO, .times = -1});
+  fs.add_fault({.op = FsOp::Write, .name_part = ".tmp-", .error = ENOSPC, .times = -1});
   {
     ImportBlobWriter writer(profile.path(), fs);
     model::MailItem a = with_raw("a\n");
-    model::MailItem b = with_raw("b\n");
-    ASSERT_TRUE(writer.add(a));
-    ASSERT_TRUE(writer.add(b));
-    auto finished = writer.finish();
-    ASSERT_FALSE(finished);
-    EXPECT_EQ(finished.error().kind, StoreErrorKind::Io);
+    auto added = writer.add(a);
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.error().kind, StoreErrorKind::Io);
+    EXPECT_TRUE(a.raw);
+    EXPECT_FALSE(a.blob);
   }
   EXPECT_TRUE(blob_files(profile.path()).empty());
 }

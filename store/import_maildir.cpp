@@ -12,6 +12,7 @@
 #include "store/durable_file.h"
 #include "store/file_times.h"
 #include "store/import_message.h"
+#include "store/import_pipeline.h"
 #include "store/import_targets.h"
 
 namespace qm::store {
@@ -130,6 +131,7 @@ std::expected<ImportBatch, StoreError> read_maildir(const std::filesystem::path&
   std::sort(entries.begin(), entries.end(), earlier);
 
   ImportBatch batch;
+  ImportPipeline pipeline(folder, now, blobs);
   uint64_t total = 0;
   for (const MaildirEntry& entry : entries) {
     const MessageFlags flags = entry.from_new ? MessageFlags{} : maildir_flags(entry.name);
@@ -152,24 +154,22 @@ std::expected<ImportBatch, StoreError> read_maildir(const std::filesystem::path&
     const uint64_t size = (*bytes)->size();
     const uint64_t sum = total > UINT64_MAX - size ? UINT64_MAX : total + size;
     if (sum > byte_cap) {
-      const std::string why =
-          fmt::format("maildir: stopped after {} messages ({} bytes, the import cap)",
-                      batch.items.size(), total);
+      const std::string why = fmt::format(
+          "maildir: stopped after {} messages ({} bytes, the import cap)", pipeline.size(), total);
       base::log_warn(kImportTarget, "{}", why);
       batch.notes.stopped = why;
       break;
     }
     total = sum;
-    ImportedMessage imported = import_raw_message(**bytes, folder, now);
-    if (imported.parse_error)
-      batch.notes.damaged.push_back({entry.name, mime::format_mime_error(*imported.parse_error)});
-    if (entry.time) imported.item.received = *entry.time;
-    apply_message_flags(flags, imported.item);
-    if (blobs != nullptr) {
-      if (auto stored = blobs->add(imported.item); !stored) return std::unexpected(stored.error());
-    }
-    batch.items.push_back(std::move(imported.item));
+    pipeline.add(entry.name, std::move(**bytes),
+                 [time = entry.time, flags](std::string_view, model::MailItem& item) {
+                   // The delivery time of the file wins over the message's own headers.
+                   if (time) item.received = *time;
+                   apply_message_flags(flags, item);
+                 });
   }
+  if (auto collected = pipeline.collect(batch); !collected)
+    return std::unexpected(collected.error());
   return batch;
 }
 

@@ -69,4 +69,12 @@ std::expected<ExportResult, StoreError> export_mbox(const std::filesystem::path&
   return result;
 }
 
+std::expected<ExportResult, StoreError> export_mbox(const std::filesystem::path& target,
+                                                    std::span<const model::MailItem* const> items,
+                                                    const Store* store, FileSystem& fs) {
+  BlobReader reader;
+  if (store != nullptr) reader = [store](std::string_view key) { return store->read_blob(key); };
+  return export_mbox(target, items, reader, fs);
+}
+
 }  // namespace qm::store

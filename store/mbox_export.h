@@ -13,6 +13,7 @@
 #include "model/ids.h"
 #include "model/mail_item.h"
 #include "store/file_system.h"
+#include "store/store.h"
 #include "store/store_error.h"
 
 namespace qm::store {
@@ -47,6 +48,13 @@ using BlobReader = std::function<std::expected<std::string, StoreError>(std::str
 std::expected<ExportResult, StoreError> export_mbox(const std::filesystem::path& target,
                                                     std::span<const model::MailItem* const> items,
                                                     const BlobReader& read_blob,
+                                                    FileSystem& fs = default_file_system());
+
+// The same, with blobs read from the store when one is open (null for a profile kept in
+// memory).
+std::expected<ExportResult, StoreError> export_mbox(const std::filesystem::path& target,
+                                                    std::span<const model::MailItem* const> items,
+                                                    const Store* store,
                                                     FileSystem& fs = default_file_system());
 
 }  // namespace qm::store

@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "base/unicode.h"
 #include "store/import_message.h"
+#include "store/import_pipeline.h"
 #include "store/import_targets.h"
 #include "store/message_flags.h"
 
@@ -33,6 +34,7 @@ std::expected<ImportBatch, StoreError> read_mbox(MboxReader& reader, model::Fold
                                                  const StoreEnv& env) {
   const base::DateTime now{base::now_unix_seconds_1970_to_9999(*env.clock), 0};
   ImportBatch batch;
+  ImportPipeline pipeline(folder, now, blobs);
   uint64_t total = 0;
   uint64_t oversized = 0;
   for (;;) {
@@ -40,33 +42,31 @@ std::expected<ImportBatch, StoreError> read_mbox(MboxReader& reader, model::Fold
     if (!next) return std::unexpected(next.error());
     if (!*next) break;
     MboxMessage& message = **next;
-    const std::string source = fmt::format("message {}", reader.produced());
+    std::string source = fmt::format("message {}", reader.produced());
     if (message.oversized) {
       ++oversized;
       batch.notes.skipped.push_back(
-          {source, fmt::format("larger than {} bytes", kMaxImportMessageBytes)});
+          {std::move(source), fmt::format("larger than {} bytes", kMaxImportMessageBytes)});
       continue;
     }
     const uint64_t size = message.bytes.size();
     const uint64_t sum = total > UINT64_MAX - size ? UINT64_MAX : total + size;
     if (sum > byte_cap) {
       const std::string why = fmt::format(
-          "mbox: stopped after {} messages ({} bytes, the import cap)", batch.items.size(), total);
+          "mbox: stopped after {} messages ({} bytes, the import cap)", pipeline.size(), total);
       base::log_warn(kImportTarget, "{}", why);
       batch.notes.stopped = why;
       break;
     }
     total = sum;
-    const FromLine from = message.from_line ? parse_from_line(*message.from_line) : FromLine{};
-    ImportedMessage imported = import_raw_message(message.bytes, folder, now);
-    if (imported.parse_error)
-      batch.notes.damaged.push_back({source, mime::format_mime_error(*imported.parse_error)});
-    if (from.date) imported.item.received = *from.date;
-    apply_mbox_status(message.bytes, imported.item);
-    if (blobs != nullptr) {
-      if (auto stored = blobs->add(imported.item); !stored) return std::unexpected(stored.error());
-    }
-    batch.items.push_back(std::move(imported.item));
+    pipeline.add(
+        std::move(source), std::move(message.bytes),
+        [from_line = std::move(message.from_line)](std::string_view bytes, model::MailItem& item) {
+          if (from_line) {
+            if (const auto date = parse_from_line(*from_line).date) item.received = *date;
+          }
+          apply_mbox_status(bytes, item);
+        });
   }
   if (oversized > 0) {
     base::log_warn(kImportTarget, "mbox: skipped {} message(s) larger than {} bytes", oversized,
@@ -77,6 +77,8 @@ std::expected<ImportBatch, StoreError> read_mbox(MboxReader& reader, model::Fold
     base::log_warn(kImportTarget, "{}", why);
     batch.notes.stopped = why;
   }
+  if (auto collected = pipeline.collect(batch); !collected)
+    return std::unexpected(collected.error());
   return batch;
 }
 

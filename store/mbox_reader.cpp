@@ -171,7 +171,7 @@ MboxReader MboxReader::over_file(FileSystem& fs, int fd) {
 MboxReader MboxReader::over_bytes(std::string_view bytes) {
   return MboxReader([bytes, pos = size_t{0}](char* buffer, size_t size) mutable {
     const size_t n = std::min(size, bytes.size() - pos);
-    std::memcpy(buffer, bytes.data() + pos, n);
+    if (n > 0) std::memcpy(buffer, bytes.data() + pos, n);
     pos += n;
     return SysResult<size_t>(n);
   });

@@ -1,0 +1,67 @@
+#include "store/mail_import.h"
+
+#include <optional>
+
+#include "store/import_blobs.h"
+#include "store/import_eml.h"
+#include "store/import_filing.h"
+#include "store/import_maildir.h"
+#include "store/mbox_import.h"
+
+namespace qm::store {
+namespace {
+
+// Stores the batch's blobs for good, then files its items.
+std::expected<ImportResult, StoreError> file_batch(model::Mailbox& mailbox,
+                                                   std::expected<ImportBatch, StoreError> batch,
+                                                   ImportBlobWriter* blobs) {
+  if (!batch) return std::unexpected(batch.error());
+  if (blobs != nullptr) {
+    if (auto finished = blobs->finish(); !finished) return std::unexpected(finished.error());
+  }
+  auto ids = insert_imported_items(mailbox, std::move(batch->items));
+  if (!ids) return std::unexpected(ids.error());
+  return ImportResult{std::move(*ids), std::move(batch->notes)};
+}
+
+std::optional<ImportBlobWriter> blob_writer(Store* store, const StoreEnv& env) {
+  if (store == nullptr) return std::nullopt;
+  return std::optional<ImportBlobWriter>(std::in_place, store->folder(), *env.fs);
+}
+
+}  // namespace
+
+std::expected<model::ItemId, StoreError> add_imported_message(Store* store, model::Mailbox& mailbox,
+                                                              const std::filesystem::path& path,
+                                                              model::FolderId folder,
+                                                              const StoreEnv& env) {
+  auto imported = import_eml_file(path, folder, env);
+  if (!imported) return std::unexpected(imported.error());
+  model::MailItem& item = imported->item;
+  if (store != nullptr) {
+    auto key = store->put_blob(*item.raw);
+    if (!key) return std::unexpected(key.error());
+    item.blob = std::move(*key);
+  }
+  return next_item_id(mailbox, std::move(item));
+}
+
+std::expected<ImportResult, StoreError> import_maildir(model::Mailbox& mailbox,
+                                                       const std::filesystem::path& dir,
+                                                       model::FolderId folder, uint64_t byte_cap,
+                                                       Store* store, const StoreEnv& env) {
+  std::optional<ImportBlobWriter> blobs = blob_writer(store, env);
+  ImportBlobWriter* writer = blobs ? &*blobs : nullptr;
+  return file_batch(mailbox, read_maildir(dir, folder, byte_cap, writer, env), writer);
+}
+
+std::expected<ImportResult, StoreError> import_mbox(model::Mailbox& mailbox,
+                                                    const std::filesystem::path& path,
+                                                    model::FolderId folder, uint64_t byte_cap,
+                                                    Store* store, const StoreEnv& env) {
+  std::optional<ImportBlobWriter> blobs = blob_writer(store, env);
+  ImportBlobWriter* writer = blobs ? &*blobs : nullptr;
+  return file_batch(mailbox, read_mbox_file(path, folder, byte_cap, writer, env), writer);
+}
+
+}  // namespace qm::store

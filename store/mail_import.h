@@ -1,0 +1,46 @@
+#pragma once
+
+// The importers as the engine calls them: read the messages, put their raw text into the
+// blob folder when a store is open, and file them in a folder of the data set, all or
+// nothing. Journaling the new items stays the caller's job (PutMail ops); as their raw
+// text is already stored, the commit writes only their records.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+
+#include "model/ids.h"
+#include "model/mailbox.h"
+#include "store/import_report.h"
+#include "store/store.h"
+#include "store/store_env.h"
+#include "store/store_error.h"
+
+namespace qm::store {
+
+// The byte cap the engine gives a Maildir or mbox import.
+inline constexpr uint64_t kImportByteCap = 2147483648;
+
+// Imports one .eml file into `folder`: with a store, its raw text is stored as a blob
+// first (and kept in the item too). Returns the new item's id.
+std::expected<model::ItemId, StoreError> add_imported_message(Store* store, model::Mailbox& mailbox,
+                                                              const std::filesystem::path& path,
+                                                              model::FolderId folder,
+                                                              const StoreEnv& env = {});
+
+// Imports a Maildir's `new` and `cur` messages into `folder`. With a store, the messages
+// go to the blob folder as they are read (one device flush wait for the batch) and the
+// items keep only their keys; without one, the items hold their raw text. The result
+// lists the new ids and what was left out and why. `env` is the store's environment.
+std::expected<ImportResult, StoreError> import_maildir(model::Mailbox& mailbox,
+                                                       const std::filesystem::path& dir,
+                                                       model::FolderId folder, uint64_t byte_cap,
+                                                       Store* store, const StoreEnv& env = {});
+
+// Imports the messages of an mbox file into `folder`, as import_maildir does.
+std::expected<ImportResult, StoreError> import_mbox(model::Mailbox& mailbox,
+                                                    const std::filesystem::path& path,
+                                                    model::FolderId folder, uint64_t byte_cap,
+                                                    Store* store, const StoreEnv& env = {});
+
+}  // namespace qm::store

@@ -1,0 +1,130 @@
+#include "store/mail_import.h"
+
+#include <gtest/gtest.h>
+
+#include "base/clock.h"
+#include "base/log.h"
+#include "store/fault_file_system.h"
+#include "store/journal_op.h"
+#include "store/mbox_export.h"
+#include "store/scratch_folder.h"
+#include "store/store_test_data.h"
+
+namespace qm::store {
+namespace {
+
+const std::string kMbox =
+    "From a@x Thu Jan  1 00:00:00 1970\nSubject: one\n\nfirst\n\n"
+    "From b@x Fri Jan  2 00:00:00 1970\nSubject: two\nStatus: RO\n\nHello\nFrom here\n\n"
+    "From c@x Sat Jan  3 00:00:00 1970\nSubject: one\n\nfirst\n";
+
+class MailImport : public ::testing::Test {
+ protected:
+  ScratchFolder dir;
+  base::FixedClock clock{base::DateTime{1'700'000'000, 0}};
+  FaultFileSystem fs;
+  StoreEnv env{&fs, &clock};
+
+  std::expected<Store, StoreError> open() { return Store::open(dir / "profile", env); }
+  // What the engine does after an import: one batch of PutMail ops.
+  void commit(Store& store, const model::Mailbox& mailbox, const std::vector<model::ItemId>& ids) {
+    std::vector<JournalOp> ops;
+    for (model::ItemId id : ids) ops.push_back(PutMail{*mailbox.mail.find(id)});
+    ASSERT_TRUE(store.commit(ops));
+  }
+};
+
+TEST_F(MailImport, MboxIntoAStoreKeepsOnlyBlobKeysAndSurvivesARestart) {
+  base::LogCapture quiet;
+  put_file(dir / "in.mbox", kMbox);
+  model::Mailbox mailbox;
+  std::vector<model::ItemId> ids;
+  {
+    auto store = open();
+    ASSERT_TRUE(store);
+    auto result = import_mbox(mailbox, dir / "in.mbox", 1, kImportByteCap, &*store, env);
+    ASSERT_TRUE(result) << fmt_store_error(result.error());
+    ids = result->ids;
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_TRUE(result->notes.complete());
+    for (model::ItemId id : ids) {
+      const model::MailItem& item = *mailbox.mail.find(id);
+      EXPECT_FALSE(item.raw);
+      ASSERT_TRUE(item.blob);
+      EXPECT_EQ(item.folder, 1u);
+    }
+    EXPECT_EQ(mailbox.mail.find(ids[0])->blob, mailbox.mail.find(ids[2])->blob);  // same bytes
+    EXPECT_TRUE(mailbox.mail.find(ids[1])->read);
+    fs.reset_counts();
+    commit(*store, mailbox, ids);
+    EXPECT_EQ(fs.count(FsOp::Rename), 0u);  // no blob written by the commit
+  }
+  auto store = open();
+  ASSERT_TRUE(store);
+  auto loaded = store->load();
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->mail.size(), 3u);
+  EXPECT_EQ(store->read_blob(*loaded->mail.find(ids[1])->blob),
+            "Subject: two\nStatus: RO\n\nHello\nFrom here\n");
+
+  // Exported from the store, the file holds the same messages, quoted again.
+  std::vector<const model::MailItem*> items;
+  for (const model::MailItem& item : loaded->mail) items.push_back(&item);
+  auto exported = export_mbox(dir / "out.mbox", items, &*store);
+  ASSERT_TRUE(exported);
+  EXPECT_TRUE(exported->rebuilt.empty());
+  const std::string out = file_text(dir / "out.mbox");
+  EXPECT_NE(out.find("\n>From here\n"), std::string::npos);
+  // The messages have no From header, and the first one is dated at the epoch.
+  EXPECT_TRUE(out.starts_with("From MAILER-DAEMON Thu Jan  1 00:00:00 1970\nSubject: one\n"));
+}
+
+TEST_F(MailImport, AFailedBlobWriteFilesNothing) {
+  base::LogCapture quiet;
+  put_file(dir / "in.mbox", kMbox);
+  auto store = open();
+  ASSERT_TRUE(store);
+  model::Mailbox mailbox;
+  const model::Mailbox before = mailbox;
+  fs.add_fault({.op = FsOp::Write, .name_part = ".tmp-", .error = ENOSPC, .times = -1});
+  auto result = import_mbox(mailbox, dir / "in.mbox", 1, kImportByteCap, &*store, env);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(mailbox, before);
+}
+
+TEST_F(MailImport, WithoutAStoreItemsKeepTheirRawTextAndPartialImportsSaySo) {
+  std::filesystem::create_directories(dir / "md" / "cur");
+  put_file(dir / "md" / "cur" / "1.a:2,S", "Subject: a\n\nx\n");
+  put_file(dir / "md" / "cur" / "2.b:2,T", "Subject: b\n\nx\n");
+  put_file(dir / "md" / "cur" / "3.c", "Subject: c\n\n" + std::string(100, 'x') + "\n");
+  model::Mailbox mailbox;
+  base::LogCapture quiet;
+  auto result = import_maildir(mailbox, dir / "md", 4, 50, nullptr, env);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->ids.size(), 1u);
+  EXPECT_EQ(mailbox.mail.find(result->ids[0])->raw, "Subject: a\n\nx\n");
+  EXPECT_EQ(result->notes.trashed, 1u);
+  EXPECT_EQ(result->notes.stopped, "maildir: stopped after 1 messages (14 bytes, the import cap)");
+  EXPECT_FALSE(result->notes.complete());
+}
+
+TEST_F(MailImport, OneEmlFile) {
+  put_file(dir / "one.eml", "Subject: single\n\nbody\n");
+  auto store = open();
+  ASSERT_TRUE(store);
+  model::Mailbox mailbox;
+  auto id = add_imported_message(&*store, mailbox, dir / "one.eml", 2, env);
+  ASSERT_TRUE(id);
+  const model::MailItem& item = *mailbox.mail.find(*id);
+  EXPECT_EQ(item.subject, "single");
+  EXPECT_TRUE(item.raw);  // kept: the next commit finds the blob already stored
+  ASSERT_TRUE(item.blob);
+  EXPECT_EQ(store->read_blob(*item.blob), "Subject: single\n\nbody\n");
+
+  auto missing = add_imported_message(&*store, mailbox, dir / "none.eml", 2, env);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(mailbox.mail.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qm::store
