@@ -218,17 +218,19 @@ class BodyConverter {
     builder.at_line_start = true;
   }
 
-  // push_inline of a text run, without copying the style when the run joins the last one.
-  void push_text(BlockBuilder& builder, std::string text, const ElementStyle& style) {
+  // The text of the run that text in `style` goes on: the last one when it has the same
+  // style (any style when text styles are not kept), else a new empty run.
+  std::string& text_run(BlockBuilder& builder, const ElementStyle& style) {
     std::vector<Inline>& target = inline_target(builder, style.link);
     if (!target.empty()) {
       if (auto* last = std::get_if<model::TextInline>(&target.back());
-          last && last->style == style.text_style) {
-        last->text += text;
-        return;
+          last && (!context_.keep_text_styles || last->style == style.text_style)) {
+        return last->text;
       }
     }
-    target.push_back(model::TextInline{std::move(text), style.text_style});
+    Inline& added = target.emplace_back(
+        model::TextInline{{}, context_.keep_text_styles ? style.text_style : model::TextStyle{}});
+    return std::get<model::TextInline>(added).text;
   }
 
   void add_running_text(BlockBuilder& builder, std::string_view text, const ElementStyle& style) {
@@ -238,8 +240,12 @@ class BodyConverter {
       size_t first = 0;
       while (first < text.size() && is_html_space(text[first])) ++first;
       if (first == text.size() && (builder.at_line_start || text.empty())) return;
-      std::string out(text.size(), '\0');
-      char* write = out.data();
+      // Something is written from here on: a character, or a space after a written one.
+      std::string& run = text_run(builder, style);
+      const size_t before = run.size();
+      run.resize(before + text.size());
+      char* const begin = run.data();
+      char* write = begin + before;
       bool at_line_start = builder.at_line_start;
       for (const char c : text) {
         if (!is_html_space(c)) {
@@ -251,8 +257,7 @@ class BodyConverter {
         }
       }
       builder.at_line_start = at_line_start;
-      out.resize(static_cast<size_t>(write - out.data()));
-      if (!out.empty()) push_text(builder, std::move(out), style);
+      run.resize(static_cast<size_t>(write - begin));
       return;
     }
 
@@ -282,7 +287,7 @@ class BodyConverter {
           }
         }
       }
-      if (!out.empty()) push_text(builder, std::move(out), style);
+      if (!out.empty()) text_run(builder, style) += out;
       if (line_end == text.size()) break;
       line_start = line_end + 1;
     }
@@ -685,8 +690,9 @@ model::Doc convert_body(const HtmlTree& tree, size_t style_memo_capacity) {
   return convert_dom(borrow_html_tree(tree), style_memo_capacity);
 }
 
-model::Doc convert_dom(const HtmlDom& tree, size_t style_memo_capacity) {
+model::Doc convert_dom(const HtmlDom& tree, size_t style_memo_capacity, bool keep_text_styles) {
   ConversionContext context;
+  context.keep_text_styles = keep_text_styles;
   context.style_memo.capacity = style_memo_capacity;
   context.tree = &tree;
   context.href_budget = kLinkAddressBudget;

@@ -42,8 +42,10 @@ model::Doc convert_body(const HtmlTree& tree);
 // tests).
 model::Doc convert_body(const HtmlTree& tree, size_t style_memo_capacity);
 
-// convert_body of a tree that borrows its texts.
-model::Doc convert_dom(const HtmlDom& tree, size_t style_memo_capacity);
+// convert_body of a tree that borrows its texts. Without `keep_text_styles` the text runs
+// carry no style, which leaves the document's plain text as it is.
+model::Doc convert_dom(const HtmlDom& tree, size_t style_memo_capacity,
+                       bool keep_text_styles = true);
 
 // Leading decimal digits after white space (at most 10, saturating at 2^32 - 1), or nothing
 // when there are none.
