@@ -161,6 +161,17 @@ class BodyConverter {
     return std::move(builder.blocks);
   }
 
+  // append_blocks of convert_children_to_blocks without a list of their own: the blocks go
+  // straight after the builder's open paragraph.
+  void convert_children_into(NodeIndex node, const ElementStyle& style, const ParaStyle& para_style,
+                             BlockBuilder& builder, unsigned depth) {
+    flush_paragraph(builder);
+    ParaStyle outer = std::exchange(builder.para_style, para_style);
+    convert_children(node, style, builder, depth);
+    flush_paragraph(builder);
+    builder.para_style = std::move(outer);
+  }
+
  private:
   void convert_children(NodeIndex node, const ElementStyle& style, BlockBuilder& builder,
                         unsigned depth) {
@@ -246,15 +257,14 @@ class BodyConverter {
       run.resize(before + text.size());
       char* const begin = run.data();
       char* write = begin + before;
+      // Each white space run becomes one space, none at a line start; without branches,
+      // as words and spaces alternate every few bytes.
       bool at_line_start = builder.at_line_start;
       for (const char c : text) {
-        if (!is_html_space(c)) {
-          *write++ = c;
-          at_line_start = false;
-        } else if (!at_line_start) {
-          *write++ = ' ';
-          at_line_start = true;
-        }
+        const bool space = is_html_space(c);
+        *write = space ? ' ' : c;
+        write += !(space && at_line_start);
+        at_line_start = space;
       }
       builder.at_line_start = at_line_start;
       run.resize(static_cast<size_t>(write - begin));
@@ -477,9 +487,8 @@ class BodyConverter {
     const ParaStyle para =
         tag == Tag::p ? paragraph_style(style, context_.default_size_pt) : heading_style(style);
     std::optional<ElementStyle> scratch;
-    append_blocks(builder, convert_children_to_blocks(
-                               index, derive_with_indent(context_, style, para.indent_px, scratch),
-                               para, depth));
+    convert_children_into(index, derive_with_indent(context_, style, para.indent_px, scratch), para,
+                          builder, depth);
   }
 
   // Moves the content found outside items into the last item, or makes it the first.
