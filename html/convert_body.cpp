@@ -235,12 +235,12 @@ class BodyConverter {
     std::vector<Inline>& target = inline_target(builder, style.link);
     if (!target.empty()) {
       if (auto* last = std::get_if<model::TextInline>(&target.back());
-          last && (!context_.keep_text_styles || last->style == style.text_style)) {
+          last && (context_.plain_text_only || last->style == style.text_style)) {
         return last->text;
       }
     }
     Inline& added = target.emplace_back(
-        model::TextInline{{}, context_.keep_text_styles ? style.text_style : model::TextStyle{}});
+        model::TextInline{{}, context_.plain_text_only ? model::TextStyle{} : style.text_style});
     return std::get<model::TextInline>(added).text;
   }
 
@@ -389,7 +389,8 @@ class BodyConverter {
     const auto alt = attribute(element, AttributeName::alt);
     push_inline(
         builder,
-        model::ImageInline{std::move(*accepted), alt ? collapse_alt_text(*alt) : std::string(),
+        model::ImageInline{context_.plain_text_only ? std::string() : std::move(*accepted),
+                           alt ? collapse_alt_text(*alt) : std::string(),
                            style.box.width_px, style.box.height_px},
         style.link);
     builder.at_line_start = false;
@@ -699,9 +700,9 @@ model::Doc convert_body(const HtmlTree& tree, size_t style_memo_capacity) {
   return convert_dom(borrow_html_tree(tree), style_memo_capacity);
 }
 
-model::Doc convert_dom(const HtmlDom& tree, size_t style_memo_capacity, bool keep_text_styles) {
+model::Doc convert_dom(const HtmlDom& tree, size_t style_memo_capacity, bool plain_text_only) {
   ConversionContext context;
-  context.keep_text_styles = keep_text_styles;
+  context.plain_text_only = plain_text_only;
   context.style_memo.capacity = style_memo_capacity;
   context.tree = &tree;
   context.href_budget = kLinkAddressBudget;
