@@ -15,6 +15,7 @@
 #include "store/stored_envelopes.h"
 #include "store/stored_io.h"
 #include "store/stored_mail_item.h"
+#include "store/stored_mail_split.h"
 #include "store/stored_mailbox.h"
 #include "store/stored_parallel.h"
 
@@ -201,9 +202,15 @@ std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& f
   const std::string& text = **read;
   if (is_header_form(text)) {
     SnapshotFile file;
-    auto parsed =
-        read_json_text(text, [&](base::JsonReader& in) { return read_snapshot_file(in, file); });
-    if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
+    const auto read_file = [&](std::string_view part) {
+      file = SnapshotFile{};
+      return read_json_text(part, [&](base::JsonReader& in) { return read_snapshot_file(in, file); });
+    };
+    // The envelope's object and the data set's are open around the mail map.
+    if (!read_with_split_mail(text, 2, [&](std::string_view part) { return bool(read_file(part)); })) {
+      auto parsed = read_file(text);
+      if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
+    }
     if (file.quillmere_snapshot != 1) {
       return std::unexpected(
           corrupt_error(fmt::format("unknown snapshot format {}", file.quillmere_snapshot)));
@@ -212,9 +219,15 @@ std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& f
     snapshot.mailbox = std::move(file.mailbox);
     return snapshot;
   }
-  auto parsed = read_json_text(
-      text, [&](base::JsonReader& in) { return read_mailbox(in, snapshot.mailbox); });
-  if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
+  const auto read_bare = [&](std::string_view part) {
+    snapshot.mailbox = model::Mailbox{};
+    return read_json_text(part,
+                          [&](base::JsonReader& in) { return read_mailbox(in, snapshot.mailbox); });
+  };
+  if (!read_with_split_mail(text, 1, [&](std::string_view part) { return bool(read_bare(part)); })) {
+    auto parsed = read_bare(text);
+    if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
+  }
   return snapshot;
 }
 
