@@ -3,9 +3,12 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/json_number.h"
 #include "base/json_scan.h"
-#include "base/utf8.h"
 
 namespace qm::base {
 namespace {
@@ -27,6 +30,28 @@ constexpr auto kSimpleEscape = [] {
   t['t'] = '\t';
   return t;
 }();
+
+// The usual short string (a key, a name): plain ASCII up to its closing quotation mark
+// within the 16 bytes at p. Gives its length, or false to take the general path.
+inline bool short_ascii_string(const char* p, const char* end, size_t& length) {
+#if defined(__SSE2__)
+  if (end - p < 16) return false;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // As signed bytes, every byte from 0x80 up is below 0x20 too.
+  const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))))));
+  if (stops == 0) return false;
+  length = static_cast<size_t>(__builtin_ctz(stops));
+  return p[length] == '"';
+#else
+  (void)p;
+  (void)end;
+  (void)length;
+  return false;
+#endif
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -62,6 +87,12 @@ JsonError JsonReader::error() const {
 
 bool JsonReader::read_string(std::string_view& out) {
   const size_t start = ++pos_;  // after the opening quotation mark
+  size_t length = 0;
+  if (short_ascii_string(data_ + start, data_ + size_, length)) {
+    out = std::string_view(data_ + start, length);
+    pos_ += length + 1;
+    return true;
+  }
   pos_ += json_plain_run(data_ + pos_, data_ + size_);
   if (pos_ < size_ && data_[pos_] == '"') {
     // No escapes: the text is the input itself.
@@ -69,65 +100,82 @@ bool JsonReader::read_string(std::string_view& out) {
     ++pos_;
     return true;
   }
-  scratch_.clear();
-  if (!read_string_rest(start, scratch_)) return false;
-  out = scratch_;
+  if (!read_string_rest(start, length)) return false;
+  out = std::string_view(scratch_.data(), length);
   return true;
 }
 
 bool JsonReader::read_string(std::string& out) {
   const size_t start = ++pos_;
+  size_t length = 0;
+  if (short_ascii_string(data_ + start, data_ + size_, length)) {
+    out.assign(data_ + start, length);
+    pos_ += length + 1;
+    return true;
+  }
   pos_ += json_plain_run(data_ + pos_, data_ + size_);
   if (pos_ < size_ && data_[pos_] == '"') {
     out.assign(data_ + start, pos_ - start);
     ++pos_;
     return true;
   }
-  // Decoded in the scratch buffer, which has room already, and then copied once.
-  scratch_.clear();
-  if (!read_string_rest(start, scratch_)) return false;
-  out.assign(scratch_);
+  // Decoded in the scratch buffer, which has room already, and then copied once at its
+  // exact length.
+  if (!read_string_rest(start, length)) return false;
+  out.assign(scratch_.data(), length);
   return true;
 }
 
-bool JsonReader::read_string_rest(size_t run, std::string& out) {
+void JsonReader::grow_scratch(size_t at_least) {
+  size_t size = scratch_.empty() ? 4096 : scratch_.size() * 2;
+  while (size < at_least) size *= 2;
+  // The whole buffer is in use as room; what it holds so far is kept.
+  scratch_.resize_and_overwrite(size, [](char*, size_t n) { return n; });
+}
+
+bool JsonReader::read_string_rest(size_t run, size_t& length) {
+  const size_t before = pos_ - run;
+  if (scratch_.size() < before + kJsonDecodeRoom) grow_scratch(before + kJsonDecodeRoom);
+  std::memcpy(scratch_.data(), data_ + run, before);
+  size_t used = before;
   for (;;) {
+    if (scratch_.size() - used < kJsonDecodeRoom) grow_scratch(used + kJsonDecodeRoom);
+    const char* src = data_ + pos_;
+    char* dst = scratch_.data() + used;
+    const bool stopped = json_decode_plain(src, data_ + size_, dst, scratch_.data() + scratch_.size());
+    pos_ = static_cast<size_t>(src - data_);
+    used = static_cast<size_t>(dst - scratch_.data());
+    if (!stopped) continue;  // out of room
     if (pos_ == size_) return fail(kEofString);
     const unsigned char c = static_cast<unsigned char>(data_[pos_]);
     if (c == '"') {
-      out.append(data_ + run, pos_ - run);
       ++pos_;
+      length = used;
       return true;
     }
-    if (c != '\\') {
-      ++pos_;
-      return fail(c < 0x20 ? kControlCharacter : kInvalidCodePoint);
-    }
-    out.append(data_ + run, pos_ - run);
     ++pos_;
-    // A one-letter escape here, any other in read_escape.
-    if (pos_ < size_ && kSimpleEscape[static_cast<unsigned char>(data_[pos_])] != 0) {
-      out.push_back(kSimpleEscape[static_cast<unsigned char>(data_[pos_++])]);
-    } else if (!read_escape(out)) {
-      return false;
-    }
-    run = pos_;
-    pos_ += json_plain_run(data_ + pos_, data_ + size_);
+    if (c != '\\') return fail(c < 0x20 ? kControlCharacter : kInvalidCodePoint);
+    // The one-letter escapes were decoded above; a \u escape (or a fault) is left here.
+    // The decoder stops with room to spare for the four bytes of one character.
+    size_t n = 0;
+    if (!read_escape(scratch_.data() + used, n)) return false;
+    used += n;
   }
 }
 
-bool JsonReader::read_escape(std::string& out) {
+bool JsonReader::read_escape(char* out, size_t& n) {
   if (pos_ == size_) return fail(kEofString);
   const unsigned char c = static_cast<unsigned char>(data_[pos_++]);
   if (kSimpleEscape[c] != 0) {
-    out.push_back(kSimpleEscape[c]);
+    out[0] = kSimpleEscape[c];
+    n = 1;
     return true;
   }
   if (c != 'u') return fail(kInvalidEscape);
-  uint32_t n = 0;
-  if (!read_hex4(n)) return false;
-  if (n >= 0xDC00 && n <= 0xDFFF) return fail(kLoneSurrogate);
-  if (n >= 0xD800 && n <= 0xDBFF) {
+  uint32_t cp = 0;
+  if (!read_hex4(cp)) return false;
+  if (cp >= 0xDC00 && cp <= 0xDFFF) return fail(kLoneSurrogate);
+  if (cp >= 0xD800 && cp <= 0xDBFF) {
     // A leading surrogate must be followed by the escape of a trailing one.
     if (pos_ == size_) return fail(kEofString);
     if (data_[pos_] != '\\') return fail(kUnexpectedEndOfHexEscape);
@@ -138,9 +186,28 @@ bool JsonReader::read_escape(std::string& out) {
     uint32_t low = 0;
     if (!read_hex4(low)) return false;
     if (low < 0xDC00 || low > 0xDFFF) return fail(kLoneSurrogate);
-    n = 0x10000 + ((n - 0xD800) << 10) + (low - 0xDC00);
+    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
   }
-  append_utf8(out, n);
+  // Surrogates were refused above, so every value here has its own UTF-8 form.
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    n = 1;
+  } else if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    n = 2;
+  } else if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    n = 3;
+  } else {
+    out[0] = static_cast<char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    n = 4;
+  }
   return true;
 }
 

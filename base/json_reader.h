@@ -147,10 +147,13 @@ class JsonReader {
   // reader at its first byte; `more` is false at the `close` bracket.
   bool next_item(bool& first, bool& more, char close, std::string_view eof,
                  std::string_view expected_comma);
-  // After a string's first escape: decodes the rest into `out`, which holds the text
-  // before byte `run` already.
-  bool read_string_rest(size_t run, std::string& out);
-  bool read_escape(std::string& out);
+  // After a string's first stop: decodes the whole text from byte `run` on into the
+  // scratch buffer, giving its length.
+  bool read_string_rest(size_t run, size_t& length);
+  // Makes the scratch buffer at least `at_least` bytes long, keeping what it holds.
+  void grow_scratch(size_t at_least);
+  // One escape after its reverse solidus: its UTF-8 bytes (at most 4) at `out`.
+  bool read_escape(char* out, size_t& n);
   bool read_hex4(uint32_t& out);
 
   const char* data_;
@@ -160,7 +163,7 @@ class JsonReader {
   bool failed_ = false;
   size_t error_index_ = 0;
   std::string error_message_;
-  std::string scratch_;               // decoded strings that held escapes
+  std::string scratch_;               // decoded strings that held escapes; all of it is room
   std::vector<uint64_t> skip_stack_;  // skip_value(): one bit per open container, 1 = object
 };
 

@@ -80,59 +80,20 @@ constexpr size_t kSeparatorMax = 2 + 2 * JsonWriter::kMaxDepth;
 constexpr size_t kStringPiece = 4096;
 
 // Writes `text` (whose bytes need no quotation marks) with its escapes; returns the end.
+// `o` has room for 6 bytes per byte of text and kJsonEscapeSlack more.
 char* put_escaped(char* o, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   const char* p = text.data();
   const char* const end = p + text.size();
-  while (p < end) {
-    const size_t run = json_plain_run(p, end);
-    std::memcpy(o, p, run);
-    o += run;
-    p += run;
-    if (p == end) break;
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c >= 0x80) {
-      // Not valid UTF-8: one U+FFFD for the ill-formed sequence.
-      size_t pos = static_cast<size_t>(p - text.data());
-      decode_utf8(text, pos);
-      p = text.data() + pos;
-      std::memcpy(o, "\xEF\xBF\xBD", 3);
-      o += 3;
-      continue;
-    }
-    ++p;
-    *o++ = '\\';
-    switch (c) {
-      case '"':
-        *o++ = '"';
-        break;
-      case '\\':
-        *o++ = '\\';
-        break;
-      case '\b':
-        *o++ = 'b';
-        break;
-      case '\f':
-        *o++ = 'f';
-        break;
-      case '\n':
-        *o++ = 'n';
-        break;
-      case '\r':
-        *o++ = 'r';
-        break;
-      case '\t':
-        *o++ = 't';
-        break;
-      default:
-        *o++ = 'u';
-        *o++ = '0';
-        *o++ = '0';
-        *o++ = kHex[c >> 4];
-        *o++ = kHex[c & 0xF];
-    }
+  for (;;) {
+    o = json_escape_plain(o, p, end);
+    if (p == end) return o;
+    // Not valid UTF-8: one U+FFFD for the ill-formed sequence.
+    size_t pos = static_cast<size_t>(p - text.data());
+    decode_utf8(text, pos);
+    p = text.data() + pos;
+    std::memcpy(o, "\xEF\xBF\xBD", 3);
+    o += 3;
   }
-  return o;
 }
 
 // A cut of `text` at most `max` bytes long that does not split a UTF-8 sequence.
@@ -254,7 +215,7 @@ bool JsonWriter::write_string(std::string_view text) {
   do {
     const size_t n = piece_length(text, kStringPiece);
     const bool last = n == text.size();
-    const bool ok = emit(first, n * 6 + 2, [&](char* o) {
+    const bool ok = emit(first, n * 6 + 2 + kJsonEscapeSlack, [&](char* o) {
       if (first) *o++ = '"';
       o = put_escaped(o, text.substr(0, n));
       if (last) *o++ = '"';
@@ -270,7 +231,7 @@ bool JsonWriter::write_string(std::string_view text) {
 bool JsonWriter::key(std::string_view key) {
   if (key.size() <= kStringPiece) {
     // The usual short key: separator, key and colon in one step.
-    return emit(true, key.size() * 6 + 4, [&](char* o) {
+    return emit(true, key.size() * 6 + 4 + kJsonEscapeSlack, [&](char* o) {
       *o++ = '"';
       o = put_escaped(o, key);
       *o++ = '"';

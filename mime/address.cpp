@@ -33,6 +33,13 @@ struct Range {
 
 bool is_special(const Token& t, char c) { return t.kind == TokenKind::Special && t.ch == c; }
 
+// Copies the character at i (a whole UTF-8 sequence) to out and steps past it.
+void take_char(std::string_view v, size_t& i, std::string& out) {
+  const size_t len = utf8_length_at(v, i);
+  out.append(v, i, len);
+  i += len;
+}
+
 bool is_atext(char32_t c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   return c < 0x80 && c != 0 && std::strchr("!#$%&'*+-/=?^_`{|}~", static_cast<char>(c)) != nullptr;
@@ -69,17 +76,11 @@ Tokens tokenize_address(std::string_view v) {
         }
         if (d == '\\') {
           ++i;
-          if (i < n) {
-            const size_t len = utf8_length_at(v, i);
-            text.append(v, i, len);
-            i += len;
-          }
+          if (i < n) take_char(v, i, text);
         } else if (d == '\r' || d == '\n') {
           ++i;
         } else {
-          const size_t len = utf8_length_at(v, i);
-          text.append(v, i, len);
-          i += len;
+          take_char(v, i, text);
         }
       }
       emit(TokenKind::QuotedString, std::move(text), 0, false);
@@ -91,11 +92,7 @@ Tokens tokenize_address(std::string_view v) {
         const char d = v[i];
         if (d == '\\') {
           ++i;
-          if (i < n) {
-            const size_t len = utf8_length_at(v, i);
-            text.append(v, i, len);
-            i += len;
-          }
+          if (i < n) take_char(v, i, text);
           continue;
         }
         if (d == '(') {
@@ -106,9 +103,7 @@ Tokens tokenize_address(std::string_view v) {
             break;
           }
         }
-        const size_t len = utf8_length_at(v, i);
-        text.append(v, i, len);
-        i += len;
+        take_char(v, i, text);
       }
       emit(TokenKind::Comment, std::move(text), 0, true);
     } else if (c == '[') {
