@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <tuple>
 
 #include "base/unicode.h"
 #include "base/utf8.h"
@@ -104,7 +103,7 @@ std::optional<float> longhand_length(std::optional<std::string_view> value, floa
   return length->unit == CssLength::Unit::Percent ? 0.0f : length->value;
 }
 
-void apply_tag_effects(Tag tag, const std::vector<HtmlAttribute>& attributes, float parent_pt,
+void apply_tag_effects(Tag tag, std::span<const AttributeView> attributes, float parent_pt,
                        TextStyle& style) {
   switch (tag) {
     case Tag::b:
@@ -150,13 +149,13 @@ void apply_tag_effects(Tag tag, const std::vector<HtmlAttribute>& attributes, fl
       style.highlight = kMarkYellow;
       break;
     case Tag::font:
-      if (const auto face = element_attribute(attributes, "face")) {
+      if (const auto face = element_attribute(attributes, AttributeName::face)) {
         if (auto family = sanitize_font_family(*face)) style.font_family = std::move(family);
       }
-      if (const auto size = element_attribute(attributes, "size")) {
+      if (const auto size = element_attribute(attributes, AttributeName::size)) {
         if (const auto points = parse_font_size_attribute(*size)) style.size_pt = points;
       }
-      if (const auto color = element_attribute(attributes, "color")) {
+      if (const auto color = element_attribute(attributes, AttributeName::color)) {
         if (const auto parsed = parse_attribute_color(*color)) style.color = parsed;
       }
       break;
@@ -242,41 +241,41 @@ bool is_block_level(Tag tag) {
 }
 
 void collect_declarations(ConversionContext& context, Tag tag, std::string_view name,
-                          const std::vector<HtmlAttribute>& attributes, ElementDeclarations& out) {
+                          std::span<const AttributeView> attributes, ElementDeclarations& out) {
   out.match_cached = true;
   PropertyList& list = out.list;
-  if (const auto bgcolor = element_attribute(attributes, "bgcolor")) {
+  if (const auto bgcolor = element_attribute(attributes, AttributeName::bgcolor)) {
     if (const auto color = parse_attribute_color(*bgcolor)) {
       out.background_color = color_to_hex(*color);
       list.set(CssProperty::background_color, out.background_color);
     }
   }
   if (has_presentational_align(tag)) {
-    if (const auto align = element_attribute(attributes, "align")) {
+    if (const auto align = element_attribute(attributes, AttributeName::align)) {
       list.set(CssProperty::text_align, *align);
     }
   }
   if (tag == Tag::body) {
-    if (const auto text = element_attribute(attributes, "text")) {
+    if (const auto text = element_attribute(attributes, AttributeName::text)) {
       if (const auto color = parse_attribute_color(*text)) {
         out.color = color_to_hex(*color);
         list.set(CssProperty::color, out.color);
       }
     }
   }
-  if (const auto width = element_attribute(attributes, "width")) {
+  if (const auto width = element_attribute(attributes, AttributeName::width)) {
     if (presentational_length(*width, out.width)) list.set(CssProperty::width, out.width);
   }
-  if (const auto height = element_attribute(attributes, "height")) {
+  if (const auto height = element_attribute(attributes, AttributeName::height)) {
     if (presentational_length(*height, out.height)) list.set(CssProperty::height, out.height);
   }
-  if (element_attribute(attributes, "hidden")) list.set(CssProperty::display, "none");
+  if (element_attribute(attributes, AttributeName::hidden)) list.set(CssProperty::display, "none");
 
   const MatchedProperties* matched = nullptr;
   std::optional<MatchedProperties> uncached;
   if (!context.style_sheet.rules.empty()) {
-    ElementKey key = make_element_key(name, element_attribute(attributes, "id"),
-                                      element_attribute(attributes, "class"));
+    ElementKey key = make_element_key(name, element_attribute(attributes, AttributeName::id),
+                                      element_attribute(attributes, AttributeName::class_));
     const auto it = context.match_cache.find(key);
     if (it != context.match_cache.end()) {
       matched = &it->second;
@@ -294,7 +293,7 @@ void collect_declarations(ConversionContext& context, Tag tag, std::string_view 
     }
   }
 
-  if (const auto style = element_attribute(attributes, "style")) {
+  if (const auto style = element_attribute(attributes, AttributeName::style)) {
     const std::string_view text = base::truncate_utf8(*style, kMaxStyleAttributeBytes);
     auto& cache = context.style_attribute_cache;
     if (const auto it = cache.find(text); it != cache.end()) {
@@ -538,33 +537,32 @@ BoxStyle compute_box_style(const PropertyList& declarations, float font_px) {
 
 namespace {
 
-// The attributes that the style of an element reads, in a fixed order.
-constexpr std::string_view kStyleAttributes[] = {"bgcolor", "align",  "text",  "width",
-                                                 "height",  "hidden", "style", "id",
-                                                 "class",   "face",   "size",  "color"};
-static_assert(std::size(kStyleAttributes) ==
-              std::tuple_size_v<decltype(StyleMemo::Key::attributes)>);
-
+// The key holds the first value of each attribute that the style reads, by its known name.
 StyleMemo::Key memo_key(uint32_t parent, Tag tag, std::string_view name,
-                        const std::vector<HtmlAttribute>& attributes) {
+                        std::span<const AttributeView> attributes) {
   StyleMemo::Key key;
   key.parent = parent;
   key.tag = tag;
-  if (tag == Tag::Other) key.name = name;
-  for (const auto& attribute : attributes) {
-    for (size_t i = 0; i < std::size(kStyleAttributes); ++i) {
-      if (attribute.name == kStyleAttributes[i] && !key.attributes[i]) {
-        key.attributes[i] = attribute.value;
-        break;
-      }
-    }
+  const std::hash<std::string_view> text_hash;
+  size_t hash = (size_t{parent} << 16) ^ static_cast<size_t>(tag);
+  if (tag == Tag::Other) {
+    key.name = name;
+    hash ^= text_hash(name);
   }
+  for (const auto& attribute : attributes) {
+    const auto slot = static_cast<size_t>(attribute.known);
+    if (slot >= kStyleAttributeCount || (key.present & (1u << slot)) != 0) continue;
+    key.present = static_cast<uint16_t>(key.present | (1u << slot));
+    key.attributes[slot] = attribute.value;
+    hash = (hash ^ (slot + 1)) * 0x100000001b3ULL + text_hash(attribute.value);
+  }
+  key.hash = hash;
   return key;
 }
 
 std::optional<ElementStyle> compute_uncached(ConversionContext& context, Tag tag,
                                              std::string_view name,
-                                             const std::vector<HtmlAttribute>& attributes,
+                                             std::span<const AttributeView> attributes,
                                              const ElementStyle& parent, bool& memoizable) {
   const float parent_pt = parent.text_style.size_pt.value_or(context.default_size_pt);
   ElementDeclarations declarations;
@@ -630,14 +628,7 @@ const ElementStyle& derived_style(ConversionContext& context, const ElementStyle
 
 }  // namespace
 
-size_t StyleMemo::KeyHash::operator()(const Key& key) const {
-  const std::hash<std::string_view> text_hash;
-  size_t hash = text_hash(key.name) ^ (size_t{key.parent} << 16) ^ static_cast<size_t>(key.tag);
-  for (const auto& value : key.attributes) {
-    hash = hash * 0x100000001b3ULL + (value ? text_hash(*value) + 1 : 0);
-  }
-  return hash;
-}
+size_t StyleMemo::KeyHash::operator()(const Key& key) const { return key.hash; }
 
 size_t StyleMemo::DerivedHash::operator()(const Derived& key) const {
   return static_cast<size_t>((uint64_t{key.base} * 0x9E3779B97F4A7C15ULL) ^
@@ -661,23 +652,23 @@ const ElementStyle& derive_with_align(ConversionContext& context, const ElementS
 }
 
 const ElementStyle* find_element_style(ConversionContext& context, Tag tag, std::string_view name,
-                                       const std::vector<HtmlAttribute>& attributes,
+                                       std::span<const AttributeView> attributes,
                                        const ElementStyle& parent,
                                        std::optional<ElementStyle>& scratch) {
   StyleMemo& memo = context.style_memo;
-  std::optional<StyleMemo::Key> key;
+  StyleMemo::Key key;
   if (parent.memo_id != 0) {
     key = memo_key(parent.memo_id, tag, name, attributes);
-    if (const auto it = memo.styles.find(*key); it != memo.styles.end()) {
+    if (const auto it = memo.styles.find(key); it != memo.styles.end()) {
       return it->second ? &*it->second : nullptr;
     }
   }
   bool memoizable = false;
   scratch = compute_uncached(context, tag, name, attributes, parent, memoizable);
   if (scratch) scratch->memo_id = 0;
-  if (key && memoizable && memo.styles.size() < memo.capacity) {
+  if (parent.memo_id != 0 && memoizable && memo.styles.size() < memo.capacity) {
     if (scratch) scratch->memo_id = memo.next_id++;
-    const auto& stored = memo.styles.emplace(std::move(*key), std::move(scratch)).first->second;
+    const auto& stored = memo.styles.emplace(key, std::move(scratch)).first->second;
     scratch.reset();
     return stored ? &*stored : nullptr;
   }
@@ -686,7 +677,7 @@ const ElementStyle* find_element_style(ConversionContext& context, Tag tag, std:
 
 std::optional<ElementStyle> compute_element_style(ConversionContext& context, Tag tag,
                                                   std::string_view name,
-                                                  const std::vector<HtmlAttribute>& attributes,
+                                                  std::span<const AttributeView> attributes,
                                                   const ElementStyle& parent) {
   std::optional<ElementStyle> scratch;
   const ElementStyle* style = find_element_style(context, tag, name, attributes, parent, scratch);
@@ -748,7 +739,7 @@ ParaStyle list_item_style(const ElementStyle& item) {
 }
 
 DocumentStyle compute_document_style(ConversionContext& context,
-                                     const std::vector<HtmlAttribute>& body_attributes) {
+                                     std::span<const AttributeView> body_attributes) {
   DocumentStyle document;
   ElementDeclarations declarations;
   collect_declarations(context, Tag::body, "body", body_attributes, declarations);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,8 +59,10 @@ struct StyleMemo {
   struct Key {
     uint32_t parent = 0;
     Tag tag = Tag::Other;
+    uint16_t present = 0;   // bit i: the attribute of AttributeName i is given
     std::string_view name;  // for elements outside the tag list
-    std::array<std::optional<std::string_view>, 12> attributes;
+    std::array<std::string_view, kStyleAttributeCount> attributes;  // empty unless present
+    size_t hash = 0;        // of all of the above
 
     friend bool operator==(const Key&, const Key&) = default;
   };
@@ -82,13 +85,10 @@ struct StyleMemo {
   uint32_t next_id = 1;
   size_t capacity = 16384;  // entries of each map; only tests choose another
 };
-
-
-
 // The state of one HTML-to-document conversion that style computation shares. Texts it
 // borrows belong to the tree, which outlives it.
 struct ConversionContext {
-  const HtmlTree* tree = nullptr;
+  const HtmlDom* tree = nullptr;
   StyleSheet style_sheet;
   std::unordered_map<ElementKey, MatchedProperties, ElementKeyHash> match_cache;
   uint64_t match_budget = 20'000'000;
@@ -125,18 +125,18 @@ struct ElementDeclarations {
 // Fills `out` with the element's declarations: presentational attributes, then the style
 // sheet's normal declarations, the style attribute's, and the important ones of each.
 void collect_declarations(ConversionContext& context, Tag tag, std::string_view name,
-                          const std::vector<HtmlAttribute>& attributes, ElementDeclarations& out);
+                          std::span<const AttributeView> attributes, ElementDeclarations& out);
 
 // The computed style of an element inside `parent`, or nothing when it is hidden.
 std::optional<ElementStyle> compute_element_style(ConversionContext& context, Tag tag,
                                                   std::string_view name,
-                                                  const std::vector<HtmlAttribute>& attributes,
+                                                  std::span<const AttributeView> attributes,
                                                   const ElementStyle& parent);
 
 // compute_element_style without a copy: the memo's own style, or `scratch` when the style is
 // not remembered; nothing when the element is hidden. Memo styles live as long as the context.
 const ElementStyle* find_element_style(ConversionContext& context, Tag tag, std::string_view name,
-                                       const std::vector<HtmlAttribute>& attributes,
+                                       std::span<const AttributeView> attributes,
                                        const ElementStyle& parent,
                                        std::optional<ElementStyle>& scratch);
 
@@ -181,6 +181,6 @@ struct DocumentStyle {
   model::ParaStyle root_paragraph;
 };
 DocumentStyle compute_document_style(ConversionContext& context,
-                                     const std::vector<HtmlAttribute>& body_attributes);
+                                     std::span<const AttributeView> body_attributes);
 
 }  // namespace qm::html

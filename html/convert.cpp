@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "html/computed_style.h"
 #include "html/convert_body.h"
 #include "html/doc_to_text.h"
 #include "html/html_tree.h"
@@ -34,8 +35,8 @@ PreparedText normalize_input_text(std::string_view input) {
 
 model::Doc html_to_doc(std::string_view html) {
   const PreparedText prepared = normalize_input_text(html);
-  const HtmlTree tree = build_html_tree(prepared.view());
-  return convert_body(tree);
+  const HtmlDom tree = build_html_dom(prepared.view());
+  return convert_dom(tree, StyleMemo{}.capacity);
 }
 
 std::string html_to_text(std::string_view html) {

@@ -174,11 +174,11 @@ class BodyConverter {
   void convert_node(NodeIndex index, const ElementStyle& style, BlockBuilder& builder,
                     unsigned depth) {
     if (index >= tree_.nodes.size()) return;
-    const HtmlNode& node = tree_.nodes[index];
-    if (const auto* text = std::get_if<TextData>(&node.data)) {
-      add_running_text(builder, text->text, style);
-    } else if (const auto* element = std::get_if<ElementData>(&node.data)) {
-      convert_element(index, *element, style, builder, depth);
+    const DomNode& node = tree_.nodes[index];
+    if (node.kind == NodeKind::Text) {
+      add_running_text(builder, node.text, style);
+    } else if (node.kind == NodeKind::Element) {
+      convert_element(index, node, style, builder, depth);
     } else {
       convert_children(index, style, builder, depth);
     }
@@ -288,19 +288,34 @@ class BodyConverter {
     }
   }
 
-  void convert_element(NodeIndex index, const ElementData& element, const ElementStyle& parent,
+  // The node when it is an element, else null.
+  const DomNode* element_at(NodeIndex index) const {
+    const DomNode& node = tree_.nodes[index];
+    return node.kind == NodeKind::Element ? &node : nullptr;
+  }
+
+  std::optional<std::string_view> attribute(const DomNode& element, AttributeName name) const {
+    return element_attribute(tree_.attributes_of(element), name);
+  }
+
+  const ElementStyle* style_of(const DomNode& element, const ElementStyle& parent,
+                               std::optional<ElementStyle>& scratch) {
+    return find_element_style(context_, element.tag, element.text, tree_.attributes_of(element),
+                              parent, scratch);
+  }
+
+  void convert_element(NodeIndex index, const DomNode& element, const ElementStyle& parent,
                        BlockBuilder& builder, unsigned depth) {
     const Tag tag = element.tag;
     if (is_dropped(tag)) return;
     std::optional<ElementStyle> scratch;
-    const ElementStyle* found =
-        find_element_style(context_, tag, element.name, element.attributes, parent, scratch);
+    const ElementStyle* found = style_of(element, parent, scratch);
     if (found == nullptr) return;
     const ElementStyle& style = *found;
 
     switch (tag) {
       case Tag::a:
-        if (const auto href = element_attribute(element.attributes, "href")) {
+        if (const auto href = attribute(element, AttributeName::href)) {
           if (auto accepted = filter_link_href(*href)) {
             ElementStyle linked = style;
             linked.link = std::make_shared<const std::string>(std::move(*accepted));
@@ -351,12 +366,12 @@ class BodyConverter {
     }
   }
 
-  void convert_image(const ElementData& element, const ElementStyle& style, BlockBuilder& builder) {
-    const auto src = element_attribute(element.attributes, "src");
+  void convert_image(const DomNode& element, const ElementStyle& style, BlockBuilder& builder) {
+    const auto src = attribute(element, AttributeName::src);
     if (!src) return;
     auto accepted = filter_image_src(*src);
     if (!accepted) return;
-    const auto alt = element_attribute(element.attributes, "alt");
+    const auto alt = attribute(element, AttributeName::alt);
     push_inline(
         builder,
         model::ImageInline{std::move(*accepted), alt ? collapse_alt_text(*alt) : std::string(),
@@ -369,15 +384,15 @@ class BodyConverter {
     if (depth > kMaxConversionDepth) return;
     for (NodeIndex child = tree_.nodes[node].first_child; child != kNoNode;
          child = tree_.nodes[child].next_sibling) {
-      const HtmlNode& child_node = tree_.nodes[child];
-      if (const auto* t = std::get_if<TextData>(&child_node.data)) {
-        text += t->text;
+      const DomNode& child_node = tree_.nodes[child];
+      if (child_node.kind == NodeKind::Text) {
+        text += child_node.text;
         continue;
       }
-      const auto* element = std::get_if<ElementData>(&child_node.data);
+      const DomNode* element = element_at(child);
       if (element == nullptr || is_dropped(element->tag)) continue;
-      if (!compute_element_style(context_, element->tag, element->name, element->attributes,
-                                 ElementStyle{})) {
+      if (!compute_element_style(context_, element->tag, element->text,
+                                 tree_.attributes_of(*element), ElementStyle{})) {
         continue;
       }
       if (element->tag == Tag::br) {
@@ -475,7 +490,7 @@ class BodyConverter {
     }
   }
 
-  void convert_list(NodeIndex index, const ElementData& element, const ElementStyle& style,
+  void convert_list(NodeIndex index, const DomNode& element, const ElementStyle& style,
                     BlockBuilder& builder, unsigned depth) {
     model::ListKind kind = model::BulletList{};
     if (element.tag == Tag::ol) kind = model::NumberedList{list_start(element)};
@@ -487,15 +502,14 @@ class BodyConverter {
       BlockBuilder stray(plain_content_style(style));
       for (NodeIndex child = tree_.nodes[index].first_child; child != kNoNode;
            child = tree_.nodes[child].next_sibling) {
-        const auto* item = std::get_if<ElementData>(&tree_.nodes[child].data);
+        const DomNode* item = element_at(child);
         if (item == nullptr || item->tag != Tag::li) {
           convert_node(child, list_style, stray, depth + 1);
           continue;
         }
         move_stray_content(stray, items);
         std::optional<ElementStyle> item_scratch;
-        const ElementStyle* item_style = find_element_style(
-            context_, item->tag, item->name, item->attributes, list_style, item_scratch);
+        const ElementStyle* item_style = style_of(*item, list_style, item_scratch);
         if (item_style == nullptr) continue;
         const ParaStyle para = list_item_style(*item_style);
         std::optional<ElementStyle> content_scratch;
@@ -514,8 +528,8 @@ class BodyConverter {
     if (!items.empty()) push_block(builder, model::ListBlock{std::move(kind), std::move(items)});
   }
 
-  static uint32_t list_start(const ElementData& element) {
-    const auto start = element_attribute(element.attributes, "start");
+  uint32_t list_start(const DomNode& element) const {
+    const auto start = attribute(element, AttributeName::start);
     if (!start) return 1;
     std::string_view text = trim(*start);
     bool negative = false;
@@ -537,11 +551,11 @@ class BodyConverter {
     return static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX));
   }
 
-  void convert_table(NodeIndex index, const ElementData& element, const ElementStyle& style,
+  void convert_table(NodeIndex index, const DomNode& element, const ElementStyle& style,
                      BlockBuilder& builder, unsigned depth) {
     bool border = style.box.border;
-    if (const auto attribute = element_attribute(element.attributes, "border")) {
-      const auto value = parse_html_unsigned(*attribute);
+    if (const auto given = attribute(element, AttributeName::border)) {
+      const auto value = parse_html_unsigned(*given);
       border = !value || *value != 0 || style.box.border;
     }
     const std::optional<Color> table_background = style.box.background;
@@ -554,18 +568,17 @@ class BodyConverter {
       std::vector<TableCell> loose;
       for (NodeIndex child = tree_.nodes[index].first_child; child != kNoNode;
            child = tree_.nodes[child].next_sibling) {
-        const auto* part = std::get_if<ElementData>(&tree_.nodes[child].data);
+        const DomNode* part = element_at(child);
         if (part != nullptr && part->tag == Tag::tr) {
           std::optional<ElementStyle> row_scratch;
-          const ElementStyle* row_style = find_element_style(
-              context_, part->tag, part->name, part->attributes, table_style, row_scratch);
+          const ElementStyle* row_style = style_of(*part, table_style, row_scratch);
           if (row_style == nullptr) continue;
           const std::optional<Color> row_background =
               row_style->box.background ? row_style->box.background : table_background;
           std::vector<TableCell> row;
           for (NodeIndex cell = tree_.nodes[child].first_child; cell != kNoNode;
                cell = tree_.nodes[cell].next_sibling) {
-            const auto* cell_element = std::get_if<ElementData>(&tree_.nodes[cell].data);
+            const DomNode* cell_element = element_at(cell);
             if (cell_element != nullptr &&
                 (cell_element->tag == Tag::td || cell_element->tag == Tag::th)) {
               if (row.size() >= kMaxCellsPerRow) continue;
@@ -603,25 +616,24 @@ class BodyConverter {
     }
   }
 
-  std::optional<TableCell> convert_table_cell(NodeIndex index, const ElementData& element,
+  std::optional<TableCell> convert_table_cell(NodeIndex index, const DomNode& element,
                                               const ElementStyle& row_style,
                                               const std::optional<Color>& default_background,
                                               unsigned depth) {
     std::optional<ElementStyle> scratch;
-    const ElementStyle* style = find_element_style(context_, element.tag, element.name,
-                                                   element.attributes, row_style, scratch);
+    const ElementStyle* style = style_of(element, row_style, scratch);
     if (style == nullptr) return std::nullopt;
     std::optional<ElementStyle> centred_scratch;
     if (element.tag == Tag::th && !style->box.align) {
       style = &derive_with_align(context_, *style, model::Align::Center, centred_scratch);
     }
     TableCell cell;
-    if (const auto span = element_attribute(element.attributes, "colspan")) {
+    if (const auto span = attribute(element, AttributeName::colspan)) {
       if (const auto value = parse_html_unsigned(*span)) {
         cell.colspan = std::clamp<uint32_t>(*value, 1, kMaxColspan);
       }
     }
-    if (const auto span = element_attribute(element.attributes, "rowspan")) {
+    if (const auto span = attribute(element, AttributeName::rowspan)) {
       if (const auto value = parse_html_unsigned(*span)) {
         cell.rowspan = std::clamp<uint32_t>(*value, 1, kMaxRowspan);
       }
@@ -636,7 +648,7 @@ class BodyConverter {
   }
 
   ConversionContext& context_;
-  const HtmlTree& tree_;
+  const HtmlDom& tree_;
 };
 
 }  // namespace
@@ -670,18 +682,21 @@ std::string collapse_alt_text(std::string_view text) {
 model::Doc convert_body(const HtmlTree& tree) { return convert_body(tree, StyleMemo{}.capacity); }
 
 model::Doc convert_body(const HtmlTree& tree, size_t style_memo_capacity) {
+  return convert_dom(borrow_html_tree(tree), style_memo_capacity);
+}
+
+model::Doc convert_dom(const HtmlDom& tree, size_t style_memo_capacity) {
   ConversionContext context;
   context.style_memo.capacity = style_memo_capacity;
   context.tree = &tree;
   context.href_budget = kLinkAddressBudget;
   context.nesting_room = kStoredNestingRoom;
-  for (const HtmlNode& node : tree.nodes) {
-    const auto* element = std::get_if<ElementData>(&node.data);
-    if (element == nullptr || element->tag != Tag::style) continue;
+  for (const DomNode& node : tree.nodes) {
+    if (node.kind != NodeKind::Element || node.tag != Tag::style) continue;
     for (NodeIndex child = node.first_child; child != kNoNode;
          child = tree.nodes[child].next_sibling) {
-      if (const auto* text = std::get_if<TextData>(&tree.nodes[child].data)) {
-        add_style_text(context.style_sheet, text->text);
+      if (tree.nodes[child].kind == NodeKind::Text) {
+        add_style_text(context.style_sheet, tree.nodes[child].text);
       }
     }
   }

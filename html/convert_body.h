@@ -42,6 +42,9 @@ model::Doc convert_body(const HtmlTree& tree);
 // tests).
 model::Doc convert_body(const HtmlTree& tree, size_t style_memo_capacity);
 
+// convert_body of a tree that borrows its texts.
+model::Doc convert_dom(const HtmlDom& tree, size_t style_memo_capacity);
+
 // Leading decimal digits after white space (at most 10, saturating at 2^32 - 1), or nothing
 // when there are none.
 std::optional<uint32_t> parse_html_unsigned(std::string_view text);

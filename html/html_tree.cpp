@@ -69,26 +69,38 @@ NameId id_of(Tag tag) {
 class TreeBuilder {
  public:
   TreeBuilder(std::string_view text, const TreeLimits& limits)
-      : tokenizer_(text), limits_(limits), reopen_budget_(limits.reopen_budget_bytes) {
+      : scanner_(text, dom_.arena), limits_(limits), reopen_budget_(limits.reopen_budget_bytes) {
     // Mail averages a node per few dozen bytes; a guess saves most reallocations.
-    tree_.nodes.reserve(std::min(limits.max_nodes, text.size() / 24 + 1));
-    tree_.nodes.push_back(HtmlNode{DocumentData{}});
+    dom_.nodes.reserve(std::min(limits.max_nodes, text.size() / 24 + 1));
+    dom_.attributes.reserve(text.size() / 48 + 1);
+    dom_.nodes.push_back(DomNode{});
     // The root is entry 0 and never searched, so position 0 also means "not open".
     stack_.push_back({0, id_of(Tag::Other), 0});
     last_open_.assign(kTagCount, 0);
   }
 
-  HtmlTree build() && {
-    while (auto token = tokenizer_.next_token()) {
-      if (auto* start = std::get_if<StartTagToken>(&*token)) {
-        start_tag(std::move(*start));
-      } else if (auto* end = std::get_if<EndTagToken>(&*token)) {
-        end_tag(end->name);
-      } else if (auto* text = std::get_if<TextToken>(&*token)) {
-        add_text(std::move(text->text));
+  HtmlDom build() && {
+    TokenView token;
+    while (true) {
+      // A start tag's attributes land at the end of the tree's list; an element that takes
+      // them keeps them there, any other outcome drops them again.
+      const size_t first_attribute = dom_.attributes.size();
+      if (!scanner_.next(token, dom_.attributes)) break;
+      switch (token.kind) {
+        case TokenKind::StartTag:
+          if (!start_tag(token.text, first_attribute)) dom_.attributes.resize(first_attribute);
+          break;
+        case TokenKind::EndTag:
+          end_tag(token.text);
+          break;
+        case TokenKind::Text:
+          add_text(token.text);
+          break;
+        default:
+          break;
       }
     }
-    return std::move(tree_);
+    return std::move(dom_);
   }
 
  private:
@@ -104,7 +116,7 @@ class TreeBuilder {
     if (it != other_names_.end()) return it->second;
     if (!create) return id_of(Tag::Other);
     const auto id = static_cast<NameId>(kTagCount + other_names_.size());
-    other_names_.emplace(std::string(name), id);
+    other_names_.emplace(name, id);
     last_open_.push_back(0);
     return id;
   }
@@ -148,42 +160,56 @@ class TreeBuilder {
     if (target > topmost_of(stops)) close_at(target);
   }
 
-  std::optional<NodeIndex> append_node(NodeData data) {
-    if (tree_.nodes.size() >= limits_.max_nodes) return std::nullopt;
-    const auto index = static_cast<NodeIndex>(tree_.nodes.size());
-    tree_.nodes.push_back(HtmlNode{std::move(data)});
-    HtmlNode& parent = tree_.nodes[stack_.back().node];
+  std::optional<NodeIndex> append_node(const DomNode& node) {
+    if (dom_.nodes.size() >= limits_.max_nodes) return std::nullopt;
+    const auto index = static_cast<NodeIndex>(dom_.nodes.size());
+    dom_.nodes.push_back(node);
+    DomNode& parent = dom_.nodes[stack_.back().node];
     if (parent.last_child == kNoNode) {
       parent.first_child = index;
     } else {
-      tree_.nodes[parent.last_child].next_sibling = index;
+      dom_.nodes[parent.last_child].next_sibling = index;
     }
     parent.last_child = index;
     return index;
   }
 
-  void insert_element(std::string name, Tag tag, NameId id, std::vector<HtmlAttribute> attributes,
+  // Appends an element whose attributes are the `count` entries of the tree's list from
+  // `first`; false when it finds no room.
+  bool insert_element(std::string_view name, Tag tag, NameId id, size_t first, size_t count,
                       bool push_it) {
-    if (push_it && stack_.size() > limits_.max_open_elements) return;
-    const auto index = append_node(ElementData{std::move(name), tag, std::move(attributes)});
-    if (index && push_it) push(*index, id);
+    if (push_it && stack_.size() > limits_.max_open_elements) return false;
+    DomNode node;
+    node.text = name;
+    node.kind = NodeKind::Element;
+    node.tag = tag;
+    node.first_attribute = static_cast<uint32_t>(first);
+    node.attribute_count = static_cast<uint32_t>(count);
+    const auto index = append_node(node);
+    if (!index) return false;
+    if (push_it) push(*index, id);
+    return true;
   }
 
-  void start_tag(StartTagToken token) {
-    Tag tag = tag_from_name(token.name);
+  // Handles a start tag whose attributes stand in the tree's list from `first` on; true
+  // when an element keeps them.
+  bool start_tag(std::string_view name, size_t first) {
+    const size_t count = dom_.attributes.size() - first;
+    Tag tag = tag_from_name(name);
     if (tag == Tag::body) {
-      for (auto& attribute : token.attributes) {
+      for (size_t i = first; i < first + count; ++i) {
+        const AttributeView& attribute = dom_.attributes[i];
         if (body_attribute_names_.insert(attribute.name).second) {
-          tree_.body_attributes.push_back(std::move(attribute));
+          dom_.body_attributes.push_back(attribute);
         }
       }
-      return;
+      return false;
     }
     if (tag == Tag::image) {
       tag = Tag::img;
-      token.name = "img";
+      name = tag_name(Tag::img);
     }
-    if (in_set(kIgnored, id_of(tag))) return;
+    if (in_set(kIgnored, id_of(tag))) return false;
     if (in_set(kParagraphClosers, id_of(tag))) {
       if (const uint32_t p = find_in_scope(id_of(Tag::p), kButtonScope)) close_at(p);
     }
@@ -201,7 +227,7 @@ class TreeBuilder {
       case Tag::td:
       case Tag::th: {
         const uint32_t table = last_open_[id_of(Tag::table)];
-        if (table == 0) return;  // outside a table the tag is ignored, not its content
+        if (table == 0) return false;  // outside a table the tag is ignored, not its content
         if (tag == Tag::tr) {
           close_at(table + 1);
           break;
@@ -215,7 +241,7 @@ class TreeBuilder {
           close_at(lowest_row + 1);
         } else {
           close_at(table + 1);
-          insert_element("tr", Tag::tr, id_of(Tag::tr), {}, true);
+          insert_element(tag_name(Tag::tr), Tag::tr, id_of(Tag::tr), first, 0, true);
         }
         break;
       }
@@ -233,12 +259,12 @@ class TreeBuilder {
         break;
     }
 
-    const NameId id = name_id(token.name, tag, true);
+    const NameId id = name_id(name, tag, true);
     const bool is_void = in_set(kVoid, id);
-    insert_element(std::move(token.name), tag, id, std::move(token.attributes), !is_void);
+    return insert_element(name, tag, id, first, count, !is_void);
   }
 
-  void end_tag(const std::string& name) {
+  void end_tag(std::string_view name) {
     const Tag tag = tag_from_name(name);
     if (in_set(kIgnored, id_of(tag))) return;
     switch (tag) {
@@ -246,7 +272,8 @@ class TreeBuilder {
         if (const uint32_t p = find_in_scope(id_of(Tag::p), kButtonScope)) close_at(p);
         return;
       case Tag::br:
-        append_node(ElementData{"br", Tag::br, {}});
+        insert_element(tag_name(Tag::br), Tag::br, id_of(Tag::br), dom_.attributes.size(), 0,
+                       false);
         return;
       case Tag::h1:
       case Tag::h2:
@@ -281,70 +308,152 @@ class TreeBuilder {
   // opened again inside its parent, as browsers do for misnested markup.
   void close_with_reopen(uint32_t position) {
     struct Copy {
-      std::string name;
-      Tag tag;
+      NodeIndex node;
       NameId id;
-      std::vector<HtmlAttribute> attributes;
+      size_t attribute_count;
     };
-    std::vector<Copy> copies;
+    std::array<Copy, kMaxReopened> copies;
+    size_t copy_count = 0;
+    copied_attributes_.clear();
     if (in_set(kFormatting, stack_[position].name)) {
-      for (size_t i = position + 1; i < stack_.size() && copies.size() < kMaxReopened; ++i) {
+      for (size_t i = position + 1; i < stack_.size() && copy_count < kMaxReopened; ++i) {
         if (!in_set(kFormatting, stack_[i].name)) continue;
-        const auto& element = std::get<ElementData>(tree_.nodes[stack_[i].node].data);
-        Copy copy{element.name, element.tag, stack_[i].name, {}};
-        for (const auto& attribute : element.attributes) {
+        const DomNode& element = dom_.nodes[stack_[i].node];
+        size_t kept = 0;
+        for (const AttributeView& attribute : dom_.attributes_of(element)) {
           const size_t cost = attribute.name.size() + attribute.value.size();
           if (cost > reopen_budget_) continue;
           reopen_budget_ -= cost;
-          copy.attributes.push_back(attribute);
+          copied_attributes_.push_back(attribute);
+          ++kept;
         }
-        copies.push_back(std::move(copy));
+        copies[copy_count++] = {stack_[i].node, stack_[i].name, kept};
       }
     }
     close_at(position);
-    for (auto& copy : copies) {
-      insert_element(std::move(copy.name), copy.tag, copy.id, std::move(copy.attributes), true);
-    }
-  }
-
-  void add_text(std::string text) {
-    if (text.empty()) return;
-    HtmlNode& current = tree_.nodes[stack_.back().node];
-    if (current.last_child != kNoNode) {
-      if (auto* last = std::get_if<TextData>(&tree_.nodes[current.last_child].data)) {
-        last->text += text;
-        return;
+    size_t next_copied = 0;
+    for (size_t c = 0; c < copy_count; ++c) {
+      const DomNode& original = dom_.nodes[copies[c].node];
+      const size_t first = dom_.attributes.size();
+      dom_.attributes.insert(dom_.attributes.end(),
+                             copied_attributes_.begin() + static_cast<ptrdiff_t>(next_copied),
+                             copied_attributes_.begin() +
+                                 static_cast<ptrdiff_t>(next_copied + copies[c].attribute_count));
+      next_copied += copies[c].attribute_count;
+      if (!insert_element(original.text, original.tag, copies[c].id, first,
+                          copies[c].attribute_count, true)) {
+        dom_.attributes.resize(first);
       }
     }
-    append_node(TextData{std::move(text)});
   }
 
-  HtmlTokenizer tokenizer_;
+  void add_text(std::string_view text) {
+    if (text.empty()) return;
+    DomNode& current = dom_.nodes[stack_.back().node];
+    if (current.last_child != kNoNode && dom_.nodes[current.last_child].kind == NodeKind::Text) {
+      // Rare: text split by a comment or by an element that found no room.
+      const NodeIndex last = current.last_child;
+      std::string* joined;
+      if (const auto it = joined_.find(last); it != joined_.end()) {
+        joined = it->second;
+      } else {
+        joined = &dom_.joined_texts.emplace_back(dom_.nodes[last].text);
+        joined_.emplace(last, joined);
+      }
+      joined->append(text);
+      dom_.nodes[last].text = *joined;
+      return;
+    }
+    DomNode node;
+    node.text = text;
+    node.kind = NodeKind::Text;
+    append_node(node);
+  }
+
+  HtmlDom dom_;
+  TokenScanner scanner_;
   TreeLimits limits_;
-  HtmlTree tree_;
   std::vector<Entry> stack_;
   // For each name, the position of its topmost open element (0: none open).
   std::vector<uint32_t> last_open_;
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-  };
-  std::unordered_map<std::string, NameId, NameHash, std::equal_to<>> other_names_;
+  std::unordered_map<std::string_view, NameId> other_names_;
   // Names already in body_attributes; a list search would make many body tags quadratic.
-  std::unordered_set<std::string> body_attribute_names_;
+  std::unordered_set<std::string_view> body_attribute_names_;
+  std::unordered_map<NodeIndex, std::string*> joined_;
+  std::vector<AttributeView> copied_attributes_;
   size_t reopen_budget_;
 };
 
 }  // namespace
 
-HtmlTree build_html_tree(std::string_view text, const TreeLimits& limits) {
+HtmlDom build_html_dom(std::string_view text, const TreeLimits& limits) {
   return TreeBuilder(text, limits).build();
+}
+
+HtmlTree build_html_tree(std::string_view text, const TreeLimits& limits) {
+  const HtmlDom dom = build_html_dom(text, limits);
+  HtmlTree tree;
+  tree.nodes.reserve(dom.nodes.size());
+  for (const DomNode& node : dom.nodes) {
+    HtmlNode& owned = tree.nodes.emplace_back();
+    owned.first_child = node.first_child;
+    owned.last_child = node.last_child;
+    owned.next_sibling = node.next_sibling;
+    if (node.kind == NodeKind::Text) {
+      owned.data = TextData{std::string(node.text)};
+    } else if (node.kind == NodeKind::Element) {
+      ElementData element{std::string(node.text), node.tag, {}};
+      for (const AttributeView& a : dom.attributes_of(node)) {
+        element.attributes.push_back({std::string(a.name), std::string(a.value)});
+      }
+      owned.data = std::move(element);
+    }
+  }
+  for (const AttributeView& a : dom.body_attributes) {
+    tree.body_attributes.push_back({std::string(a.name), std::string(a.value)});
+  }
+  return tree;
+}
+
+HtmlDom borrow_html_tree(const HtmlTree& tree) {
+  HtmlDom dom;
+  dom.nodes.reserve(tree.nodes.size());
+  auto view_of = [](const HtmlAttribute& a) {
+    return AttributeView{a.name, a.value, attribute_name_of(a.name)};
+  };
+  for (const HtmlNode& node : tree.nodes) {
+    DomNode& view = dom.nodes.emplace_back();
+    view.first_child = node.first_child;
+    view.last_child = node.last_child;
+    view.next_sibling = node.next_sibling;
+    if (const auto* text = std::get_if<TextData>(&node.data)) {
+      view.kind = NodeKind::Text;
+      view.text = text->text;
+    } else if (const auto* element = std::get_if<ElementData>(&node.data)) {
+      view.kind = NodeKind::Element;
+      view.text = element->name;
+      view.tag = element->tag;
+      view.first_attribute = static_cast<uint32_t>(dom.attributes.size());
+      view.attribute_count = static_cast<uint32_t>(element->attributes.size());
+      for (const HtmlAttribute& a : element->attributes) dom.attributes.push_back(view_of(a));
+    }
+  }
+  for (const HtmlAttribute& a : tree.body_attributes) dom.body_attributes.push_back(view_of(a));
+  return dom;
 }
 
 std::optional<std::string_view> element_attribute(const std::vector<HtmlAttribute>& attributes,
                                                   std::string_view name) {
   for (const auto& attribute : attributes) {
     if (attribute.name == name) return std::string_view(attribute.value);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> element_attribute(std::span<const AttributeView> attributes,
+                                                  AttributeName name) {
+  for (const auto& attribute : attributes) {
+    if (attribute.known == name) return attribute.value;
   }
   return std::nullopt;
 }

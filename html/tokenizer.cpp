@@ -1,10 +1,13 @@
 #include "html/tokenizer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "base/utf8.h"
 #include "html/char_refs.h"
+#include "html/tag.h"
 
 namespace qm::html {
 
@@ -13,8 +16,37 @@ namespace {
 constexpr size_t kMaxNameBytes = 64;
 constexpr size_t kMaxAttributes = 128;
 
+// Byte classes: HTML white space, and the bytes of names that are borrowed as written.
+constexpr uint8_t kSpace = 1;
+constexpr uint8_t kPlainName = 2;
+constexpr std::array<uint8_t, 256> kByteClass = [] {
+  std::array<uint8_t, 256> table{};
+  for (const unsigned char c : {'\t', '\n', '\f', '\r', ' '}) table[c] = kSpace;
+  for (unsigned c = 'a'; c <= 'z'; ++c) table[c] = kPlainName;
+  for (unsigned c = '0'; c <= '9'; ++c) table[c] = kPlainName;
+  for (const unsigned char c : {'-', '_', ':'}) table[c] = kPlainName;
+  return table;
+}();
+
 bool is_html_space(char c) {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+  return kByteClass[static_cast<unsigned char>(c)] == kSpace;
+}
+
+// Whether `text` holds a "&" or U+0000, the bytes that character reference decoding changes.
+bool has_reference_bytes(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  const auto has_zero_byte = [](uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (has_zero_byte(word) || has_zero_byte(word ^ (kOnes * '&'))) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] == '&' || text[i] == '\0') return true;
+  }
+  return false;
 }
 bool is_ascii_letter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -60,30 +92,77 @@ std::optional<size_t> find_from(std::string_view text, size_t start, std::string
   return found;
 }
 
-std::optional<HtmlToken> HtmlTokenizer::next_token() {
+AttributeName attribute_name_of(std::string_view name) {
+  using enum AttributeName;
+  switch (name.size()) {
+    case 2:
+      if (name == "id") return id;
+      break;
+    case 3:
+      if (name == "src") return src;
+      if (name == "alt") return alt;
+      break;
+    case 4:
+      if (name == "href") return href;
+      if (name == "text") return text;
+      if (name == "face") return face;
+      if (name == "size") return size;
+      break;
+    case 5:
+      if (name == "style") return style;
+      if (name == "class") return class_;
+      if (name == "width") return width;
+      if (name == "align") return align;
+      if (name == "color") return color;
+      if (name == "start") return start;
+      break;
+    case 6:
+      if (name == "height") return height;
+      if (name == "hidden") return hidden;
+      if (name == "border") return border;
+      break;
+    case 7:
+      if (name == "bgcolor") return bgcolor;
+      if (name == "colspan") return colspan;
+      if (name == "rowspan") return rowspan;
+      break;
+    default:
+      break;
+  }
+  return Other;
+}
+
+std::string_view TokenScanner::decoded(std::string_view raw, RefContext context) {
+  if (!has_reference_bytes(raw)) return raw;
+  scratch_.clear();
+  append_decoded_char_refs(scratch_, raw, context);
+  return arena_->store(scratch_);
+}
+
+bool TokenScanner::next(TokenView& token, std::vector<AttributeView>& attributes) {
   while (pos_ < input_.size()) {
     if (pending_raw_text_) {
-      const PendingRawText pending = std::move(*pending_raw_text_);
+      const PendingRawText pending = *pending_raw_text_;
       pending_raw_text_.reset();
-      if (auto token = read_raw_text(pending)) return token;
+      if (read_raw_text(pending, token)) return true;
       continue;
     }
     if (input_[pos_] == '<') {
       const size_t before = pos_;
-      auto token = read_markup();
-      if (token) return token;
+      if (read_markup(token, attributes)) return true;
       if (pos_ != before) continue;  // an unterminated tag consumed the rest of the input
     }
-    if (auto token = read_text()) return token;
+    if (read_text(token)) return true;
   }
-  return std::nullopt;
+  return false;
 }
 
-std::optional<HtmlToken> HtmlTokenizer::read_raw_text(const PendingRawText& pending) {
+bool TokenScanner::read_raw_text(const PendingRawText& pending, TokenView& token) {
+  token.kind = TokenKind::Text;
   if (pending.mode == RawTextMode::Plaintext) {
-    TextToken token{std::string(input_.substr(pos_))};
+    token.text = input_.substr(pos_);
     pos_ = input_.size();
-    return token;
+    return true;
   }
   size_t end = input_.size();
   size_t search = pos_;
@@ -99,138 +178,148 @@ std::optional<HtmlToken> HtmlTokenizer::read_raw_text(const PendingRawText& pend
   }
   const std::string_view raw = input_.substr(pos_, end - pos_);
   pos_ = end;
-  if (raw.empty()) return std::nullopt;
-  if (pending.mode == RawTextMode::Escapable) {
-    return TextToken{decode_char_refs(raw, RefContext::Text)};
-  }
-  return TextToken{std::string(raw)};
+  if (raw.empty()) return false;
+  token.text = pending.mode == RawTextMode::Escapable ? decoded(raw, RefContext::Text) : raw;
+  return true;
 }
 
-HtmlToken HtmlTokenizer::skip_to_after(std::string_view terminator, size_t from, HtmlToken token) {
+void TokenScanner::skip_to_after(std::string_view terminator, size_t from) {
   const auto found = find_from(input_, from, terminator);
   pos_ = found ? *found + terminator.size() : input_.size();
-  return token;
 }
 
-// At a "<": a tag, comment, DOCTYPE or CDATA section. Returns nothing, with the position
+// At a "<": a tag, comment, DOCTYPE or CDATA section. Returns false, with the position
 // unchanged, when the "<" starts text instead.
-std::optional<HtmlToken> HtmlTokenizer::read_markup() {
+bool TokenScanner::read_markup(TokenView& token, std::vector<AttributeView>& attributes) {
   const size_t rest = input_.size() - pos_;
-  if (rest < 2) return std::nullopt;
+  if (rest < 2) return false;
   const char next = input_[pos_ + 1];
 
   if (is_ascii_letter(next)) {
     pos_ += 1;
-    StartTagToken tag;
-    tag.name = read_tag_name(false);
-    if (!read_attributes(&tag.attributes, tag.self_closing)) {
+    token.kind = TokenKind::StartTag;
+    token.text = read_tag_name(false);
+    const size_t first = attributes.size();
+    if (!read_attributes(&attributes, token.self_closing)) {
+      attributes.resize(first);
       pos_ = input_.size();
-      return std::nullopt;
+      return false;
     }
-    if (const auto mode = raw_text_mode(tag.name)) {
-      pending_raw_text_ = PendingRawText{tag.name, *mode};
+    if (const auto mode = raw_text_mode(token.text)) {
+      pending_raw_text_ = PendingRawText{tag_name(tag_from_name(token.text)), *mode};
     }
-    return tag;
+    return true;
   }
 
+  token.self_closing = false;
   if (next == '/') {
-    if (rest < 3) return std::nullopt;  // "</" at the very end is text
+    if (rest < 3) return false;  // "</" at the very end is text
     const char after = input_[pos_ + 2];
     if (is_ascii_letter(after)) {
       pos_ += 2;
-      EndTagToken tag;
-      tag.name = read_tag_name(false);
+      token.kind = TokenKind::EndTag;
+      token.text = read_tag_name(false);
       bool self_closing = false;
       if (!read_attributes(nullptr, self_closing)) {
         pos_ = input_.size();
-        return std::nullopt;
+        return false;
       }
-      return tag;
+      return true;
     }
+    token.kind = TokenKind::Comment;
     if (after == '>') {
       pos_ += 3;
-      return CommentToken{};
+      return true;
     }
-    return skip_to_after(">", pos_ + 2, CommentToken{});
+    skip_to_after(">", pos_ + 2);
+    return true;
   }
 
   if (next == '!') {
     const size_t body = pos_ + 2;
+    token.kind = TokenKind::Comment;
     if (input_.substr(body, 2) == "--") {
       const size_t content = body + 2;
       if (input_.substr(content, 1) == ">") {
         pos_ = content + 1;
-        return CommentToken{};
+        return true;
       }
       if (input_.substr(content, 2) == "->") {
         pos_ = content + 2;
-        return CommentToken{};
+        return true;
       }
       size_t search = content;
       while (auto dashes = find_from(input_, search, "--")) {
         if (input_.substr(*dashes + 2, 1) == ">") {
           pos_ = *dashes + 3;
-          return CommentToken{};
+          return true;
         }
         if (input_.substr(*dashes + 2, 2) == "!>") {
           pos_ = *dashes + 4;
-          return CommentToken{};
+          return true;
         }
         search = *dashes + 1;
       }
       pos_ = input_.size();
-      return CommentToken{};
+      return true;
     }
     if (input_.size() - body >= 7 && starts_with_ignoring_case(input_, body, "doctype")) {
-      return skip_to_after(">", body, DoctypeToken{});
+      token.kind = TokenKind::Doctype;
+      skip_to_after(">", body);
+      return true;
     }
     if (starts_with_ignoring_case(input_, body, "[cdata[")) {
       const size_t content = body + 7;
       const auto end = find_from(input_, content, "]]>");
-      TextToken token{std::string(input_.substr(content, (end ? *end : input_.size()) - content))};
+      token.kind = TokenKind::Text;
+      token.text = input_.substr(content, (end ? *end : input_.size()) - content);
       pos_ = end ? *end + 3 : input_.size();
-      return token;
+      return true;
     }
-    return skip_to_after(">", body, CommentToken{});
+    skip_to_after(">", body);
+    return true;
   }
 
-  if (next == '?') return skip_to_after(">", pos_ + 1, CommentToken{});
-  return std::nullopt;
+  if (next == '?') {
+    token.kind = TokenKind::Comment;
+    skip_to_after(">", pos_ + 1);
+    return true;
+  }
+  return false;
 }
 
-std::optional<HtmlToken> HtmlTokenizer::read_text() {
+bool TokenScanner::read_text(TokenView& token) {
   // The text runs to the next "<" after the first character, which may itself be a "<".
   const void* found = std::memchr(input_.data() + pos_ + 1, '<', input_.size() - pos_ - 1);
   const size_t end =
       found ? static_cast<size_t>(static_cast<const char*>(found) - input_.data()) : input_.size();
   const std::string_view raw = input_.substr(pos_, end - pos_);
   pos_ = end;
-  std::string text = decode_char_refs(raw, RefContext::Text);
-  if (text.empty()) return std::nullopt;
-  return TextToken{std::move(text)};
+  const std::string_view text = decoded(raw, RefContext::Text);
+  if (text.empty()) return false;
+  token.kind = TokenKind::Text;
+  token.text = text;
+  return true;
 }
 
-std::string HtmlTokenizer::read_tag_name(bool for_attribute) {
+std::string_view TokenScanner::read_tag_name(bool for_attribute) {
   const size_t start = pos_;
-  // Most names are short runs of ASCII letters, digits and dashes: copy those in one go.
+  // Most names are short runs of ASCII letters, digits and dashes: borrow those.
   size_t end = pos_;
-  while (end < input_.size() && end - start < kMaxNameBytes) {
-    const auto c = static_cast<unsigned char>(input_[end]);
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':'))
-      break;
-    ++end;
-  }
+  const size_t limit = std::min(input_.size(), start + kMaxNameBytes);
+  while (end < limit && kByteClass[static_cast<unsigned char>(input_[end])] == kPlainName) ++end;
   if (end < input_.size()) {
     const char c = input_[end];
     const bool name_ends =
         is_html_space(c) || c == '/' || c == '>' || (for_attribute && c == '=' && end != start);
     if (name_ends) {
       pos_ = end;
-      return std::string(input_.substr(start, end - start));
+      return input_.substr(start, end - start);
     }
   }
 
-  std::string name(input_.substr(start, end - start));
+  std::string& name = scratch_;
+  name.assign(input_.substr(start, end - start));
   pos_ = end;
   while (pos_ < input_.size()) {
     const char c = input_[pos_];
@@ -248,11 +337,12 @@ std::string HtmlTokenizer::read_tag_name(bool for_attribute) {
     }
     pos_ += length;
   }
-  return name;
+  return arena_->store(name);
 }
 
-bool HtmlTokenizer::read_attributes(std::vector<HtmlAttribute>* attributes, bool& self_closing) {
+bool TokenScanner::read_attributes(std::vector<AttributeView>* attributes, bool& self_closing) {
   self_closing = false;
+  const size_t first = attributes != nullptr ? attributes->size() : 0;
   while (true) {
     while (pos_ < input_.size() && is_html_space(input_[pos_])) ++pos_;
     if (pos_ >= input_.size()) return false;
@@ -271,33 +361,61 @@ bool HtmlTokenizer::read_attributes(std::vector<HtmlAttribute>* attributes, bool
       return true;
     }
 
-    if (attributes != nullptr && attributes->empty()) attributes->reserve(4);
-    std::string name = read_tag_name(true);
+    const std::string_view name = read_tag_name(true);
     while (pos_ < input_.size() && is_html_space(input_[pos_])) ++pos_;
     std::string_view raw_value;
     if (pos_ < input_.size() && input_[pos_] == '=') {
       ++pos_;
       while (pos_ < input_.size() && is_html_space(input_[pos_])) ++pos_;
       if (pos_ >= input_.size()) return false;
-      const char first = input_[pos_];
-      if (first == '"' || first == '\'') {
-        const void* close = std::memchr(input_.data() + pos_ + 1, first, input_.size() - pos_ - 1);
+      const char quote = input_[pos_];
+      if (quote == '"' || quote == '\'') {
+        const void* close = std::memchr(input_.data() + pos_ + 1, quote, input_.size() - pos_ - 1);
         if (close == nullptr) return false;
         const size_t end = static_cast<size_t>(static_cast<const char*>(close) - input_.data());
         raw_value = input_.substr(pos_ + 1, end - pos_ - 1);
         pos_ = end + 1;
-      } else if (first != '>') {
+      } else if (quote != '>') {
         const size_t start = pos_;
         while (pos_ < input_.size() && !is_html_space(input_[pos_]) && input_[pos_] != '>') ++pos_;
         raw_value = input_.substr(start, pos_ - start);
       }
     }
-    if (attributes == nullptr || name.empty() || attributes->size() >= kMaxAttributes) continue;
-    const bool seen = std::any_of(attributes->begin(), attributes->end(),
-                                  [&](const HtmlAttribute& a) { return a.name == name; });
+    if (attributes == nullptr || name.empty() || attributes->size() - first >= kMaxAttributes) {
+      continue;
+    }
+    const bool seen = std::any_of(attributes->begin() + static_cast<ptrdiff_t>(first),
+                                  attributes->end(),
+                                  [&](const AttributeView& a) { return a.name == name; });
     if (seen) continue;
-    attributes->push_back({std::move(name), decode_char_refs(raw_value, RefContext::Attribute)});
+    attributes->push_back(
+        {name, decoded(raw_value, RefContext::Attribute), attribute_name_of(name)});
   }
+}
+
+std::optional<HtmlToken> HtmlTokenizer::next_token() {
+  TokenView token;
+  attributes_.clear();
+  if (!scanner_.next(token, attributes_)) return std::nullopt;
+  switch (token.kind) {
+    case TokenKind::StartTag: {
+      StartTagToken tag{std::string(token.text), {}, token.self_closing};
+      tag.attributes.reserve(attributes_.size());
+      for (const AttributeView& a : attributes_) {
+        tag.attributes.push_back({std::string(a.name), std::string(a.value)});
+      }
+      return tag;
+    }
+    case TokenKind::EndTag:
+      return EndTagToken{std::string(token.text)};
+    case TokenKind::Text:
+      return TextToken{std::string(token.text)};
+    case TokenKind::Comment:
+      return CommentToken{};
+    case TokenKind::Doctype:
+      return DoctypeToken{};
+  }
+  return std::nullopt;
 }
 
 }  // namespace qm::html
