@@ -17,7 +17,6 @@
 
 #include "base/base64.h"
 #include "base/log.h"
-#include "store/journal_op.h"
 #include "store/mail_import.h"
 #include "store/mbox_export.h"
 #include "store/mbox_import.h"
@@ -33,7 +32,6 @@ using namespace qm;
 
 constexpr int kMessages = 100000;
 constexpr model::FolderId kFolder = 1;
-constexpr uint64_t kJournalCheckpointBytes = 67108864;  // the engine's checkpoint trigger
 
 fs::path data_dir() {
   const char* env = std::getenv("QM_BENCH_DATA");
@@ -138,8 +136,8 @@ double peak_rss_mb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Opens a fresh profile, imports, and commits the way the engine does for a large batch
-// (one Replace), checkpointing when the journal has grown past the engine's trigger.
+// Opens a fresh profile, imports, and commits the way the engine does (commit_import),
+// checkpointing when the journal has grown past the engine's trigger.
 template <class Import>
 void import_into_fresh_profile(benchmark::State& state, Import import) {
   ensure_data();
@@ -156,11 +154,11 @@ void import_into_fresh_profile(benchmark::State& state, Import import) {
     auto result = import(*mailbox, st);
     if (!result) return state.SkipWithError(store::fmt_store_error(result.error()).c_str());
     const auto imported = Clock::now();
-    if (auto done = st.commit(std::vector<store::JournalOp>{store::Replace{*mailbox}}); !done)
+    if (auto done = store::commit_import(st, *mailbox, result->ids); !done)
       return state.SkipWithError(store::fmt_store_error(done.error()).c_str());
     const auto committed = Clock::now();
     const uint64_t journal = st.journal_length().value_or(0);
-    if (journal >= kJournalCheckpointBytes) (void)st.checkpoint(*mailbox);
+    if (journal >= store::kCheckpointJournalBytes) (void)st.checkpoint(*mailbox);
     state.counters["journal_mb"] = static_cast<double>(journal) / 1048576.0;
     const auto checkpointed = Clock::now();
     state.counters["import_s"] = seconds(imported - start);

@@ -90,6 +90,9 @@ std::expected<void, StoreError> ImportBlobWriter::write_temp(const std::filesyst
     }
     if (auto written = write_all(*fs_, file->fd(), bytes.data(), bytes.size()); !written)
       return std::unexpected(store_os_error(written.error()));
+    // Start writing the file back now, while the import goes on, so that the one flush
+    // at the end finds little left to write. A hint only: its failure changes nothing.
+    (void)::sync_file_range(file->fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (auto closed = file->close(); !closed)
       return std::unexpected(store_os_error(closed.error()));
     return {};

@@ -1,6 +1,6 @@
-// A child process imports an mbox file into a profile and commits the import as the
-// engine does (one batch of PutMail ops, or one Replace for a large import), and is
-// killed with SIGKILL at a chosen file-system call or at a random moment. After every
+// A child process imports an mbox file into a profile and commits the import in one of
+// the ways an import can be committed (one batch of PutMail ops, one Replace, or a
+// checkpoint as commit_import writes for a large import), and is killed with SIGKILL at a chosen file-system call or at a random moment. After every
 // kill the profile must load as it was before the import or with the whole import,
 // never with a part of it, and every blob a record names must be there.
 
@@ -56,22 +56,40 @@ void make_base(const std::filesystem::path& profile) {
   ASSERT_TRUE(store->commit(std::vector<JournalOp>{PutMail{item}}));
 }
 
-// The engine's commit of an import: its PutMail ops, or the whole data set at once.
-std::vector<JournalOp> import_ops(const model::Mailbox& mailbox,
-                                  const std::vector<model::ItemId>& ids, bool replace) {
-  std::vector<JournalOp> ops;
-  if (replace) {
-    ops.push_back(Replace{mailbox});
-  } else {
-    for (model::ItemId id : ids) ops.push_back(PutMail{*mailbox.mail.find(id)});
+enum class Commit { PutMail, Replace, Checkpoint };
+constexpr Commit kCommits[] = {Commit::PutMail, Commit::Replace, Commit::Checkpoint};
+
+const char* commit_name(Commit how) {
+  switch (how) {
+    case Commit::PutMail:
+      return "PutMail";
+    case Commit::Replace:
+      return "Replace";
+    case Commit::Checkpoint:
+      return "checkpoint";
   }
-  return ops;
+  return "";
+}
+
+// Commits the import: its PutMail ops, the whole data set as one journal record, or
+// commit_import choosing a checkpoint.
+std::expected<void, StoreError> commit(Store& store, const model::Mailbox& mailbox,
+                                       const std::vector<model::ItemId>& ids, Commit how) {
+  switch (how) {
+    case Commit::PutMail:
+      return commit_import(store, mailbox, ids, UINT64_MAX);
+    case Commit::Replace:
+      return store.commit(std::vector<JournalOp>{Replace{mailbox}});
+    case Commit::Checkpoint:
+      return commit_import(store, mailbox, ids, 0);
+  }
+  return {};
 }
 
 // The child: imports and commits, writes one byte to `report` once committed. With
 // `kill_at_call`, it kills itself at that file-system call, tearing a write first.
 [[noreturn]] void run_child(const std::filesystem::path& profile, const std::filesystem::path& mbox,
-                            bool replace, int report, uint64_t kill_at_call) {
+                            Commit how, int report, uint64_t kill_at_call) {
   FaultFileSystem fs;
   std::atomic<uint64_t> calls{0};  // the blob flushes run on several threads
   if (kill_at_call > 0) {
@@ -93,7 +111,7 @@ std::vector<JournalOp> import_ops(const model::Mailbox& mailbox,
   if (!mailbox) ::_exit(4);
   auto result = import_mbox(*mailbox, mbox, kFolder, kImportByteCap, &*store, env);
   if (!result || result->ids.size() != kMessages) ::_exit(5);
-  if (!store->commit(import_ops(*mailbox, result->ids, replace))) ::_exit(6);
+  if (!commit(*store, *mailbox, result->ids, how)) ::_exit(6);
   const char done = 1;
   if (::write(report, &done, 1) != 1) ::_exit(7);
   ::_exit(0);
@@ -105,7 +123,7 @@ struct ImportCost {
 };
 
 // What one import and commit takes, for choosing where and when to die.
-ImportCost cost_of_one_import(const std::filesystem::path& mbox) {
+ImportCost cost_of_one_import(const std::filesystem::path& mbox, Commit how) {
   const auto start = std::chrono::steady_clock::now();
   ScratchFolder scratch;
   make_base(scratch / "p");
@@ -116,7 +134,7 @@ ImportCost cost_of_one_import(const std::filesystem::path& mbox) {
   auto mailbox = store->load();
   auto result = import_mbox(*mailbox, mbox, kFolder, kImportByteCap, &*store, env);
   EXPECT_TRUE(result);
-  EXPECT_TRUE(store->commit(import_ops(*mailbox, result->ids, false)));
+  EXPECT_TRUE(commit(*store, *mailbox, result->ids, how));
   ImportCost cost;
   for (size_t op = 0; op < kFsOpCount; ++op) cost.calls += fs.count(static_cast<FsOp>(op));
   cost.time = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -127,8 +145,11 @@ ImportCost cost_of_one_import(const std::filesystem::path& mbox) {
 TEST(ImportCrashTest, AnImportIsStoredWholeOrNotAtAll) {
   ScratchFolder dir;
   put_file(dir / "in.mbox", mbox_file());
-  const ImportCost cost = cost_of_one_import(dir / "in.mbox");
-  ASSERT_GT(cost.calls, static_cast<uint64_t>(kMessages));
+  std::vector<ImportCost> costs;
+  for (Commit how : kCommits) {
+    costs.push_back(cost_of_one_import(dir / "in.mbox", how));
+    ASSERT_GT(costs.back().calls, static_cast<uint64_t>(kMessages));
+  }
   std::mt19937_64 rng(20250107);
   base::FixedClock later(base::DateTime{0, 0});
   int whole = 0;
@@ -136,14 +157,16 @@ TEST(ImportCrashTest, AnImportIsStoredWholeOrNotAtAll) {
   for (int run = 0; run < kRuns; ++run) {
     const std::filesystem::path profile = dir / fmt::format("profile{}", run);
     make_base(profile);
-    const bool replace = run % 4 >= 2;
+    // Each way of committing meets each way of dying twice.
+    const Commit how = kCommits[run / 4 % std::size(kCommits)];
+    const ImportCost& cost = costs[run / 4 % std::size(kCommits)];
     const bool self_kill = run % 2 == 0;
     // Every other chosen call lies among the last ones, around the commit.
     const uint64_t tail = std::min<uint64_t>(cost.calls, 24);
     const uint64_t kill_at_call = !self_kill     ? 0
                                   : run % 4 == 0 ? 1 + rng() % cost.calls
                                                  : cost.calls - tail + 1 + rng() % (tail + 4);
-    SCOPED_TRACE(fmt::format("run {}: {}, kill at {}", run, replace ? "Replace" : "PutMail",
+    SCOPED_TRACE(fmt::format("run {}: {}, kill at {}", run, commit_name(how),
                              self_kill ? fmt::format("call {}", kill_at_call) : "a moment"));
     int pipe_fds[2];
     ASSERT_EQ(::pipe(pipe_fds), 0);
@@ -151,7 +174,7 @@ TEST(ImportCrashTest, AnImportIsStoredWholeOrNotAtAll) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(pipe_fds[0]);
-      run_child(profile, dir / "in.mbox", replace, pipe_fds[1], kill_at_call);
+      run_child(profile, dir / "in.mbox", how, pipe_fds[1], kill_at_call);
     }
     ::close(pipe_fds[1]);
     if (!self_kill) {

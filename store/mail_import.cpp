@@ -1,11 +1,14 @@
 #include "store/mail_import.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "store/import_blobs.h"
 #include "store/import_eml.h"
 #include "store/import_filing.h"
 #include "store/import_maildir.h"
+#include "store/journal_op.h"
 #include "store/mbox_import.h"
 
 namespace qm::store {
@@ -24,12 +27,46 @@ std::expected<ImportResult, StoreError> file_batch(model::Mailbox& mailbox,
   return ImportResult{std::move(*ids), std::move(batch->notes)};
 }
 
+// Fewer bytes than the keys and punctuation of the smallest PutMail record line.
+constexpr uint64_t kRecordFrameBytes = 400;
+
+// A lower bound of the bytes the item's PutMail record takes in the journal: its frame
+// and its longer texts, unquoted and unescaped.
+uint64_t record_bytes_at_least(const model::MailItem& item) {
+  uint64_t n = kRecordFrameBytes + item.subject.size() + item.preview.size();
+  if (item.body.text) n += item.body.text->size();
+  if (item.body.html) n += item.body.html->size();
+  for (const model::AttachmentMeta& a : item.attachments) n += a.filename.size() + a.mime_type.size();
+  return n;
+}
+
 std::optional<ImportBlobWriter> blob_writer(Store* store, const StoreEnv& env) {
   if (store == nullptr) return std::nullopt;
   return std::optional<ImportBlobWriter>(std::in_place, store->folder(), *env.fs);
 }
 
 }  // namespace
+
+std::expected<void, StoreError> commit_import(Store& store, const model::Mailbox& mailbox,
+                                              std::span<const model::ItemId> ids,
+                                              uint64_t checkpoint_bytes) {
+  if (ids.empty()) return {};
+  auto length = store.journal_length();
+  if (!length) return std::unexpected(length.error());
+  const uint64_t limit = std::min(checkpoint_bytes, store.journal_cap());
+  uint64_t bytes = *length;
+  for (size_t i = 0; i < ids.size() && bytes < limit; ++i) {
+    const model::MailItem* item = mailbox.mail.find(ids[i]);
+    if (item != nullptr) bytes += record_bytes_at_least(*item);
+  }
+  if (bytes >= limit) return store.checkpoint(mailbox);
+  std::vector<JournalOp> ops;
+  ops.reserve(ids.size());
+  for (model::ItemId id : ids) {
+    if (const model::MailItem* item = mailbox.mail.find(id)) ops.push_back(PutMail{*item});
+  }
+  return store.commit(ops);
+}
 
 std::expected<model::ItemId, StoreError> add_imported_message(Store* store, model::Mailbox& mailbox,
                                                               const std::filesystem::path& path,

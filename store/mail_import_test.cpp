@@ -108,6 +108,73 @@ TEST_F(MailImport, WithoutAStoreItemsKeepTheirRawTextAndPartialImportsSaySo) {
   EXPECT_FALSE(result->notes.complete());
 }
 
+// How an import is committed: PutMail lines below the checkpoint length, a checkpoint
+// (the next generation, an empty journal) at it or past the journal's cap; the profile
+// reads back the same either way.
+TEST_F(MailImport, CommitImportJournalsSmallImportsAndCheckpointsLargeOnes) {
+  base::LogCapture quiet;
+  put_file(dir / "in.mbox", kMbox);
+  // A profile holding one item already, and the data set it loads.
+  const auto prepare = [&](const std::filesystem::path& folder, model::Mailbox& mailbox) {
+    auto store = Store::open(folder, env);
+    EXPECT_TRUE(store);
+    EXPECT_TRUE(store->commit(std::vector<JournalOp>{PutMail{testing::mail_item(900)}}));
+    mailbox.mail.put(900, testing::mail_item(900));
+    mailbox.next_id = 900;
+    return store;
+  };
+  // The journal growth of the import's PutMail batch, measured in a profile of its own.
+  uint64_t journal_before = 0;
+  uint64_t batch_bytes = 0;
+  {
+    ScratchFolder other;
+    model::Mailbox mailbox;
+    auto store = prepare(other / "p", mailbox);
+    auto result = import_mbox(mailbox, dir / "in.mbox", 1, kImportByteCap, &*store, env);
+    ASSERT_TRUE(result);
+    journal_before = *store->journal_length();
+    commit(*store, mailbox, result->ids);
+    batch_bytes = *store->journal_length() - journal_before;
+  }
+  struct Case {
+    const char* name;
+    uint64_t checkpoint_bytes;
+    uint64_t journal_cap;  // 0: the store's own
+    bool checkpointed;
+  };
+  const Case cases[] = {
+      {"far below", UINT64_MAX, 0, false},
+      // The estimate never exceeds the real batch, so a batch that leaves the journal
+      // below the length is journaled.
+      {"just below", journal_before + batch_bytes + 1, 0, false},
+      {"at the length", 1, 0, true},
+      {"past the journal cap", UINT64_MAX, 300, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder profile;
+    model::Mailbox mailbox;
+    {
+      auto store = prepare(profile / "p", mailbox);
+      if (c.journal_cap != 0) store->set_journal_cap(c.journal_cap);
+      auto result = import_mbox(mailbox, dir / "in.mbox", 1, kImportByteCap, &*store, env);
+      ASSERT_TRUE(result);
+      ASSERT_TRUE(commit_import(*store, mailbox, result->ids, c.checkpoint_bytes));
+      EXPECT_EQ(store->generation(), c.checkpointed ? 1u : 0u);
+      if (c.checkpointed) {
+        EXPECT_LT(*store->journal_length(), journal_before);
+      } else {
+        EXPECT_EQ(*store->journal_length(), journal_before + batch_bytes);
+      }
+    }
+    auto store = Store::open(profile / "p", env);
+    ASSERT_TRUE(store);
+    auto loaded = store->load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, mailbox);
+  }
+}
+
 TEST_F(MailImport, OneEmlFile) {
   put_file(dir / "one.eml", "Subject: single\n\nbody\n");
   auto store = open();

@@ -1,17 +1,23 @@
 #include "store/snapshot_file.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
 #include <charconv>
+#include <optional>
 #include <utility>
+#include <vector>
 
-#include "store/durable_file.h"
 #include "base/record.h"
+#include "store/durable_file.h"
 #include "store/stored_envelopes.h"
 #include "store/stored_io.h"
+#include "store/stored_mail_item.h"
+#include "store/stored_mail_split.h"
 #include "store/stored_mailbox.h"
+#include "store/stored_parallel.h"
 
 namespace qm::store {
 
@@ -52,7 +58,119 @@ std::optional<uint64_t> scan_generation(std::string_view text) {
   return generation;
 }
 
+// The file's own object around the data set, written as bytes.
+constexpr uint32_t kEnvelopeLevels = 1;
+
+// Runs waiting to be written, per thread.
+constexpr size_t kRunsPerThread = 4;
+
+// After this many bytes the device is asked to start writing them out, so that the final
+// flush has little left to wait for.
+constexpr off_t kWritebackStep = off_t{32} << 20;
+
+// Starts the device's writeback of what the file holds beyond `started`.
+void start_writeback(int fd, off_t& started) {
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  if (end < 0 || end - started < kWritebackStep) return;
+  // Only a hint: the flush at the end is what makes the file durable.
+  (void)::sync_file_range(fd, started, end - started, SYNC_FILE_RANGE_WRITE);
+  started = end;
+}
+
+// The mail map's entries, `run_items` at a time on helper threads, each run into a buffer
+// of its own; the buffers go to the sink in order. `levels` are the levels open around
+// each item. The bytes are those the map's own writer gives.
+bool write_mail_entries(base::JsonFileSink& sink, int fd, uint32_t levels,
+                        const model::RecordMap<model::MailItem>& mail, size_t run_items,
+                        std::optional<base::JsonWriteError>& error) {
+  std::vector<std::pair<uint64_t, const model::MailItem*>> items;
+  items.reserve(mail.size());
+  for (auto it = mail.begin(); it != mail.end(); ++it) items.emplace_back(it.key(), &*it);
+  const size_t runs = (items.size() + run_items - 1) / run_items;
+  const size_t threads = stored_work_threads();
+  const size_t window = threads * kRunsPerThread;
+  struct Slot {
+    std::string text;
+    std::optional<base::JsonWriteError> error;
+  };
+  std::vector<Slot> slots(std::min(window, runs));
+  off_t writeback_started = 0;
+  const bool written = run_in_order(
+      runs, threads, window,
+      [&](size_t run) {
+        Slot& slot = slots[run % slots.size()];
+        slot.text.clear();
+        slot.error.reset();
+        base::JsonWriter out(slot.text);
+        out.set_enclosing_levels(levels);
+        const size_t end = std::min(items.size(), (run + 1) * run_items);
+        for (size_t i = run * run_items; i < end; ++i) {
+          if (i > 0) slot.text += ',';
+          slot.text += '"';
+          char digits[24];
+          slot.text.append(digits, std::to_chars(digits, digits + sizeof digits, items[i].first).ptr);
+          slot.text += "\":";
+          if (!base::write_stored(out, *items[i].second)) {
+            slot.error = out.error();
+            return;
+          }
+        }
+      },
+      [&](size_t run) {
+        Slot& slot = slots[run % slots.size()];
+        if (slot.error) {
+          error = std::move(slot.error);
+          return false;
+        }
+        if (!sink.write(slot.text)) {
+          error = sink.error();
+          return false;
+        }
+        start_writeback(fd, writeback_started);
+        return true;
+      });
+  return written;
+}
+
 }  // namespace
+
+std::expected<void, base::JsonWriteError> write_snapshot_text(int fd, uint64_t generation,
+                                                              const model::Mailbox& mailbox,
+                                                              size_t run_items) {
+  base::JsonFileSink sink(fd);
+  sink.write(kSnapshotPrefix);
+  sink.write(fmt::format("{},\"mailbox\":", generation));
+  base::JsonWriter writer(sink);
+  writer.set_enclosing_levels(kEnvelopeLevels);
+  // The data set's record written key by key as its stored type does, but for the mail
+  // map, which holds nearly all of the text and is written in runs side by side.
+  const auto& record =
+      static_cast<const base::RecordType&>(base::stored_type<model::Mailbox>());
+  void* const fields = const_cast<model::Mailbox*>(&mailbox);  // members are only read
+  std::optional<base::JsonWriteError> error;
+  bool ok = writer.begin_object();
+  for (const base::FieldDesc& f : record.fields()) {
+    if (!ok) break;
+    const base::StoredType& type = f.type();
+    const void* member = f.member(fields);
+    if (f.omit_when_none && type.is_none(member)) continue;
+    ok = writer.key(f.key);
+    if (!ok) break;
+    if (member == &mailbox.mail && mailbox.mail.size() > run_items) {
+      ok = writer.begin_object() &&
+           write_mail_entries(sink, fd, kEnvelopeLevels + writer.depth(), mailbox.mail,
+                              run_items, error) &&
+           writer.end_object();
+    } else {
+      ok = type.write(writer, member, type);
+    }
+  }
+  ok = ok && writer.end_object();
+  if (!ok) return std::unexpected(error ? *error : writer.error());
+  sink.write("}");
+  if (!sink.flush()) return std::unexpected(sink.error());
+  return {};
+}
 
 std::expected<void, StoreError> write_snapshot(const std::filesystem::path& folder,
                                                uint64_t generation,
@@ -60,17 +178,8 @@ std::expected<void, StoreError> write_snapshot(const std::filesystem::path& fold
                                                uint64_t cap) {
   auto file = AtomicFileWriter::create(folder / kSnapshotName, fs);
   if (!file) return std::unexpected(file.error());
-  {
-    base::JsonFileSink sink(file->fd());
-    sink.write(kSnapshotPrefix);
-    sink.write(fmt::format("{},\"mailbox\":", generation));
-    base::JsonWriter writer(sink);
-    writer.set_enclosing_levels(1);  // the envelope's object, written above as bytes
-    if (auto written = write_mailbox(writer, mailbox); !written) {
-      return std::unexpected(sink_error(written.error()));
-    }
-    sink.write("}");
-    if (!sink.flush()) return std::unexpected(sink_error(sink.error()));
+  if (auto written = write_snapshot_text(file->fd(), generation, mailbox); !written) {
+    return std::unexpected(sink_error(written.error()));
   }
   auto st = fs.fstat(file->fd());
   if (!st) return std::unexpected(store_os_error(st.error()));
@@ -93,9 +202,15 @@ std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& f
   const std::string& text = **read;
   if (is_header_form(text)) {
     SnapshotFile file;
-    auto parsed =
-        read_json_text(text, [&](base::JsonReader& in) { return read_snapshot_file(in, file); });
-    if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
+    const auto read_file = [&](std::string_view part) {
+      file = SnapshotFile{};
+      return read_json_text(part, [&](base::JsonReader& in) { return read_snapshot_file(in, file); });
+    };
+    // The envelope's object and the data set's are open around the mail map.
+    if (!read_with_split_mail(text, 2, [&](std::string_view part) { return bool(read_file(part)); })) {
+      auto parsed = read_file(text);
+      if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
+    }
     if (file.quillmere_snapshot != 1) {
       return std::unexpected(
           corrupt_error(fmt::format("unknown snapshot format {}", file.quillmere_snapshot)));
@@ -104,9 +219,15 @@ std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& f
     snapshot.mailbox = std::move(file.mailbox);
     return snapshot;
   }
-  auto parsed = read_json_text(
-      text, [&](base::JsonReader& in) { return read_mailbox(in, snapshot.mailbox); });
-  if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
+  const auto read_bare = [&](std::string_view part) {
+    snapshot.mailbox = model::Mailbox{};
+    return read_json_text(part,
+                          [&](base::JsonReader& in) { return read_mailbox(in, snapshot.mailbox); });
+  };
+  if (!read_with_split_mail(text, 1, [&](std::string_view part) { return bool(read_bare(part)); })) {
+    auto parsed = read_bare(text);
+    if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
+  }
   return snapshot;
 }
 

@@ -4,6 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "store/fault_file_system.h"
@@ -53,6 +58,52 @@ TEST(Snapshot, IsTheHeaderTheDataSetAndABrace) {
   EXPECT_EQ(read->generation, 12u);
   EXPECT_EQ(read->mailbox, mailbox);
   EXPECT_EQ(*peek_snapshot_generation(dir.path(), default_file_system()), 12u);
+}
+
+// A data set of `count` mail items with escapes, non-ASCII text and ids out of step.
+model::Mailbox mailbox_of(size_t count) {
+  model::Mailbox mailbox = sample_mailbox();
+  for (size_t i = 0; i < count; ++i) {
+    model::MailItem item = testing::mail_item(10 + i * 7, fmt::format("Re: \"{}\" caf\u00e9\n", i));
+    item.body.text = std::string(i * 40, 'x');
+    item.categories = {"Blue"};
+    mailbox.mail.put(std::move(item));
+  }
+  mailbox.next_id = 10 + count * 7;
+  return mailbox;
+}
+
+std::string file_content(FILE* file) {
+  std::string text(static_cast<size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  EXPECT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
+  return text;
+}
+
+// The mail items of a large data set are written in runs on several threads; the text
+// must not depend on how they are cut.
+TEST(Snapshot, TheTextIsTheSameHoweverTheMailIsCutIntoRuns) {
+  const model::Mailbox mailbox = mailbox_of(23);
+  const std::string expected =
+      "{\"quillmere_snapshot\":1,\"generation\":5,\"mailbox\":" + stored_form(mailbox) + "}";
+  for (size_t run_items : {1, 2, 5, 22, 23, 1000}) {
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(write_snapshot_text(fileno(file), 5, mailbox, run_items)) << run_items;
+    std::fseek(file, 0, SEEK_END);
+    EXPECT_EQ(file_content(file), expected) << run_items;
+    std::fclose(file);
+  }
+}
+
+// A device that fills up in the middle of the runs ends the write with its error.
+TEST(Snapshot, AFailingDeviceEndsTheWriteOfRuns) {
+  const int fd = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  auto written = write_snapshot_text(fd, 5, mailbox_of(400), 3);
+  ::close(fd);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().error_number, ENOSPC);
 }
 
 TEST(Snapshot, ReadsEachFormAndRefusesWhatIsNotASnapshot) {

@@ -12,7 +12,38 @@
 #include "store/stored_rules.h"
 #include "store/stored_task_note.h"
 
+namespace qm::store {
+namespace {
+
+thread_local MailMapReader* t_mail_map_reader = nullptr;
+
+}  // namespace
+}  // namespace qm::store
+
 namespace qm::base {
+
+namespace {
+
+using MailMap = model::RecordMap<model::MailItem>;
+
+// The mail map's usual stored form, read by the thread's MailMapReader when one is set.
+const StoredType& mail_map_type() {
+  static const StoredType type = [] {
+    StoredType t;
+    t.read = [](JsonReader& in, void* value, const StoredType&) {
+      auto& map = *static_cast<MailMap*>(value);
+      if (store::t_mail_map_reader != nullptr) return store::t_mail_map_reader->read(in, map);
+      return store::read_mail_map(in, map);
+    };
+    t.write = [](JsonWriter& out, const void* value, const StoredType&) {
+      return write_stored(out, *static_cast<const MailMap*>(value));
+    };
+    return t;
+  }();
+  return type;
+}
+
+}  // namespace
 
 using model::JunkSettings;
 using model::Mailbox;
@@ -44,7 +75,7 @@ const StoredType& stored_type<Mailbox>() {
       "Mailbox", {
                      field<&Mailbox::accounts>("accounts"),
                      field<&Mailbox::folders>("folders"),
-                     field<&Mailbox::mail>("mail"),
+                     field<&Mailbox::mail>("mail", &mail_map_type),
                      field<&Mailbox::appointments>("appointments"),
                      field<&Mailbox::contacts>("contacts"),
                      field<&Mailbox::tasks>("tasks"),
@@ -67,6 +98,18 @@ const StoredType& stored_type<Mailbox>() {
 }  // namespace qm::base
 
 namespace qm::store {
+
+MailMapReaderScope::MailMapReaderScope(MailMapReader& reader) : outer_(t_mail_map_reader) {
+  t_mail_map_reader = &reader;
+}
+
+MailMapReaderScope::~MailMapReaderScope() {
+  t_mail_map_reader = outer_;
+}
+
+bool read_mail_map(base::JsonReader& in, model::RecordMap<model::MailItem>& out) {
+  return base::read_stored(in, out);
+}
 
 bool read_mailbox(base::JsonReader& in, model::Mailbox& out) {
   return base::read_stored(in, out);

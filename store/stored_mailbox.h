@@ -30,6 +30,32 @@ namespace qm::store {
 // data set; false with the error recorded in `in`. Nothing is checked across records.
 bool read_mailbox(base::JsonReader& in, model::Mailbox& out);
 
+// Reads the mail maps of data sets another way: while one is set on a thread, each mail
+// map that read_mailbox meets on that thread is read by it, the reader at the map's first
+// byte. For readers that take a large map in pieces on several threads.
+class MailMapReader {
+ public:
+  virtual ~MailMapReader() = default;
+  // Reads the map at the reader's position into `out`, an empty map; false with the
+  // error recorded in `in`.
+  virtual bool read(base::JsonReader& in, model::RecordMap<model::MailItem>& out) = 0;
+};
+
+// Sets `reader` for this thread while it lives.
+class MailMapReaderScope {
+ public:
+  explicit MailMapReaderScope(MailMapReader& reader);
+  MailMapReaderScope(const MailMapReaderScope&) = delete;
+  MailMapReaderScope& operator=(const MailMapReaderScope&) = delete;
+  ~MailMapReaderScope();
+
+ private:
+  MailMapReader* outer_;
+};
+
+// Reads a mail map the usual way, at the reader's position into `out`, an empty map.
+bool read_mail_map(base::JsonReader& in, model::RecordMap<model::MailItem>& out);
+
 // Writes the compact form of the data set through `out`, over either destination.
 std::expected<void, base::JsonWriteError> write_mailbox(base::JsonWriter& out,
                                                         const model::Mailbox& mailbox);
