@@ -1,5 +1,6 @@
 #include "base/json_value_reader.h"
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -81,10 +82,15 @@ struct JsonValueAccess {
     for (;;) {
       if (!in.next_key(first, more, key)) return false;
       if (!more) break;
-      std::string name(key);
+      // The key goes on the stack at once: a key with escapes lives in the reader's
+      // buffer only until the value is read. The value is read aside and moved in, since
+      // reading it may grow the stack.
+      const size_t at = stack.size();
+      stack.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                         std::forward_as_tuple());
       JsonValue value;
       if (!in.read_colon() || !read(in, value)) return false;
-      stack.emplace_back(std::move(name), std::move(value));
+      stack[at].second = std::move(value);
     }
     in.leave();
     if (!in.end_object()) return false;

@@ -99,6 +99,9 @@ struct ConversionContext {
   StyleMemo style_memo;
   // Levels of stored nesting still free for quotes, containers, lists and tables.
   unsigned nesting_room = 0;
+  // True when the document serves only for its plain text: text runs then carry no style
+  // (adjacent runs join) and pictures no address.
+  bool plain_text_only = false;
 };
 
 inline constexpr size_t kMaxMatchCacheKeys = 4096;
