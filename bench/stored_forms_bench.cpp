@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -113,13 +114,18 @@ void BM_Read(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
   size_t peak_extra = 0;
   for (auto _ : state) {
+    state.PauseTiming();  // the heap's count and the freeing of the data set are not reading
     const size_t before = mallinfo2().uordblks;
-    Mailbox back;
+    std::optional<Mailbox> back(std::in_place);
+    state.ResumeTiming();
     const auto read = qm::store::read_json_text(
-        f.text, [&](qm::base::JsonReader& in) { return qm::store::read_mailbox(in, back); });
+        f.text, [&](qm::base::JsonReader& in) { return qm::store::read_mailbox(in, *back); });
     if (!read) state.SkipWithError(read.error().text().c_str());
+    benchmark::DoNotOptimize(&*back);
+    state.PauseTiming();
     peak_extra = std::max(peak_extra, mallinfo2().uordblks - before);
-    benchmark::DoNotOptimize(&back);
+    back.reset();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.text.size()));
   // The heap the read data set holds (the records); reading keeps nothing else.

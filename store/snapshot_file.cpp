@@ -195,7 +195,7 @@ std::expected<void, StoreError> write_snapshot(const std::filesystem::path& fold
 
 std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& folder,
                                                   FileSystem& fs, uint64_t cap) {
-  auto read = read_capped(folder / kSnapshotName, cap, fs);
+  auto read = read_large_file(folder / kSnapshotName, cap, fs);
   if (!read) return std::unexpected(read.error());
   Snapshot snapshot;
   if (!read->has_value()) return snapshot;

@@ -14,6 +14,7 @@
 #include "store/fault_file_system.h"
 #include "store/scratch_folder.h"
 #include "store/store_test_data.h"
+#include "store/stored_mail_split.h"
 #include "store/stored_mailbox.h"
 
 namespace qm::store {
@@ -104,6 +105,23 @@ TEST(Snapshot, AFailingDeviceEndsTheWriteOfRuns) {
   ::close(fd);
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().error_number, ENOSPC);
+}
+
+// A snapshot past the size that is read on several threads, in ranges and in pieces.
+TEST(Snapshot, ALargeSnapshotReadsBackWhole) {
+  model::Mailbox mailbox = mailbox_of(300);
+  for (uint64_t id = 10; id < 10 + 300 * 7; id += 7) {
+    model::MailItem item = *mailbox.mail.find(id);
+    item.body.text = std::string(30000 + id, static_cast<char>('a' + id % 26));
+    mailbox.mail.put(std::move(item));
+  }
+  ScratchFolder dir;
+  ASSERT_TRUE(write_snapshot(dir.path(), 9, mailbox, default_file_system()));
+  ASSERT_GT(std::filesystem::file_size(dir / "mailbox.json"), kSplitReadMin);
+  auto read = read_snapshot(dir.path(), default_file_system());
+  ASSERT_TRUE(read) << fmt_store_error(read.error());
+  EXPECT_EQ(read->generation, 9u);
+  EXPECT_TRUE(read->mailbox == mailbox);
 }
 
 TEST(Snapshot, ReadsEachFormAndRefusesWhatIsNotASnapshot) {
