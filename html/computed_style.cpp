@@ -643,9 +643,12 @@ bool operator==(const StyleMemo::Key& a, const StyleMemo::Key& b) {
       a.name != b.name) {
     return false;
   }
-  for (size_t slot = 0; slot < kStyleAttributeCount; ++slot) {
-    if ((a.present & (1u << slot)) == 0) continue;
-    if (first_value(a.attributes, slot) != first_value(b.attributes, slot)) return false;
+  uint16_t seen = 0;
+  for (const auto& attribute : a.attributes) {
+    const auto slot = static_cast<size_t>(attribute.known);
+    if (slot >= kStyleAttributeCount || (seen & (1u << slot)) != 0) continue;
+    seen = static_cast<uint16_t>(seen | (1u << slot));
+    if (attribute.value != first_value(b.attributes, slot)) return false;
   }
   return true;
 }
