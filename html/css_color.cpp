@@ -256,11 +256,14 @@ std::optional<float> parse_css_number(std::string_view text) {
 
 std::vector<std::string_view> split_unquoted(std::string_view text, char separator) {
   std::vector<std::string_view> pieces;
+  pieces.reserve(8);
   char quote = 0;
   size_t depth = 0;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    // Quotes and parentheses all sort at or below ")": most bytes are passed at once.
+    if (c != separator && quote == 0 && static_cast<unsigned char>(c) > ')') continue;
     if (quote != 0) {
       if (c == quote) quote = 0;
     } else if (c == '"' || c == '\'') {
