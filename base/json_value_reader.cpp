@@ -26,8 +26,13 @@ struct JsonValueAccess {
       case 'f':
         v.emplace<bool>(false);
         return in.read_literal("false");
-      case '"':
-        return in.read_string(v.emplace<std::string>());
+      case '"': {
+        // Made at its length in one step.
+        std::string_view text;
+        if (!in.read_string(text)) return false;
+        v.emplace<std::string>(text);
+        return true;
+      }
       case '[':
         return read_array(in, v.emplace<JsonArray>());
       case '{':
