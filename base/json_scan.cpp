@@ -303,6 +303,14 @@ char* escape_plain_by_runs(char* o, const char*& src, const char* end) {
 
 #define QM_AVX2 __attribute__((target("avx2")))
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_JSON_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define QM_JSON_SANITIZED 1
+#endif
+#endif
+
 // Error bits of the lookup tables.
 constexpr uint8_t kTooShort = 1 << 0;      // a lead or ASCII followed by a lead or ASCII
 constexpr uint8_t kTooLong = 1 << 1;       // ASCII followed by a continuation
@@ -413,9 +421,26 @@ QM_AVX2 unsigned plain_with_high(__m256i v, unsigned stop) {
   return stop < 32 ? stop : whole_prefix(v);
 }
 
+// 32 bytes of 0xFF, then 32 zero bytes: the 32 bytes from kKeepFirst + 32 - n keep the
+// first n bytes of a block.
+alignas(64) constexpr unsigned char kKeepFirst[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // The block at p, padded past the end of the text with zero bytes, which are stops.
+// Strings end in a short tail, mostly; where the 32 bytes at p lie within one page they
+// are loaded as they are (a load cannot fault within a page that holds some of the text)
+// and the bytes past the end are masked out, sparing a copy and the stall of reading it
+// back. Sanitizer builds, which would report those bytes, always copy.
 QM_AVX2 __attribute__((always_inline)) inline __m256i load_tail(const unsigned char* p,
                                                                  const unsigned char* end) {
+#if !defined(QM_JSON_SANITIZED)
+  if ((reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 32) {
+    const __m256i keep =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeepFirst + 32 - (end - p)));
+    return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), keep);
+  }
+#endif
   alignas(32) unsigned char padded[32] = {};
   std::memcpy(padded, p, static_cast<size_t>(end - p));
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(padded));

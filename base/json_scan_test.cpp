@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/utf8.h"
 
@@ -202,6 +205,54 @@ TEST(JsonEscapePlain, EscapesUpToTheFirstIllFormedByte) {
       ASSERT_EQ(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())),
                 expected)
           << k.name << " round " << round;
+    }
+  }
+}
+
+
+// The last bytes of a text, where the loops may look at a whole block: whatever follows
+// the text in memory (here bytes that would stop or end a run, or continue a character)
+// must not change the result, at every distance from the end of a page.
+TEST(JsonScanKernels, IgnoreTheBytesAfterTheText) {
+  constexpr size_t kPage = 4096;
+  const std::string_view texts[] = {"", "a", "plain text", "caf\xC3\xA9", "tail \xE2\x82",
+                                    "line\nbreak", "thirty-one bytes of plain text.",
+                                    "a text longer than one block of thirty-two bytes"};
+  const std::string_view after[] = {"\"\\\x01", "\x82\xAC", "\xBF\xBF\xBF", "nn"};
+  std::vector<char> memory(3 * kPage);
+  // The text ends at `gap` bytes before the end of the middle page.
+  char* const page = memory.data() + (kPage - reinterpret_cast<uintptr_t>(memory.data()) % kPage);
+  for (const JsonScanKernels& k : json_scan_kernels_for_testing()) {
+    for (const std::string_view text : texts) {
+      for (const std::string_view tail : after) {
+        for (size_t gap = 0; gap <= 40; ++gap) {
+          char* const start = page + kPage - gap - text.size();
+          std::fill(page, page + 2 * kPage, 'x');
+          std::copy(text.begin(), text.end(), start);
+          for (size_t i = 0; i < gap; ++i) start[text.size() + i] = tail[i % tail.size()];
+          const char* const end = start + text.size();
+          SCOPED_TRACE(testing::Message() << k.name << " '" << text << "' gap " << gap);
+
+          ASSERT_EQ(k.plain_run(start, end), reference_run(text));
+
+          size_t consumed = 0;
+          const std::string decoded = reference_decode(text, consumed);
+          std::string buffer(kJsonDecodeRoom + 6 * text.size() + kJsonEscapeSlack, '\0');
+          const char* src = start;
+          char* dst = buffer.data();
+          ASSERT_TRUE(k.decode_plain(src, end, dst, buffer.data() + buffer.size()));
+          ASSERT_EQ(static_cast<size_t>(src - start), consumed);
+          ASSERT_EQ(std::string_view(buffer.data(), static_cast<size_t>(dst - buffer.data())),
+                    decoded);
+
+          const std::string escaped = reference_escape(text, consumed);
+          src = start;
+          const char* const written = k.escape_plain(buffer.data(), src, end);
+          ASSERT_EQ(static_cast<size_t>(src - start), consumed);
+          ASSERT_EQ(std::string_view(buffer.data(), static_cast<size_t>(written - buffer.data())),
+                    escaped);
+        }
+      }
     }
   }
 }

@@ -25,7 +25,12 @@ std::vector<JsonObject::Member> JsonObject::sorted_members(Member* m, size_t n) 
   }
   // A stable sort of positions: of equal keys the later member stays last and is kept.
   // Objects are mostly small, where insertion sort is quickest.
-  std::vector<uint32_t> order(n);
+  // Positions live on the stack for the usual small object.
+  constexpr size_t kSmall = 16;
+  uint32_t small[kSmall];
+  std::vector<uint32_t> large;
+  if (n > kSmall) large.resize(n);
+  uint32_t* const order = n > kSmall ? large.data() : small;
   for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
   // Keys mostly differ in their first byte: compare that before the rest.
   const auto by_key = [m](uint32_t a, uint32_t b) {
@@ -36,7 +41,7 @@ std::vector<JsonObject::Member> JsonObject::sorted_members(Member* m, size_t n) 
     }
     return x < y;
   };
-  if (n <= 16) {
+  if (n <= kSmall) {
     for (size_t i = 1; i < n; ++i) {
       const uint32_t x = order[i];
       size_t j = i;
@@ -44,7 +49,7 @@ std::vector<JsonObject::Member> JsonObject::sorted_members(Member* m, size_t n) 
       order[j] = x;
     }
   } else {
-    std::stable_sort(order.begin(), order.end(), by_key);
+    std::stable_sort(order, order + n, by_key);
   }
   for (size_t k = 0; k < n; ++k) {
     if (k + 1 < n && m[order[k + 1]].first == m[order[k]].first) continue;

@@ -1,5 +1,6 @@
 #include "base/json_value_reader.h"
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -25,8 +26,13 @@ struct JsonValueAccess {
       case 'f':
         v.emplace<bool>(false);
         return in.read_literal("false");
-      case '"':
-        return in.read_string(v.emplace<std::string>());
+      case '"': {
+        // Made at its length in one step.
+        std::string_view text;
+        if (!in.read_string(text)) return false;
+        v.emplace<std::string>(text);
+        return true;
+      }
       case '[':
         return read_array(in, v.emplace<JsonArray>());
       case '{':
@@ -52,6 +58,10 @@ struct JsonValueAccess {
     }
   }
 
+  // An array or object is read aside and then moved to its place among the items or
+  // members: reading it may grow those stacks. Any other value is read in place.
+  static bool opens_container(int c) { return c == '[' || c == '{'; }
+
   bool read_array(JsonReader& in, JsonArray& array) {
     if (!in.enter()) return false;
     const size_t base = items.size();
@@ -60,9 +70,13 @@ struct JsonValueAccess {
     for (;;) {
       if (!in.next_element(first, more)) return false;
       if (!more) break;
-      JsonValue value;
-      if (!read(in, value)) return false;
-      items.push_back(std::move(value));
+      if (opens_container(in.peek())) {
+        JsonValue value;
+        if (!read(in, value)) return false;
+        items.push_back(std::move(value));
+      } else if (!read(in, items.emplace_back())) {
+        return false;
+      }
     }
     in.leave();
     if (!in.end_array()) return false;
@@ -81,10 +95,19 @@ struct JsonValueAccess {
     for (;;) {
       if (!in.next_key(first, more, key)) return false;
       if (!more) break;
-      std::string name(key);
-      JsonValue value;
-      if (!in.read_colon() || !read(in, value)) return false;
-      stack.emplace_back(std::move(name), std::move(value));
+      // The key goes on the stack at once: a key with escapes lives in the reader's
+      // buffer only until the value is read.
+      const size_t at = stack.size();
+      stack.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                         std::forward_as_tuple());
+      if (!in.read_colon()) return false;
+      if (opens_container(in.peek())) {
+        JsonValue value;
+        if (!read(in, value)) return false;
+        stack[at].second = std::move(value);
+      } else if (!read(in, stack[at].second)) {
+        return false;
+      }
     }
     in.leave();
     if (!in.end_object()) return false;

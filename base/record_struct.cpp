@@ -22,12 +22,18 @@ bool read_field(JsonReader& in, const FieldDesc& field, void* record) {
   return type.read(in, field.member(record), type);
 }
 
-ptrdiff_t find_key(const std::vector<FieldDesc>& fields, std::string_view key) {
+bool same_key(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The field named `key`, looked for first at `expected`: written records hold their keys
+// in field order, so the key after the last one found is nearly always the next.
+ptrdiff_t find_key(const std::vector<FieldDesc>& fields, std::string_view key, size_t expected) {
+  if (expected < fields.size() && same_key(fields[expected].key, key)) {
+    return static_cast<ptrdiff_t>(expected);
+  }
   for (size_t i = 0; i < fields.size(); ++i) {
-    const std::string_view k = fields[i].key;
-    if (k.size() == key.size() && std::memcmp(k.data(), key.data(), k.size()) == 0) {
-      return static_cast<ptrdiff_t>(i);
-    }
+    if (same_key(fields[i].key, key)) return static_cast<ptrdiff_t>(i);
   }
   return -1;
 }
@@ -35,6 +41,7 @@ ptrdiff_t find_key(const std::vector<FieldDesc>& fields, std::string_view key) {
 bool read_object_form(JsonReader& in, const RecordType& record, void* value) {
   const std::vector<FieldDesc>& fields = record.fields();
   uint64_t seen = 0;
+  size_t expected = 0;  // the field that the next key most likely names
   bool first = true;
   bool more = false;
   std::string_view key;
@@ -42,7 +49,7 @@ bool read_object_form(JsonReader& in, const RecordType& record, void* value) {
   for (;;) {
     if (!in.next_key(first, more, key)) return false;
     if (!more) break;
-    const ptrdiff_t index = find_key(fields, key);
+    const ptrdiff_t index = find_key(fields, key, expected);
     if (index < 0) {
       if (record.rejects_unknown_keys()) {
         std::vector<std::string_view> keys;
@@ -55,6 +62,7 @@ bool read_object_form(JsonReader& in, const RecordType& record, void* value) {
       if (!in.read_colon() || !in.skip_value()) return false;
       continue;
     }
+    expected = static_cast<size_t>(index) + 1;
     const uint64_t bit = uint64_t{1} << index;
     if (seen & bit) return in.fail("duplicate field `" + std::string(key) + "`");
     seen |= bit;

@@ -184,9 +184,10 @@ void BM_CommitOneItem(benchmark::State& state) {
 BENCHMARK(BM_CommitOneItem)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_Checkpoint(benchmark::State& state) {
+  const model::Mailbox& mailbox = shared_mailbox();  // built before the clock starts
   ScratchFolder dir;
   Store store = open_store(dir.path());
-  for (auto _ : state) check(store.checkpoint(shared_mailbox()));
+  for (auto _ : state) check(store.checkpoint(mailbox));
   const uint64_t size = std::filesystem::file_size(dir / "mailbox.json");
   state.SetBytesProcessed(static_cast<int64_t>(size * state.iterations()));
   state.counters["snapshot_MiB"] = static_cast<double>(size) / (1 << 20);

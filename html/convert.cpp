@@ -40,7 +40,9 @@ model::Doc html_to_doc(std::string_view html) {
 }
 
 std::string html_to_text(std::string_view html) {
-  return doc_to_text(html_to_doc(html));
+  const PreparedText prepared = normalize_input_text(html);
+  const HtmlDom tree = build_html_dom(prepared.view());
+  return doc_to_text(convert_dom(tree, StyleMemo{}.capacity, true));
 }
 
 std::string text_to_html(std::string_view text) {

@@ -161,6 +161,17 @@ class BodyConverter {
     return std::move(builder.blocks);
   }
 
+  // append_blocks of convert_children_to_blocks without a list of their own: the blocks go
+  // straight after the builder's open paragraph.
+  void convert_children_into(NodeIndex node, const ElementStyle& style, const ParaStyle& para_style,
+                             BlockBuilder& builder, unsigned depth) {
+    flush_paragraph(builder);
+    ParaStyle outer = std::exchange(builder.para_style, para_style);
+    convert_children(node, style, builder, depth);
+    flush_paragraph(builder);
+    builder.para_style = std::move(outer);
+  }
+
  private:
   void convert_children(NodeIndex node, const ElementStyle& style, BlockBuilder& builder,
                         unsigned depth) {
@@ -218,17 +229,23 @@ class BodyConverter {
     builder.at_line_start = true;
   }
 
-  // push_inline of a text run, without copying the style when the run joins the last one.
-  void push_text(BlockBuilder& builder, std::string text, const ElementStyle& style) {
+  // The text of the run that text in `style` goes on: the last one when it has the same
+  // style (any style when text styles are not kept), else a new empty run.
+  std::string& text_run(BlockBuilder& builder, const ElementStyle& style) {
     std::vector<Inline>& target = inline_target(builder, style.link);
     if (!target.empty()) {
       if (auto* last = std::get_if<model::TextInline>(&target.back());
-          last && last->style == style.text_style) {
-        last->text += text;
-        return;
+          last && (context_.plain_text_only || last->style == style.text_style)) {
+        return last->text;
       }
     }
-    target.push_back(model::TextInline{std::move(text), style.text_style});
+    // A document made for its plain text is dropped soon: room to grow saves reallocations.
+    if (context_.plain_text_only && target.empty()) target.reserve(4);
+    Inline& added = target.emplace_back(
+        model::TextInline{{}, context_.plain_text_only ? model::TextStyle{} : style.text_style});
+    std::string& text = std::get<model::TextInline>(added).text;
+    if (context_.plain_text_only) text.reserve(128);
+    return text;
   }
 
   void add_running_text(BlockBuilder& builder, std::string_view text, const ElementStyle& style) {
@@ -238,21 +255,23 @@ class BodyConverter {
       size_t first = 0;
       while (first < text.size() && is_html_space(text[first])) ++first;
       if (first == text.size() && (builder.at_line_start || text.empty())) return;
-      std::string out(text.size(), '\0');
-      char* write = out.data();
+      // Something is written from here on: a character, or a space after a written one.
+      std::string& run = text_run(builder, style);
+      const size_t before = run.size();
+      run.resize(before + text.size());
+      char* const begin = run.data();
+      char* write = begin + before;
+      // Each white space run becomes one space, none at a line start; without branches,
+      // as words and spaces alternate every few bytes.
       bool at_line_start = builder.at_line_start;
       for (const char c : text) {
-        if (!is_html_space(c)) {
-          *write++ = c;
-          at_line_start = false;
-        } else if (!at_line_start) {
-          *write++ = ' ';
-          at_line_start = true;
-        }
+        const bool space = is_html_space(c);
+        *write = space ? ' ' : c;
+        write += !(space && at_line_start);
+        at_line_start = space;
       }
       builder.at_line_start = at_line_start;
-      out.resize(static_cast<size_t>(write - out.data()));
-      if (!out.empty()) push_text(builder, std::move(out), style);
+      run.resize(static_cast<size_t>(write - begin));
       return;
     }
 
@@ -282,7 +301,7 @@ class BodyConverter {
           }
         }
       }
-      if (!out.empty()) push_text(builder, std::move(out), style);
+      if (!out.empty()) text_run(builder, style) += out;
       if (line_end == text.size()) break;
       line_start = line_end + 1;
     }
@@ -374,7 +393,8 @@ class BodyConverter {
     const auto alt = attribute(element, AttributeName::alt);
     push_inline(
         builder,
-        model::ImageInline{std::move(*accepted), alt ? collapse_alt_text(*alt) : std::string(),
+        model::ImageInline{context_.plain_text_only ? std::string() : std::move(*accepted),
+                           alt ? collapse_alt_text(*alt) : std::string(),
                            style.box.width_px, style.box.height_px},
         style.link);
     builder.at_line_start = false;
@@ -472,9 +492,8 @@ class BodyConverter {
     const ParaStyle para =
         tag == Tag::p ? paragraph_style(style, context_.default_size_pt) : heading_style(style);
     std::optional<ElementStyle> scratch;
-    append_blocks(builder, convert_children_to_blocks(
-                               index, derive_with_indent(context_, style, para.indent_px, scratch),
-                               para, depth));
+    convert_children_into(index, derive_with_indent(context_, style, para.indent_px, scratch), para,
+                          builder, depth);
   }
 
   // Moves the content found outside items into the last item, or makes it the first.
@@ -685,8 +704,9 @@ model::Doc convert_body(const HtmlTree& tree, size_t style_memo_capacity) {
   return convert_dom(borrow_html_tree(tree), style_memo_capacity);
 }
 
-model::Doc convert_dom(const HtmlDom& tree, size_t style_memo_capacity) {
+model::Doc convert_dom(const HtmlDom& tree, size_t style_memo_capacity, bool plain_text_only) {
   ConversionContext context;
+  context.plain_text_only = plain_text_only;
   context.style_memo.capacity = style_memo_capacity;
   context.tree = &tree;
   context.href_budget = kLinkAddressBudget;

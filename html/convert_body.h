@@ -42,8 +42,10 @@ model::Doc convert_body(const HtmlTree& tree);
 // tests).
 model::Doc convert_body(const HtmlTree& tree, size_t style_memo_capacity);
 
-// convert_body of a tree that borrows its texts.
-model::Doc convert_dom(const HtmlDom& tree, size_t style_memo_capacity);
+// convert_body of a tree that borrows its texts. With `plain_text_only` the text runs carry
+// no style and pictures no address, which leaves the document's plain text as it is.
+model::Doc convert_dom(const HtmlDom& tree, size_t style_memo_capacity,
+                       bool plain_text_only = false);
 
 // Leading decimal digits after white space (at most 10, saturating at 2^32 - 1), or nothing
 // when there are none.

@@ -205,5 +205,24 @@ TEST(ConvertLimitsTest, RememberedStylesChangeNothing) {
   }
 }
 
+// html_to_text skips the text styles; the plain text must come out as through the document.
+TEST(ConvertLimitsTest, PlainTextIsThatOfTheDocument) {
+  std::vector<std::string> inputs = round_trip_inputs();
+  for (auto& input : testing::hostile_inputs(testing::HostileScale::Small)) {
+    inputs.push_back(std::move(input.html));
+  }
+  inputs.push_back(
+      "<p>x<b> bold </b> <i>it</i><a href=https://a.test> one <b>two</b> </a><a "
+      "href=https://a.test>same</a> <span style='color:red'> </span><br><u> </u></p>"
+      "<p style='white-space:pre'><b>  a</b>  <i>\tb </i>\n<a href=https://b.test> c\n</a></p>"
+      "<ul><li><b>x </b><li> <i> </i><img src=https://i.test/a.png alt=' pic '> </ul>"
+      "<table><tr><td><b>1 </b><i> 2</i><td>&nbsp;<s>3</s>&nbsp;</table>"
+      "<p><a href=https://c.test>a<br></a></p>b<br>");
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.substr(0, 80));
+    EXPECT_EQ(html_to_text(input), doc_to_text(html_to_doc(input)));
+  }
+}
+
 }  // namespace
 }  // namespace qm::html

@@ -210,24 +210,28 @@ class TextCollector {
   }
 
   void collect_table(const model::TableBlock& table, unsigned depth, unsigned level, Lines& lines) {
+    // The first `used` entries hold the lines of the row's cells; the lists are kept from
+    // row to row.
     std::vector<Lines> cells;
     for (const auto& row : table.rows) {
-      cells.clear();
+      size_t used = 0;
       bool single = true;
       for (const auto& cell : row) {
-        Lines& cell_lines = cells.emplace_back();
+        if (used == cells.size()) cells.emplace_back();
+        Lines& cell_lines = cells[used++];
+        cell_lines.clear();
         collect(cell.blocks, depth + 1, level, cell_lines);
         std::erase_if(cell_lines, [](const Line& l) { return l.blank; });
         if (cell_lines.size() > 1) single = false;
       }
       if (!single) {
-        for (const Lines& cell_lines : cells)
-          lines.insert(lines.end(), cell_lines.begin(), cell_lines.end());
+        for (size_t c = 0; c < used; ++c)
+          lines.insert(lines.end(), cells[c].begin(), cells[c].end());
         continue;
       }
       Line joined;
       size_t pending_tabs = 0;
-      for (size_t c = 0; c < cells.size(); ++c) {
+      for (size_t c = 0; c < used; ++c) {
         if (c > 0) ++pending_tabs;
         if (cells[c].empty()) continue;
         Line cell = cells[c].front();

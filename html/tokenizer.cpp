@@ -34,19 +34,9 @@ bool is_html_space(char c) {
 
 // Whether `text` holds a "&" or U+0000, the bytes that character reference decoding changes.
 bool has_reference_bytes(std::string_view text) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHighs = 0x8080808080808080ULL;
-  const auto has_zero_byte = [](uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
-  size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    if (has_zero_byte(word) || has_zero_byte(word ^ (kOnes * '&'))) return true;
-  }
-  for (; i < text.size(); ++i) {
-    if (text[i] == '&' || text[i] == '\0') return true;
-  }
-  return false;
+  if (text.empty()) return false;
+  return std::memchr(text.data(), '&', text.size()) != nullptr ||
+         std::memchr(text.data(), '\0', text.size()) != nullptr;
 }
 bool is_ascii_letter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

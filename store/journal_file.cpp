@@ -16,6 +16,7 @@
 #include "store/stored_io.h"
 #include "store/stored_mail_item.h"
 #include "store/stored_mailbox.h"
+#include "store/stored_parallel.h"
 
 namespace qm::store {
 
@@ -152,32 +153,88 @@ std::expected<void, StoreError> append_journal_record(std::string& out, const Jo
   return {};
 }
 
+namespace {
+
+// Journals shorter than this are read by one thread.
+constexpr size_t kParallelScanMin = size_t{1} << 20;
+constexpr size_t kLinesPerRun = 64;
+constexpr size_t kRunsPerThread = 4;
+
+// One line of the journal as read, before the order of the lines matters.
+struct ScannedLine {
+  std::string_view text;
+  std::optional<uint64_t> header;
+  std::optional<JournalOp> op;
+  std::optional<base::JsonError> error;
+};
+
+void scan_line(size_t number, ScannedLine& line) {
+  line.header.reset();
+  line.op.reset();
+  line.error.reset();
+  if (line.text.empty() || is_ascii_blank(line.text)) return;
+  if (number == 1) line.header = journal_header_generation(line.text);
+  if (line.header) return;
+  auto op = read_journal_record(line.text);
+  if (op) {
+    line.op = std::move(*op);
+  } else {
+    line.error = std::move(op.error());
+  }
+}
+
+}  // namespace
+
 void scan_journal(std::string_view bytes, const std::function<bool(uint64_t)>& on_header,
                   const std::function<void(JournalOp&&)>& sink) {
   const bool ends_with_line_feed = !bytes.empty() && bytes.back() == '\n';
-  size_t start = 0;
-  for (size_t number = 1;; ++number) {
+  std::vector<std::string_view> lines;
+  for (size_t start = 0;;) {
     const size_t end = bytes.find('\n', start);
-    const bool last = end == std::string_view::npos;
-    std::string_view line = bytes.substr(start, last ? std::string_view::npos : end - start);
+    std::string_view line = bytes.substr(start, end == std::string_view::npos ? end : end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty() && !is_ascii_blank(line)) {
-      const auto header = number == 1 ? journal_header_generation(line) : std::nullopt;
-      if (header) {
-        if (!on_header(*header)) return;
-      } else if (auto op = read_journal_record(line)) {
-        sink(std::move(*op));
-      } else if (last && !ends_with_line_feed) {
-        base::log_warn(kJournalTarget, "ignoring torn last journal line ({} bytes): {}",
-                       line.size(), op.error().text());
-      } else {
-        base::log_warn(kJournalTarget, "skipping garbled journal line {}: {}", number,
-                       op.error().text());
-      }
-    }
-    if (last) return;
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
     start = end + 1;
   }
+  // The lines are read in runs on several threads and handed over in file order.
+  const size_t runs = (lines.size() + kLinesPerRun - 1) / kLinesPerRun;
+  const size_t threads = bytes.size() < kParallelScanMin ? 1 : stored_work_threads();
+  const size_t window = threads * kRunsPerThread;
+  std::vector<std::vector<ScannedLine>> slots(std::min(window, runs));
+  run_in_order(
+      runs, threads, window,
+      [&](size_t run) {
+        std::vector<ScannedLine>& slot = slots[run % slots.size()];
+        const size_t first = run * kLinesPerRun;
+        slot.resize(std::min(kLinesPerRun, lines.size() - first));
+        for (size_t i = 0; i < slot.size(); ++i) {
+          slot[i].text = lines[first + i];
+          scan_line(first + i + 1, slot[i]);
+        }
+      },
+      [&](size_t run) {
+        std::vector<ScannedLine>& slot = slots[run % slots.size()];
+        for (size_t i = 0; i < slot.size(); ++i) {
+          ScannedLine& line = slot[i];
+          const size_t number = run * kLinesPerRun + i + 1;
+          const bool last = number == lines.size();
+          if (line.header) {
+            if (!on_header(*line.header)) return false;
+          } else if (line.op) {
+            sink(std::move(*line.op));
+          } else if (!line.error) {
+            // a blank line
+          } else if (last && !ends_with_line_feed) {
+            base::log_warn(kJournalTarget, "ignoring torn last journal line ({} bytes): {}",
+                           line.text.size(), line.error->text());
+          } else {
+            base::log_warn(kJournalTarget, "skipping garbled journal line {}: {}", number,
+                           line.error->text());
+          }
+        }
+        return true;
+      });
 }
 
 ParsedJournal parse_journal(std::string_view bytes) {

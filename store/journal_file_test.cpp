@@ -140,6 +140,37 @@ TEST(ParseJournal, SkipsGarbledLinesAndReplaysTheRest) {
               StartsWith("ignoring torn last journal line (10 bytes): EOF while parsing"));
 }
 
+// A long journal is read on several threads; what it gives keeps the file's order.
+TEST(ParseJournal, ALongJournalKeepsItsOrder) {
+  constexpr uint64_t kLines = 70000;  // past a megabyte
+  std::string text = journal_header_line(2);
+  for (uint64_t id = 2; id <= kLines; ++id) {
+    text += id == 40001 ? "{\"RemoveMail\":oops}\n" : record_line(RemoveMail{id});
+  }
+  text += "{\"RemoveMa";
+  ASSERT_GT(text.size(), size_t{1} << 20);
+  base::LogCapture log;
+  const ParsedJournal parsed = parse_journal(text);
+  EXPECT_EQ(parsed.header, 2u);
+  ASSERT_EQ(parsed.ops.size(), kLines - 2);
+  uint64_t expected = 2;
+  for (const JournalOp& op : parsed.ops) {
+    if (expected == 40001) ++expected;
+    ASSERT_EQ(std::get<RemoveMail>(op).id, expected);
+    ++expected;
+  }
+  const auto events = log.events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_THAT(events[0].message, StartsWith("skipping garbled journal line 40001: expected value"));
+  EXPECT_THAT(events[1].message, StartsWith("ignoring torn last journal line (10 bytes)"));
+
+  // A header the caller refuses: no record is handed over.
+  size_t handed = 0;
+  scan_journal(
+      text, [](uint64_t) { return false; }, [&](JournalOp&&) { ++handed; });
+  EXPECT_EQ(handed, 0u);
+}
+
 TEST(ParseJournal, AJournalWithoutHeaderIsReplayedWhole) {
   const std::string text = record_line(RemoveMail{1}) + "{\"RemoveMail\":2}";
   base::LogCapture log;

@@ -1,17 +1,21 @@
 #include "store/snapshot_file.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
 #include <charconv>
+#include <optional>
 #include <utility>
 
-#include "store/durable_file.h"
 #include "base/record.h"
+#include "store/durable_file.h"
 #include "store/stored_envelopes.h"
 #include "store/stored_io.h"
+#include "store/stored_mail_split.h"
 #include "store/stored_mailbox.h"
+#include "store/stored_parallel.h"
 
 namespace qm::store {
 
@@ -52,7 +56,41 @@ std::optional<uint64_t> scan_generation(std::string_view text) {
   return generation;
 }
 
+// The file's own object around the data set, written as bytes.
+constexpr uint32_t kEnvelopeLevels = 1;
+
+// After this many bytes the device is asked to start writing them out, so that the final
+// flush has little left to wait for.
+constexpr off_t kWritebackStep = off_t{32} << 20;
+
+// Starts the device's writeback of what the file holds beyond `started`.
+void start_writeback(int fd, off_t& started) {
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  if (end < 0 || end - started < kWritebackStep) return;
+  // Only a hint: the flush at the end is what makes the file durable.
+  (void)::sync_file_range(fd, started, end - started, SYNC_FILE_RANGE_WRITE);
+  started = end;
+}
+
 }  // namespace
+
+std::expected<void, base::JsonWriteError> write_snapshot_text(int fd, uint64_t generation,
+                                                              const model::Mailbox& mailbox,
+                                                              size_t run_items) {
+  base::JsonFileSink sink(fd);
+  sink.write(kSnapshotPrefix);
+  sink.write(fmt::format("{},\"mailbox\":", generation));
+  off_t writeback_started = 0;
+  MailRuns runs;
+  runs.items = run_items;
+  runs.threads = stored_work_threads();
+  runs.enclosing_levels = kEnvelopeLevels;
+  runs.after_run = [&] { start_writeback(fd, writeback_started); };
+  if (auto written = write_mailbox_in_runs(sink, mailbox, runs); !written) return written;
+  sink.write("}");
+  if (!sink.flush()) return std::unexpected(sink.error());
+  return {};
+}
 
 std::expected<void, StoreError> write_snapshot(const std::filesystem::path& folder,
                                                uint64_t generation,
@@ -60,17 +98,8 @@ std::expected<void, StoreError> write_snapshot(const std::filesystem::path& fold
                                                uint64_t cap) {
   auto file = AtomicFileWriter::create(folder / kSnapshotName, fs);
   if (!file) return std::unexpected(file.error());
-  {
-    base::JsonFileSink sink(file->fd());
-    sink.write(kSnapshotPrefix);
-    sink.write(fmt::format("{},\"mailbox\":", generation));
-    base::JsonWriter writer(sink);
-    writer.set_enclosing_levels(1);  // the envelope's object, written above as bytes
-    if (auto written = write_mailbox(writer, mailbox); !written) {
-      return std::unexpected(sink_error(written.error()));
-    }
-    sink.write("}");
-    if (!sink.flush()) return std::unexpected(sink_error(sink.error()));
+  if (auto written = write_snapshot_text(file->fd(), generation, mailbox); !written) {
+    return std::unexpected(sink_error(written.error()));
   }
   auto st = fs.fstat(file->fd());
   if (!st) return std::unexpected(store_os_error(st.error()));
@@ -86,16 +115,22 @@ std::expected<void, StoreError> write_snapshot(const std::filesystem::path& fold
 
 std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& folder,
                                                   FileSystem& fs, uint64_t cap) {
-  auto read = read_capped(folder / kSnapshotName, cap, fs);
+  auto read = read_large_file(folder / kSnapshotName, cap, fs);
   if (!read) return std::unexpected(read.error());
   Snapshot snapshot;
   if (!read->has_value()) return snapshot;
   const std::string& text = **read;
   if (is_header_form(text)) {
     SnapshotFile file;
-    auto parsed =
-        read_json_text(text, [&](base::JsonReader& in) { return read_snapshot_file(in, file); });
-    if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
+    const auto read_file = [&](std::string_view part) {
+      file = SnapshotFile{};
+      return read_json_text(part, [&](base::JsonReader& in) { return read_snapshot_file(in, file); });
+    };
+    // The envelope's object and the data set's are open around the mail map.
+    if (!read_with_split_mail(text, 2, [&](std::string_view part) { return bool(read_file(part)); })) {
+      auto parsed = read_file(text);
+      if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
+    }
     if (file.quillmere_snapshot != 1) {
       return std::unexpected(
           corrupt_error(fmt::format("unknown snapshot format {}", file.quillmere_snapshot)));
@@ -104,9 +139,15 @@ std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& f
     snapshot.mailbox = std::move(file.mailbox);
     return snapshot;
   }
-  auto parsed = read_json_text(
-      text, [&](base::JsonReader& in) { return read_mailbox(in, snapshot.mailbox); });
-  if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
+  const auto read_bare = [&](std::string_view part) {
+    snapshot.mailbox = model::Mailbox{};
+    return read_json_text(part,
+                          [&](base::JsonReader& in) { return read_mailbox(in, snapshot.mailbox); });
+  };
+  if (!read_with_split_mail(text, 1, [&](std::string_view part) { return bool(read_bare(part)); })) {
+    auto parsed = read_bare(text);
+    if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
+  }
   return snapshot;
 }
 

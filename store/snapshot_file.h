@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <string_view>
 
+#include "base/json_error.h"
 #include "model/mailbox.h"
 #include "store/file_system.h"
 #include "store/store_error.h"
@@ -28,6 +30,15 @@ std::expected<void, StoreError> write_snapshot(const std::filesystem::path& fold
                                                const model::Mailbox& mailbox,
                                                FileSystem& fs = default_file_system(),
                                                uint64_t cap = kSnapshotCap);
+
+// Mail items per run when a snapshot's mail is written on several threads.
+inline constexpr size_t kSnapshotRunItems = 256;
+
+// The snapshot file's whole text, written to `fd` at its position; what write_snapshot
+// streams into its temporary file. The text is the same for every `run_items`.
+std::expected<void, base::JsonWriteError> write_snapshot_text(
+    int fd, uint64_t generation, const model::Mailbox& mailbox,
+    size_t run_items = kSnapshotRunItems);
 
 struct Snapshot {
   uint64_t generation = 0;

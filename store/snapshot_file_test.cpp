@@ -4,11 +4,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "store/fault_file_system.h"
 #include "store/scratch_folder.h"
 #include "store/store_test_data.h"
+#include "store/stored_mail_split.h"
 #include "store/stored_mailbox.h"
 
 namespace qm::store {
@@ -53,6 +59,69 @@ TEST(Snapshot, IsTheHeaderTheDataSetAndABrace) {
   EXPECT_EQ(read->generation, 12u);
   EXPECT_EQ(read->mailbox, mailbox);
   EXPECT_EQ(*peek_snapshot_generation(dir.path(), default_file_system()), 12u);
+}
+
+// A data set of `count` mail items with escapes, non-ASCII text and ids out of step.
+model::Mailbox mailbox_of(size_t count) {
+  model::Mailbox mailbox = sample_mailbox();
+  for (size_t i = 0; i < count; ++i) {
+    model::MailItem item = testing::mail_item(10 + i * 7, fmt::format("Re: \"{}\" caf\u00e9\n", i));
+    item.body.text = std::string(i * 40, 'x');
+    item.categories = {"Blue"};
+    mailbox.mail.put(std::move(item));
+  }
+  mailbox.next_id = 10 + count * 7;
+  return mailbox;
+}
+
+std::string file_content(FILE* file) {
+  std::string text(static_cast<size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  EXPECT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
+  return text;
+}
+
+// The mail items of a large data set are written in runs on several threads; the text
+// must not depend on how they are cut.
+TEST(Snapshot, TheTextIsTheSameHoweverTheMailIsCutIntoRuns) {
+  const model::Mailbox mailbox = mailbox_of(23);
+  const std::string expected =
+      "{\"quillmere_snapshot\":1,\"generation\":5,\"mailbox\":" + stored_form(mailbox) + "}";
+  for (size_t run_items : {1, 2, 5, 22, 23, 1000}) {
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(write_snapshot_text(fileno(file), 5, mailbox, run_items)) << run_items;
+    std::fseek(file, 0, SEEK_END);
+    EXPECT_EQ(file_content(file), expected) << run_items;
+    std::fclose(file);
+  }
+}
+
+// A device that fills up in the middle of the runs ends the write with its error.
+TEST(Snapshot, AFailingDeviceEndsTheWriteOfRuns) {
+  const int fd = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  auto written = write_snapshot_text(fd, 5, mailbox_of(400), 3);
+  ::close(fd);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().error_number, ENOSPC);
+}
+
+// A snapshot past the size that is read on several threads, in ranges and in pieces.
+TEST(Snapshot, ALargeSnapshotReadsBackWhole) {
+  model::Mailbox mailbox = mailbox_of(300);
+  for (uint64_t id = 10; id < 10 + 300 * 7; id += 7) {
+    model::MailItem item = *mailbox.mail.find(id);
+    item.body.text = std::string(30000 + id, static_cast<char>('a' + id % 26));
+    mailbox.mail.put(std::move(item));
+  }
+  ScratchFolder dir;
+  ASSERT_TRUE(write_snapshot(dir.path(), 9, mailbox, default_file_system()));
+  ASSERT_GT(std::filesystem::file_size(dir / "mailbox.json"), kSplitReadMin);
+  auto read = read_snapshot(dir.path(), default_file_system());
+  ASSERT_TRUE(read) << fmt_store_error(read.error());
+  EXPECT_EQ(read->generation, 9u);
+  EXPECT_TRUE(read->mailbox == mailbox);
 }
 
 TEST(Snapshot, ReadsEachFormAndRefusesWhatIsNotASnapshot) {

@@ -13,6 +13,7 @@
 #include "store/journal_file.h"
 #include "store/mailbox_blobs.h"
 #include "store/snapshot_file.h"
+#include "store/stored_parallel.h"
 
 namespace qm::store {
 
@@ -75,7 +76,7 @@ std::expected<model::Mailbox, StoreError> Store::load() {
   FileSystem& fs = *env_.fs;
   auto snapshot = read_snapshot(folder_, fs);
   if (!snapshot) return std::unexpected(snapshot.error());
-  auto journal = read_capped(folder_ / kJournalName, kJournalCap, fs);
+  auto journal = read_large_file(folder_ / kJournalName, kJournalCap, fs);
   if (!journal) return std::unexpected(journal.error());
   model::Mailbox mailbox = std::move(snapshot->mailbox);
   if (!journal->has_value()) return mailbox;

@@ -3,6 +3,7 @@
 // The stored forms of the data set's shared containers: a Shared<T> is stored as the T
 // it holds, and a RecordMap<T> as an id-keyed map (the ids in quotes, ascending).
 
+#include <memory>
 #include <utility>
 
 #include "base/record.h"
@@ -27,7 +28,20 @@ struct IdMapAccess<model::RecordMap<T>> {
 
 template <class T>
 struct StoredTypeOf<model::RecordMap<T>> {
-  static const StoredType& get() { return id_map_type<model::RecordMap<T>>(); }
+  static const StoredType& get() {
+    static const IdMapType type = [] {
+      IdMapType t = static_cast<const IdMapType&>(id_map_type<model::RecordMap<T>>());
+      // Each record is read straight into the shared handle that the map keeps.
+      t.read_entry = [](JsonReader& in, void* map, uint64_t id, const StoredType& value_type) {
+        auto record = std::make_shared<T>();
+        if (!value_type.read(in, record.get(), value_type)) return false;
+        static_cast<model::RecordMap<T>*>(map)->put(id, std::move(record));
+        return true;
+      };
+      return t;
+    }();
+    return type;
+  }
 };
 
 template <class T>
