@@ -85,8 +85,9 @@ const Fixture& fixture(int64_t items) {
 
 void BM_WriteToJournalBuffer(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
-  std::string buffer;
-  buffer.reserve(f.text.size());
+  // Room for the whole text and for what the writer asks ahead of its last token, touched
+  // once, so that the loop times the writing rather than the buffer's growth.
+  std::string buffer(f.text.size() + (size_t{1} << 20), '\0');
   for (auto _ : state) {
     buffer.clear();
     if (!qm::store::write_mailbox_to_vec(f.box, buffer)) state.SkipWithError("write failed");

@@ -537,27 +537,35 @@ BoxStyle compute_box_style(const PropertyList& declarations, float font_px) {
 
 namespace {
 
-// The key holds the first value of each attribute that the style reads, by its known name.
-StyleMemo::Key memo_key(uint32_t parent, Tag tag, std::string_view name,
-                        std::span<const AttributeView> attributes) {
-  StyleMemo::Key key;
+// The first value of the attribute of known name `slot`.
+std::string_view first_value(std::span<const AttributeView> attributes, size_t slot) {
+  for (const auto& attribute : attributes) {
+    if (static_cast<size_t>(attribute.known) == slot) return attribute.value;
+  }
+  return {};
+}
+
+// The key of an element: its style reads the first value of each attribute by known name.
+void fill_memo_key(uint32_t parent, Tag tag, std::string_view name,
+                   std::span<const AttributeView> attributes, StyleMemo::Key& key) {
   key.parent = parent;
   key.tag = tag;
+  key.attributes = attributes;
   const std::hash<std::string_view> text_hash;
   size_t hash = (size_t{parent} << 16) ^ static_cast<size_t>(tag);
   if (tag == Tag::Other) {
     key.name = name;
     hash ^= text_hash(name);
   }
+  uint16_t present = 0;
   for (const auto& attribute : attributes) {
     const auto slot = static_cast<size_t>(attribute.known);
-    if (slot >= kStyleAttributeCount || (key.present & (1u << slot)) != 0) continue;
-    key.present = static_cast<uint16_t>(key.present | (1u << slot));
-    key.attributes[slot] = attribute.value;
+    if (slot >= kStyleAttributeCount || (present & (1u << slot)) != 0) continue;
+    present = static_cast<uint16_t>(present | (1u << slot));
     hash = (hash ^ (slot + 1)) * 0x100000001b3ULL + text_hash(attribute.value);
   }
+  key.present = present;
   key.hash = hash;
-  return key;
 }
 
 std::optional<ElementStyle> compute_uncached(ConversionContext& context, Tag tag,
@@ -630,6 +638,18 @@ const ElementStyle& derived_style(ConversionContext& context, const ElementStyle
 
 size_t StyleMemo::KeyHash::operator()(const Key& key) const { return key.hash; }
 
+bool operator==(const StyleMemo::Key& a, const StyleMemo::Key& b) {
+  if (a.hash != b.hash || a.parent != b.parent || a.tag != b.tag || a.present != b.present ||
+      a.name != b.name) {
+    return false;
+  }
+  for (size_t slot = 0; slot < kStyleAttributeCount; ++slot) {
+    if ((a.present & (1u << slot)) == 0) continue;
+    if (first_value(a.attributes, slot) != first_value(b.attributes, slot)) return false;
+  }
+  return true;
+}
+
 size_t StyleMemo::DerivedHash::operator()(const Derived& key) const {
   return static_cast<size_t>((uint64_t{key.base} * 0x9E3779B97F4A7C15ULL) ^
                              (uint64_t{key.kind} << 32) ^ key.value);
@@ -658,7 +678,7 @@ const ElementStyle* find_element_style(ConversionContext& context, Tag tag, std:
   StyleMemo& memo = context.style_memo;
   StyleMemo::Key key;
   if (parent.memo_id != 0) {
-    key = memo_key(parent.memo_id, tag, name, attributes);
+    fill_memo_key(parent.memo_id, tag, name, attributes, key);
     if (const auto it = memo.styles.find(key); it != memo.styles.end()) {
       return it->second ? &*it->second : nullptr;
     }

@@ -56,15 +56,17 @@ struct ElementStyle {
 // that style reads, since mail repeats the same elements with the same attributes over and
 // over. A hit gives exactly what computing would.
 struct StyleMemo {
+  // Two keys are equal when parent, tag, name and the first value of each attribute that
+  // style reads are. The attributes are the element's own, borrowed from the tree.
   struct Key {
     uint32_t parent = 0;
     Tag tag = Tag::Other;
     uint16_t present = 0;   // bit i: the attribute of AttributeName i is given
     std::string_view name;  // for elements outside the tag list
-    std::array<std::string_view, kStyleAttributeCount> attributes;  // empty unless present
-    size_t hash = 0;        // of all of the above
+    std::span<const AttributeView> attributes;
+    size_t hash = 0;  // of all of the above
 
-    friend bool operator==(const Key&, const Key&) = default;
+    friend bool operator==(const Key& a, const Key& b);
   };
   struct KeyHash {
     size_t operator()(const Key& key) const;

@@ -239,9 +239,13 @@ class BodyConverter {
         return last->text;
       }
     }
+    // A document made for its plain text is dropped soon: room to grow saves reallocations.
+    if (context_.plain_text_only && target.empty()) target.reserve(4);
     Inline& added = target.emplace_back(
         model::TextInline{{}, context_.plain_text_only ? model::TextStyle{} : style.text_style});
-    return std::get<model::TextInline>(added).text;
+    std::string& text = std::get<model::TextInline>(added).text;
+    if (context_.plain_text_only) text.reserve(128);
+    return text;
   }
 
   void add_running_text(BlockBuilder& builder, std::string_view text, const ElementStyle& style) {

@@ -13,6 +13,7 @@
 #include "store/file_times.h"
 #include "store/import_message.h"
 #include "store/import_pipeline.h"
+#include "store/import_read_ahead.h"
 #include "store/import_targets.h"
 
 namespace qm::store {
@@ -23,6 +24,7 @@ struct MaildirEntry {
   std::filesystem::path path;
   std::string name;  // bad UTF-8 replaced
   bool from_new = false;
+  uint64_t size = 0;  // as listed
 };
 
 bool earlier(const MaildirEntry& a, const MaildirEntry& b) {
@@ -55,6 +57,7 @@ std::expected<bool, StoreError> list_entries(const std::filesystem::path& sub, b
     entry.name = base::to_valid_utf8(raw_name);
     entry.path = path;
     entry.from_new = from_new;
+    entry.size = static_cast<uint64_t>(st->st_size);
     entry.time = maildir_delivery_time(entry.name);
     if (!entry.time) {
       if (const std::optional<int64_t> mtime = modification_seconds(*st))
@@ -130,17 +133,26 @@ std::expected<ImportBatch, StoreError> read_maildir(const std::filesystem::path&
   }
   std::sort(entries.begin(), entries.end(), earlier);
 
+  const auto flags_of = [](const MaildirEntry& entry) {
+    return entry.from_new ? MessageFlags{} : maildir_flags(entry.name);
+  };
+  std::vector<ImportReadAhead::File> files;
+  for (const MaildirEntry& entry : entries) {
+    if (!flags_of(entry).trashed) files.push_back({entry.path, entry.size});
+  }
+  ImportReadAhead reads(std::move(files), kMaxImportMessageBytes, *env.fs);
+
   ImportBatch batch;
   ImportPipeline pipeline(folder, now, blobs);
   uint64_t total = 0;
   for (const MaildirEntry& entry : entries) {
-    const MessageFlags flags = entry.from_new ? MessageFlags{} : maildir_flags(entry.name);
+    const MessageFlags flags = flags_of(entry);
     if (flags.trashed) {
       base::log_debug(kImportTarget, "maildir: skipping trashed {}", entry.name);
       ++batch.notes.trashed;
       continue;
     }
-    auto bytes = read_capped(entry.path, kMaxImportMessageBytes, *env.fs);
+    auto bytes = reads.take();
     if (!bytes) {
       const std::string why = fmt_store_error(bytes.error());
       base::log_warn(kImportTarget, "maildir: skipping {}: {}", entry.name, why);

@@ -10,6 +10,13 @@
 #include "store/import_message.h"
 
 namespace qm::store {
+namespace {
+
+// A group is handed over at this many messages or bytes, whichever comes first.
+constexpr size_t kGroupMessages = 16;
+constexpr size_t kGroupBytes = 256 << 10;
+
+}  // namespace
 
 // A few threads running jobs in the order given, at most `window` of them waiting.
 class ImportWorkers {
@@ -97,21 +104,37 @@ ImportPipeline::ImportPipeline(model::FolderId folder, base::DateTime fallback_r
 
 ImportPipeline::~ImportPipeline() = default;
 
+void ImportPipeline::run(Job& job) {
+  Slot& slot = *job.slot;
+  ImportedMessage imported = import_raw_message(job.bytes, folder_, fallback_);
+  if (imported.parse_error) slot.damage = mime::format_mime_error(*imported.parse_error);
+  if (job.complete) job.complete(job.bytes, imported.item);
+  if (blobs_ != nullptr) {
+    if (auto stored = blobs_->add(imported.item); !stored) slot.error = stored.error();
+  }
+  slot.item = std::move(imported.item);
+  job.bytes = std::string();  // the raw bytes go now, not with the group
+}
+
 void ImportPipeline::add(std::string source, std::string bytes, Complete complete) {
   Slot& slot = slots_.emplace_back();
   slot.source = std::move(source);
-  workers_->submit([this, &slot, bytes = std::move(bytes), complete = std::move(complete)] {
-    ImportedMessage imported = import_raw_message(bytes, folder_, fallback_);
-    if (imported.parse_error) slot.damage = mime::format_mime_error(*imported.parse_error);
-    if (complete) complete(bytes, imported.item);
-    if (blobs_ != nullptr) {
-      if (auto stored = blobs_->add(imported.item); !stored) slot.error = stored.error();
-    }
-    slot.item = std::move(imported.item);
+  group_bytes_ += bytes.size();
+  group_.push_back({&slot, std::move(bytes), std::move(complete)});
+  if (group_.size() >= kGroupMessages || group_bytes_ >= kGroupBytes) submit_group();
+}
+
+void ImportPipeline::submit_group() {
+  if (group_.empty()) return;
+  workers_->submit([this, group = std::move(group_)]() mutable {
+    for (Job& job : group) run(job);
   });
+  group_ = {};
+  group_bytes_ = 0;
 }
 
 std::expected<void, StoreError> ImportPipeline::collect(ImportBatch& batch) {
+  submit_group();
   workers_->wait();
   for (const Slot& slot : slots_) {
     if (slot.error) return std::unexpected(*slot.error);

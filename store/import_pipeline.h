@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/date_time.h"
 #include "model/ids.h"
@@ -22,8 +23,10 @@ class ImportWorkers;
 // Parses the messages of one import on a few threads while the caller reads the next
 // ones, and hands the items back in input order. Each message is made by
 // import_raw_message, then completed by the caller's `complete` (times and flags its
-// source gives), then, with a blob writer, its raw text goes to the blob folder. Jobs
-// share nothing but the blob writer; at most a few dozen raw messages wait at a time.
+// source gives), then, with a blob writer, its raw text goes to the blob folder. Messages
+// are handed to the threads in small groups, as a hand-over costs about as much as
+// parsing a small message. Jobs share nothing but the blob writer; at most two groups per
+// thread wait at a time.
 class ImportPipeline {
  public:
   // Changes an item with what the message's source tells (runs on a worker thread).
@@ -51,11 +54,22 @@ class ImportPipeline {
     std::optional<std::string> damage;  // the MIME error of a message made from its headers
     std::optional<StoreError> error;
   };
+  struct Job {
+    Slot* slot;
+    std::string bytes;
+    Complete complete;
+  };
+
+  // Hands the group gathered so far to the threads.
+  void submit_group();
+  void run(Job& job);
 
   model::FolderId folder_;
   base::DateTime fallback_;
   ImportBlobWriter* blobs_;
   std::deque<Slot> slots_;  // references stay valid as slots are added
+  std::vector<Job> group_;  // not yet handed over
+  size_t group_bytes_ = 0;
   // Declared last: its threads stop, and stop touching the slots, before those go.
   std::unique_ptr<ImportWorkers> workers_;
 };

@@ -1,5 +1,7 @@
 #include "store/mbox_export.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 
 #include "base/log.h"
@@ -10,6 +12,10 @@
 
 namespace qm::store {
 namespace {
+
+// Written bytes are handed to the device in steps of this many, while the export goes on,
+// so that the flush at the end finds little left to write.
+constexpr uint64_t kWritebackStep = 8 << 20;
 
 std::string_view separator_address(const model::MailItem& item) {
   if (item.from) return item.from->addr;
@@ -37,6 +43,7 @@ std::expected<ExportResult, StoreError> export_mbox(const std::filesystem::path&
   if (!writer) return std::unexpected(writer.error());
   ExportResult result;
   std::string out;
+  uint64_t written_back = 0;
   for (const model::MailItem* item : items) {
     std::string held;  // the blob read or the message rebuilt
     std::optional<std::string_view> bytes;
@@ -64,6 +71,13 @@ std::expected<ExportResult, StoreError> export_mbox(const std::filesystem::path&
     write_mbox_message(out, separator_address(*item), separator_time(*item), *bytes);
     if (auto written = writer->write(out); !written) return std::unexpected(written.error());
     ++result.messages;
+    if (writer->size() - written_back >= kWritebackStep) {
+      // A hint only: its failure changes nothing.
+      (void)::sync_file_range(writer->fd(), static_cast<off64_t>(written_back),
+                              static_cast<off64_t>(writer->size() - written_back),
+                              SYNC_FILE_RANGE_WRITE);
+      written_back = writer->size();
+    }
   }
   if (auto committed = writer->commit(); !committed) return std::unexpected(committed.error());
   return result;

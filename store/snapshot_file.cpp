@@ -8,13 +8,11 @@
 #include <charconv>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "base/record.h"
 #include "store/durable_file.h"
 #include "store/stored_envelopes.h"
 #include "store/stored_io.h"
-#include "store/stored_mail_item.h"
 #include "store/stored_mail_split.h"
 #include "store/stored_mailbox.h"
 #include "store/stored_parallel.h"
@@ -61,9 +59,6 @@ std::optional<uint64_t> scan_generation(std::string_view text) {
 // The file's own object around the data set, written as bytes.
 constexpr uint32_t kEnvelopeLevels = 1;
 
-// Runs waiting to be written, per thread.
-constexpr size_t kRunsPerThread = 4;
-
 // After this many bytes the device is asked to start writing them out, so that the final
 // flush has little left to wait for.
 constexpr off_t kWritebackStep = off_t{32} << 20;
@@ -77,61 +72,6 @@ void start_writeback(int fd, off_t& started) {
   started = end;
 }
 
-// The mail map's entries, `run_items` at a time on helper threads, each run into a buffer
-// of its own; the buffers go to the sink in order. `levels` are the levels open around
-// each item. The bytes are those the map's own writer gives.
-bool write_mail_entries(base::JsonFileSink& sink, int fd, uint32_t levels,
-                        const model::RecordMap<model::MailItem>& mail, size_t run_items,
-                        std::optional<base::JsonWriteError>& error) {
-  std::vector<std::pair<uint64_t, const model::MailItem*>> items;
-  items.reserve(mail.size());
-  for (auto it = mail.begin(); it != mail.end(); ++it) items.emplace_back(it.key(), &*it);
-  const size_t runs = (items.size() + run_items - 1) / run_items;
-  const size_t threads = stored_work_threads();
-  const size_t window = threads * kRunsPerThread;
-  struct Slot {
-    std::string text;
-    std::optional<base::JsonWriteError> error;
-  };
-  std::vector<Slot> slots(std::min(window, runs));
-  off_t writeback_started = 0;
-  const bool written = run_in_order(
-      runs, threads, window,
-      [&](size_t run) {
-        Slot& slot = slots[run % slots.size()];
-        slot.text.clear();
-        slot.error.reset();
-        base::JsonWriter out(slot.text);
-        out.set_enclosing_levels(levels);
-        const size_t end = std::min(items.size(), (run + 1) * run_items);
-        for (size_t i = run * run_items; i < end; ++i) {
-          if (i > 0) slot.text += ',';
-          slot.text += '"';
-          char digits[24];
-          slot.text.append(digits, std::to_chars(digits, digits + sizeof digits, items[i].first).ptr);
-          slot.text += "\":";
-          if (!base::write_stored(out, *items[i].second)) {
-            slot.error = out.error();
-            return;
-          }
-        }
-      },
-      [&](size_t run) {
-        Slot& slot = slots[run % slots.size()];
-        if (slot.error) {
-          error = std::move(slot.error);
-          return false;
-        }
-        if (!sink.write(slot.text)) {
-          error = sink.error();
-          return false;
-        }
-        start_writeback(fd, writeback_started);
-        return true;
-      });
-  return written;
-}
-
 }  // namespace
 
 std::expected<void, base::JsonWriteError> write_snapshot_text(int fd, uint64_t generation,
@@ -140,33 +80,13 @@ std::expected<void, base::JsonWriteError> write_snapshot_text(int fd, uint64_t g
   base::JsonFileSink sink(fd);
   sink.write(kSnapshotPrefix);
   sink.write(fmt::format("{},\"mailbox\":", generation));
-  base::JsonWriter writer(sink);
-  writer.set_enclosing_levels(kEnvelopeLevels);
-  // The data set's record written key by key as its stored type does, but for the mail
-  // map, which holds nearly all of the text and is written in runs side by side.
-  const auto& record =
-      static_cast<const base::RecordType&>(base::stored_type<model::Mailbox>());
-  void* const fields = const_cast<model::Mailbox*>(&mailbox);  // members are only read
-  std::optional<base::JsonWriteError> error;
-  bool ok = writer.begin_object();
-  for (const base::FieldDesc& f : record.fields()) {
-    if (!ok) break;
-    const base::StoredType& type = f.type();
-    const void* member = f.member(fields);
-    if (f.omit_when_none && type.is_none(member)) continue;
-    ok = writer.key(f.key);
-    if (!ok) break;
-    if (member == &mailbox.mail && mailbox.mail.size() > run_items) {
-      ok = writer.begin_object() &&
-           write_mail_entries(sink, fd, kEnvelopeLevels + writer.depth(), mailbox.mail,
-                              run_items, error) &&
-           writer.end_object();
-    } else {
-      ok = type.write(writer, member, type);
-    }
-  }
-  ok = ok && writer.end_object();
-  if (!ok) return std::unexpected(error ? *error : writer.error());
+  off_t writeback_started = 0;
+  MailRuns runs;
+  runs.items = run_items;
+  runs.threads = stored_work_threads();
+  runs.enclosing_levels = kEnvelopeLevels;
+  runs.after_run = [&] { start_writeback(fd, writeback_started); };
+  if (auto written = write_mailbox_in_runs(sink, mailbox, runs); !written) return written;
   sink.write("}");
   if (!sink.flush()) return std::unexpected(sink.error());
   return {};

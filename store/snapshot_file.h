@@ -31,8 +31,7 @@ std::expected<void, StoreError> write_snapshot(const std::filesystem::path& fold
                                                FileSystem& fs = default_file_system(),
                                                uint64_t cap = kSnapshotCap);
 
-// Mail items per run when a snapshot's mail is written on several threads: about a
-// megabyte of text for items with bodies of a few kilobytes.
+// Mail items per run when a snapshot's mail is written on several threads.
 inline constexpr size_t kSnapshotRunItems = 256;
 
 // The snapshot file's whole text, written to `fd` at its position; what write_snapshot

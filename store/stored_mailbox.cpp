@@ -1,5 +1,11 @@
 #include "store/stored_mailbox.h"
 
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "store/stored_account.h"
 #include "store/stored_calendar.h"
 #include "store/stored_contact.h"
@@ -8,6 +14,7 @@
 #include "store/stored_io.h"
 #include "store/stored_mail_item.h"
 #include "store/stored_maps.h"
+#include "store/stored_parallel.h"
 #include "store/stored_personal.h"
 #include "store/stored_rules.h"
 #include "store/stored_task_note.h"
@@ -99,6 +106,101 @@ const StoredType& stored_type<Mailbox>() {
 
 namespace qm::store {
 
+namespace {
+
+// Runs waiting to be written, per thread.
+constexpr size_t kRunsPerThread = 4;
+
+// The mail map's entries, a run of items at a time on the threads asked for, each run into
+// a buffer of its own; the buffers go to the sink in order. `levels` are the levels open around
+// each item. The bytes are those the map's own writer gives.
+bool write_mail_entries(base::JsonFileSink& sink, uint32_t levels,
+                        const model::RecordMap<model::MailItem>& mail, const MailRuns& options,
+                        std::optional<base::JsonWriteError>& error) {
+  const size_t run_items = std::max<size_t>(options.items, 1);
+  std::vector<std::pair<uint64_t, const model::MailItem*>> items;
+  items.reserve(mail.size());
+  for (auto it = mail.begin(); it != mail.end(); ++it) items.emplace_back(it.key(), &*it);
+  const size_t runs = (items.size() + run_items - 1) / run_items;
+  const size_t threads = std::max<size_t>(options.threads, 1);
+  const size_t window = threads * kRunsPerThread;
+  struct Slot {
+    std::string text;
+    std::optional<base::JsonWriteError> error;
+  };
+  std::vector<Slot> slots(std::min(window, runs));
+  const bool written = run_in_order(
+      runs, threads, window,
+      [&](size_t run) {
+        Slot& slot = slots[run % slots.size()];
+        slot.text.clear();
+        slot.error.reset();
+        base::JsonWriter out(slot.text);
+        out.set_enclosing_levels(levels);
+        const size_t end = std::min(items.size(), (run + 1) * run_items);
+        for (size_t i = run * run_items; i < end; ++i) {
+          if (i > 0) slot.text += ',';
+          slot.text += '"';
+          char digits[24];
+          slot.text.append(digits, std::to_chars(digits, digits + sizeof digits, items[i].first).ptr);
+          slot.text += "\":";
+          if (!base::write_stored(out, *items[i].second)) {
+            slot.error = out.error();
+            return;
+          }
+        }
+      },
+      [&](size_t run) {
+        Slot& slot = slots[run % slots.size()];
+        if (slot.error) {
+          error = std::move(slot.error);
+          return false;
+        }
+        if (!sink.write(slot.text)) {
+          error = sink.error();
+          return false;
+        }
+        if (options.after_run) options.after_run();
+        return true;
+      });
+  return written;
+}
+
+}  // namespace
+
+std::expected<void, base::JsonWriteError> write_mailbox_in_runs(base::JsonFileSink& sink,
+                                                                const model::Mailbox& mailbox,
+                                                                const MailRuns& options) {
+  base::JsonWriter writer(sink);
+  writer.set_enclosing_levels(options.enclosing_levels);
+  // The data set's record written key by key as its stored type does, but for the mail
+  // map, which holds nearly all of the text and is written in runs.
+  const auto& record =
+      static_cast<const base::RecordType&>(base::stored_type<model::Mailbox>());
+  void* const fields = const_cast<model::Mailbox*>(&mailbox);  // members are only read
+  std::optional<base::JsonWriteError> error;
+  bool ok = writer.begin_object();
+  for (const base::FieldDesc& f : record.fields()) {
+    if (!ok) break;
+    const base::StoredType& type = f.type();
+    const void* member = f.member(fields);
+    if (f.omit_when_none && type.is_none(member)) continue;
+    ok = writer.key(f.key);
+    if (!ok) break;
+    if (member == &mailbox.mail && !mailbox.mail.empty()) {
+      ok = writer.begin_object() &&
+           write_mail_entries(sink, options.enclosing_levels + writer.depth(), mailbox.mail,
+                              options, error) &&
+           writer.end_object();
+    } else {
+      ok = type.write(writer, member, type);
+    }
+  }
+  ok = ok && writer.end_object();
+  if (!ok) return std::unexpected(error ? *error : writer.error());
+  return {};
+}
+
 MailMapReaderScope::MailMapReaderScope(MailMapReader& reader) : outer_(t_mail_map_reader) {
   t_mail_map_reader = &reader;
 }
@@ -131,8 +233,7 @@ std::expected<void, base::JsonWriteError> write_mailbox_to_vec(const model::Mail
 
 std::expected<void, base::JsonWriteError> write_mailbox_to_file(const model::Mailbox& mailbox,
                                                                 base::JsonFileSink& sink) {
-  base::JsonWriter out(sink);
-  return write_mailbox(out, mailbox);
+  return write_mailbox_in_runs(sink, mailbox, MailRuns{});
 }
 
 }  // namespace qm::store

@@ -5,7 +5,10 @@
 // of a snapshot file, the data of a Replace journal op, or a snapshot file's whole
 // content when written without envelope.
 
+#include <cstddef>
+#include <cstdint>
 #include <expected>
+#include <functional>
 #include <string>
 
 #include "base/json_error.h"
@@ -66,8 +69,23 @@ std::expected<void, base::JsonWriteError> write_mailbox(base::JsonWriter& out,
 std::expected<void, base::JsonWriteError> write_mailbox_to_vec(const model::Mailbox& mailbox,
                                                                std::string& buffer);
 
-// Writes the data set through the snapshot file's buffered writer; the first failure of
-// the file ends the write and is returned.
+// How write_mailbox_in_runs writes the mail items.
+struct MailRuns {
+  size_t items = 256;  // items per run: about a megabyte of text for items with bodies
+  size_t threads = 1;  // threads writing runs side by side
+  uint32_t enclosing_levels = 0;   // levels the caller wrote as bytes around the data set
+  std::function<void()> after_run;  // called after each run went to the sink
+};
+
+// Writes the data set through the file writer `sink` as write_mailbox does, the mail
+// items in runs, each written into a buffer of its own and handed to the sink whole (the
+// sink writes such a buffer straight to its file). The first failure ends the write.
+std::expected<void, base::JsonWriteError> write_mailbox_in_runs(base::JsonFileSink& sink,
+                                                                const model::Mailbox& mailbox,
+                                                                const MailRuns& options);
+
+// Writes the data set through the snapshot file's buffered writer, on the caller's
+// thread; the first failure of the file ends the write and is returned.
 std::expected<void, base::JsonWriteError> write_mailbox_to_file(const model::Mailbox& mailbox,
                                                                 base::JsonFileSink& sink);
 
