@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "base/clock.h"
 #include "base/log.h"
 #include "store/fault_file_system.h"
 #include "store/journal_op.h"
 #include "store/mbox_export.h"
+#include "store/mbox_writer.h"
 #include "store/scratch_folder.h"
 #include "store/store_test_data.h"
 
@@ -106,6 +109,53 @@ TEST_F(MailImport, WithoutAStoreItemsKeepTheirRawTextAndPartialImportsSaySo) {
   EXPECT_EQ(result->notes.trashed, 1u);
   EXPECT_EQ(result->notes.stopped, "maildir: stopped after 1 messages (14 bytes, the import cap)");
   EXPECT_FALSE(result->notes.complete());
+}
+
+// Messages are parsed in groups on several threads; each item still gets its own
+// separator date, status and blob, in input order, and the damaged ones are named.
+TEST_F(MailImport, ManyMessagesKeepTheirOrderAndTheirOwnNotes) {
+  base::LogCapture quiet;
+  constexpr int kCount = 300;
+  std::string mbox;
+  std::vector<std::string> expected_damaged;
+  for (int i = 0; i < kCount; ++i) {
+    // Some messages are large enough to end a group by their bytes alone.
+    const size_t body = i % 37 == 0 ? 300000 : 10 + 13 * (i % 50);
+    const std::string message =
+        i % 23 == 5 ? std::string(" \n")  // blank: made from its headers, and noted
+                    : fmt::format("Subject: m{}\n{}\n{}\n", i, i % 3 == 0 ? "Status: RO\n" : "",
+                                  std::string(body, static_cast<char>('a' + i % 26)));
+    if (i % 23 == 5) expected_damaged.push_back(fmt::format("message {}", i + 1));
+    write_mbox_message(mbox, "a@x.org", 1'000'000 + 60 * i, message);
+  }
+  put_file(dir / "many.mbox", mbox);
+  auto store = open();
+  ASSERT_TRUE(store);
+  model::Mailbox mailbox;
+  auto result = import_mbox(mailbox, dir / "many.mbox", 1, kImportByteCap, &*store, env);
+  ASSERT_TRUE(result) << fmt_store_error(result.error());
+  ASSERT_EQ(result->ids.size(), static_cast<size_t>(kCount));
+  std::vector<std::string> damaged;
+  for (const ImportProblem& p : result->notes.damaged) {
+    EXPECT_EQ(p.reason, "malformed message: empty message");
+    damaged.push_back(p.source);
+  }
+  EXPECT_EQ(damaged, expected_damaged);
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    const model::MailItem& item = *mailbox.mail.find(result->ids[i]);
+    EXPECT_EQ(item.received, (base::DateTime{1'000'000 + 60 * i, 0}));
+    ASSERT_TRUE(item.blob);
+    auto bytes = store->read_blob(*item.blob);
+    ASSERT_TRUE(bytes);
+    if (i % 23 == 5) {
+      EXPECT_EQ(*bytes, " \n");
+      continue;
+    }
+    EXPECT_EQ(item.subject, fmt::format("m{}", i));
+    EXPECT_EQ(item.read, i % 3 == 0);
+    EXPECT_TRUE(bytes->starts_with(fmt::format("Subject: m{}\n", i)));
+  }
 }
 
 // How an import is committed: PutMail lines below the checkpoint length, a checkpoint

@@ -124,10 +124,12 @@ std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& f
     SnapshotFile file;
     const auto read_file = [&](std::string_view part) {
       file = SnapshotFile{};
-      return read_json_text(part, [&](base::JsonReader& in) { return read_snapshot_file(in, file); });
+      return read_json_text(part,
+                            [&](base::JsonReader& in) { return read_snapshot_file(in, file); });
     };
     // The envelope's object and the data set's are open around the mail map.
-    if (!read_with_split_mail(text, 2, [&](std::string_view part) { return bool(read_file(part)); })) {
+    if (!read_with_split_mail(text, 2,
+                              [&](std::string_view part) { return bool(read_file(part)); })) {
       auto parsed = read_file(text);
       if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
     }
@@ -144,7 +146,8 @@ std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& f
     return read_json_text(part,
                           [&](base::JsonReader& in) { return read_mailbox(in, snapshot.mailbox); });
   };
-  if (!read_with_split_mail(text, 1, [&](std::string_view part) { return bool(read_bare(part)); })) {
+  if (!read_with_split_mail(text, 1,
+                            [&](std::string_view part) { return bool(read_bare(part)); })) {
     auto parsed = read_bare(text);
     if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
   }

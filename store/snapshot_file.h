@@ -36,9 +36,9 @@ inline constexpr size_t kSnapshotRunItems = 256;
 
 // The snapshot file's whole text, written to `fd` at its position; what write_snapshot
 // streams into its temporary file. The text is the same for every `run_items`.
-std::expected<void, base::JsonWriteError> write_snapshot_text(
-    int fd, uint64_t generation, const model::Mailbox& mailbox,
-    size_t run_items = kSnapshotRunItems);
+std::expected<void, base::JsonWriteError> write_snapshot_text(int fd, uint64_t generation,
+                                                              const model::Mailbox& mailbox,
+                                                              size_t run_items = kSnapshotRunItems);
 
 struct Snapshot {
   uint64_t generation = 0;

@@ -29,7 +29,9 @@ struct Piece {
   Entries entries;
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Where, at or after `from`, an entry of an id-keyed map of records plausibly begins: the
 // comma of `},"<digits>":{` (or with `]` and `[` for records in their array form). A

@@ -66,8 +66,8 @@ Outcome split_read(std::string_view text, bool& split) {
       text, 1,
       [&](std::string_view part) {
         mailbox = model::Mailbox{};
-        return bool(read_json_text(
-            part, [&](base::JsonReader& in) { return read_mailbox(in, mailbox); }));
+        return bool(
+            read_json_text(part, [&](base::JsonReader& in) { return read_mailbox(in, mailbox); }));
       },
       8, 0);
   if (!split) return usual_read(text);
@@ -100,7 +100,8 @@ TEST(SplitMailRead, GivesWhatTheUsualReadGives) {
                 "\"subject\":\"\\\"40", "\"3\":{\"4\":[]},\"subject\":\"\\\"40"),
        false},
       // A fault in a late item: the usual read reports it with its place.
-      {"fault", replaced(text, "\"folder\":1,\"message_id\"", "\"folder\":-1,\"message_id\""), false},
+      {"fault", replaced(text, "\"folder\":1,\"message_id\"", "\"folder\":-1,\"message_id\""),
+       false},
       {"a second mail map", replaced(text, "\"next_id\":", "\"mail\":{},\"next_id\":"), false},
       {"an empty mail map",
        text.substr(0, text.find("\"mail\":{") + 8) + text.substr(text.find("},\"appointments\"")),

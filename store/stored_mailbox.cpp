@@ -142,7 +142,8 @@ bool write_mail_entries(base::JsonFileSink& sink, uint32_t levels,
           if (i > 0) slot.text += ',';
           slot.text += '"';
           char digits[24];
-          slot.text.append(digits, std::to_chars(digits, digits + sizeof digits, items[i].first).ptr);
+          slot.text.append(digits,
+                           std::to_chars(digits, digits + sizeof digits, items[i].first).ptr);
           slot.text += "\":";
           if (!base::write_stored(out, *items[i].second)) {
             slot.error = out.error();
@@ -175,8 +176,7 @@ std::expected<void, base::JsonWriteError> write_mailbox_in_runs(base::JsonFileSi
   writer.set_enclosing_levels(options.enclosing_levels);
   // The data set's record written key by key as its stored type does, but for the mail
   // map, which holds nearly all of the text and is written in runs.
-  const auto& record =
-      static_cast<const base::RecordType&>(base::stored_type<model::Mailbox>());
+  const auto& record = static_cast<const base::RecordType&>(base::stored_type<model::Mailbox>());
   void* const fields = const_cast<model::Mailbox*>(&mailbox);  // members are only read
   std::optional<base::JsonWriteError> error;
   bool ok = writer.begin_object();

@@ -71,9 +71,9 @@ std::expected<void, base::JsonWriteError> write_mailbox_to_vec(const model::Mail
 
 // How write_mailbox_in_runs writes the mail items.
 struct MailRuns {
-  size_t items = 256;  // items per run: about a megabyte of text for items with bodies
-  size_t threads = 1;  // threads writing runs side by side
-  uint32_t enclosing_levels = 0;   // levels the caller wrote as bytes around the data set
+  size_t items = 256;               // items per run: about a megabyte of text for items with bodies
+  size_t threads = 1;               // threads writing runs side by side
+  uint32_t enclosing_levels = 0;    // levels the caller wrote as bytes around the data set
   std::function<void()> after_run;  // called after each run went to the sink
 };
 

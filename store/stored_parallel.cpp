@@ -30,8 +30,8 @@ bool run_in_order(size_t count, size_t threads, size_t window,
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<char> finished(count, 0);
-  size_t next = 0;     // the next job to start
-  size_t handed = 0;   // jobs handed to done so far
+  size_t next = 0;    // the next job to start
+  size_t handed = 0;  // jobs handed to done so far
   bool stop = false;
 
   const auto work = [&] {
@@ -111,7 +111,8 @@ std::expected<std::optional<std::string>, StoreError> read_large_file(
     const uint64_t size = st ? static_cast<uint64_t>(st->st_size) : 0;
     if (st && size >= kLargeFileMin && size <= cap) {
       std::string text;
-      if (read_in_ranges(fs, file->fd(), size, text)) return std::optional<std::string>(std::move(text));
+      if (read_in_ranges(fs, file->fd(), size, text))
+        return std::optional<std::string>(std::move(text));
     }
   }
   // Small files, and anything unusual (a missing file, one that changed while read):
