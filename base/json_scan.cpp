@@ -13,6 +13,15 @@
 #define QM_JSON_AVX2 1
 #endif
 
+// Sanitizer builds never read past the end of a text, not even within its page.
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_JSON_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define QM_JSON_SANITIZED 1
+#endif
+#endif
+
 namespace qm::base {
 namespace {
 
@@ -303,13 +312,6 @@ char* escape_plain_by_runs(char* o, const char*& src, const char* end) {
 
 #define QM_AVX2 __attribute__((target("avx2")))
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QM_JSON_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define QM_JSON_SANITIZED 1
-#endif
-#endif
 
 // Error bits of the lookup tables.
 constexpr uint8_t kTooShort = 1 << 0;      // a lead or ASCII followed by a lead or ASCII
@@ -591,6 +593,32 @@ const JsonScanKernels& kernels() {
   return chosen;
 }
 
+// Keys and many values are short printable ASCII: a text of at most 16 bytes is checked
+// and copied in one step when the 16 bytes at p lie within one page (as in load_tail;
+// the bytes past the end are ignored). False when the text needs the general loop.
+inline bool copy_short_ascii(char*& o, const char* p, const char* end) {
+#if defined(__SSE2__) && !defined(QM_JSON_SANITIZED)
+  const size_t n = static_cast<size_t>(end - p);
+  if (n == 0) return true;
+  if (n > 16 || (reinterpret_cast<uintptr_t>(p) & 4095) > 4096 - 16) return false;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // As signed bytes, every byte from 0x80 up is below 0x20 too.
+  const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))))));
+  if ((stops & ((1u << n) - 1)) != 0) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+  o += n;
+  return true;
+#else
+  (void)o;
+  (void)p;
+  (void)end;
+  return false;
+#endif
+}
+
 }  // namespace
 
 size_t json_plain_run(const char* p, const char* end) {
@@ -602,6 +630,10 @@ bool json_decode_plain(const char*& src, const char* end, char*& dst, char* dst_
 }
 
 char* json_escape_plain(char* o, const char*& p, const char* end) {
+  if (copy_short_ascii(o, p, end)) {
+    p = end;
+    return o;
+  }
   return kernels().escape_plain(o, p, end);
 }
 

@@ -14,6 +14,14 @@
 namespace qm::base {
 namespace {
 
+// Each form of the loops, and the entry points that pick one (the escaping one takes
+// short texts itself).
+std::vector<JsonScanKernels> all_forms() {
+  std::vector<JsonScanKernels> forms = json_scan_kernels_for_testing();
+  forms.push_back({"entry points", &json_plain_run, &json_decode_plain, &json_escape_plain});
+  return forms;
+}
+
 // The plain run by the definition, one character at a time with the UTF-8 decoder.
 size_t reference_run(std::string_view s) {
   size_t pos = 0;
@@ -192,7 +200,7 @@ std::string reference_escape(std::string_view s, size_t& consumed) {
 }
 
 TEST(JsonEscapePlain, EscapesUpToTheFirstIllFormedByte) {
-  for (const JsonScanKernels& k : json_scan_kernels_for_testing()) {
+  for (const JsonScanKernels& k : all_forms()) {
     std::mt19937 rng(7);
     for (int round = 0; round < 20000; ++round) {
       const std::string s = random_text(rng);
@@ -222,7 +230,7 @@ TEST(JsonScanKernels, IgnoreTheBytesAfterTheText) {
   std::vector<char> memory(3 * kPage);
   // The text ends at `gap` bytes before the end of the middle page.
   char* const page = memory.data() + (kPage - reinterpret_cast<uintptr_t>(memory.data()) % kPage);
-  for (const JsonScanKernels& k : json_scan_kernels_for_testing()) {
+  for (const JsonScanKernels& k : all_forms()) {
     for (const std::string_view text : texts) {
       for (const std::string_view tail : after) {
         for (size_t gap = 0; gap <= 40; ++gap) {
