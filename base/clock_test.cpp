@@ -12,7 +12,9 @@ TEST(Clock, SystemClockAgreesWithTimeAndTheLocalZone) {
   const int64_t before = static_cast<int64_t>(std::time(nullptr));
   const DateTime now = system_clock().now();
   const int64_t nanos = system_clock().now_unix_nanos();
-  const int64_t after = static_cast<int64_t>(std::time(nullptr));
+  // std::time reads the coarse clock, which trails the precise one by up to a tick, so
+  // near a second boundary it can still name the second before.
+  const int64_t after = static_cast<int64_t>(std::time(nullptr)) + 1;
   EXPECT_GE(now.unix, before);
   EXPECT_LE(now.unix, after);
   EXPECT_GE(nanos / 1'000'000'000, before);
