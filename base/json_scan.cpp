@@ -423,11 +423,13 @@ QM_AVX2 unsigned plain_with_high(__m256i v, unsigned stop) {
   return stop < 32 ? stop : whole_prefix(v);
 }
 
+#if !defined(QM_JSON_SANITIZED)
 // 32 bytes of 0xFF, then 32 zero bytes: the 32 bytes from kKeepFirst + 32 - n keep the
 // first n bytes of a block.
 alignas(64) constexpr unsigned char kKeepFirst[64] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+#endif
 
 // The block at p, padded past the end of the text with zero bytes, which are stops.
 // Strings end in a short tail, mostly; where the 32 bytes at p lie within one page they
