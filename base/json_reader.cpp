@@ -17,20 +17,6 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The character each one-letter escape stands for; 0 for none.
-constexpr auto kSimpleEscape = [] {
-  std::array<char, 256> t{};
-  t['"'] = '"';
-  t['\\'] = '\\';
-  t['/'] = '/';
-  t['b'] = '\b';
-  t['f'] = '\f';
-  t['n'] = '\n';
-  t['r'] = '\r';
-  t['t'] = '\t';
-  return t;
-}();
-
 // The usual short string (a key, a name): plain ASCII up to its closing quotation mark
 // within the 16 bytes at p. Gives its length, or false to take the general path.
 inline bool short_ascii_string(const char* p, const char* end, size_t& length) {
@@ -166,8 +152,8 @@ bool JsonReader::read_string_rest(size_t run, size_t& length) {
 bool JsonReader::read_escape(char* out, size_t& n) {
   if (pos_ == size_) return fail(kEofString);
   const unsigned char c = static_cast<unsigned char>(data_[pos_++]);
-  if (kSimpleEscape[c] != 0) {
-    out[0] = kSimpleEscape[c];
+  if (kJsonSimpleEscape[c] != 0) {
+    out[0] = kJsonSimpleEscape[c];
     n = 1;
     return true;
   }

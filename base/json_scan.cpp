@@ -208,20 +208,6 @@ size_t plain_run_sse2(const char* begin, const char* end_of_text) {
 
 #endif  // __SSE2__
 
-// The character each one-letter escape stands for; 0 for none.
-constexpr auto kSimpleEscape = [] {
-  std::array<char, 256> t{};
-  t['"'] = '"';
-  t['\\'] = '\\';
-  t['/'] = '/';
-  t['b'] = '\b';
-  t['f'] = '\f';
-  t['n'] = '\n';
-  t['r'] = '\r';
-  t['t'] = '\t';
-  return t;
-}();
-
 // How the writer escapes each ASCII byte that needs it: the text, padded to six bytes so
 // that it is copied whole, and its length.
 struct Escape {
@@ -273,7 +259,8 @@ bool decode_plain_by_runs(const char*& src, const char* end, char*& dst, char* d
       stopped = true;
       break;
     }
-    const char e = p + 1 < end && *p == '\\' ? kSimpleEscape[static_cast<unsigned char>(p[1])] : 0;
+    const char e =
+        p + 1 < end && *p == '\\' ? kJsonSimpleEscape[static_cast<unsigned char>(p[1])] : 0;
     if (e == 0) {
       stopped = true;
       break;
@@ -519,7 +506,7 @@ QM_AVX2 bool decode_plain_avx2(const char*& src, const char* end_of_text, char*&
       p = end;
       break;
     }
-    const char e = p + 1 < end && *p == '\\' ? kSimpleEscape[p[1]] : 0;
+    const char e = p + 1 < end && *p == '\\' ? kJsonSimpleEscape[p[1]] : 0;
     if (e == 0) break;
     *o++ = e;
     p += 2;

@@ -5,11 +5,27 @@
 // runs (32 bytes at a time with AVX2, else 16 with SSE2, else one byte at a time); all
 // forms give the same results.
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
 namespace qm::base {
+
+// The character each one-letter escape (the letter after the reverse solidus) stands
+// for; 0 for none.
+inline constexpr std::array<char, 256> kJsonSimpleEscape = [] {
+  std::array<char, 256> t{};
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['/'] = '/';
+  t['b'] = '\b';
+  t['f'] = '\f';
+  t['n'] = '\n';
+  t['r'] = '\r';
+  t['t'] = '\t';
+  return t;
+}();
 
 // The length of the longest prefix of [p, end) that a JSON string holds byte for byte:
 // complete, valid UTF-8 sequences with no quotation mark, reverse solidus or control

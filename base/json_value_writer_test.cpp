@@ -16,6 +16,7 @@
 
 #include "base/json_number.h"
 #include "base/json_value_reader.h"
+#include "base/test_files.h"
 
 namespace qm::base {
 namespace {
@@ -196,12 +197,7 @@ TEST(JsonFileSink, WritesTheSameBytesAsTheStringDestination) {
   ASSERT_TRUE(write_json_value(w, value));
   ASSERT_TRUE(sink.flush());
 
-  std::string from_file;
-  std::rewind(file);
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) from_file.append(buf, n);
-  std::fclose(file);
-  EXPECT_EQ(from_file, to_json(value).value());
+  EXPECT_EQ(read_all_and_close(file), to_json(value).value());
 }
 
 TEST(JsonFileSink, AFailedWriteEndsTheWriteAtOnce) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/json_value.h"
+#include "base/test_files.h"
 #include "testdata/json/sample_records.h"
 
 namespace qm::base {
@@ -151,12 +152,7 @@ TEST(StoredRecord, JournalBufferAndSnapshotFileGetTheSameBytes) {
   ASSERT_TRUE(sink.write("prefix "));
   ASSERT_TRUE(write_stored(to_file, d));
   ASSERT_TRUE(sink.flush());
-  std::string written;
-  std::rewind(file);
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) written.append(buf, n);
-  std::fclose(file);
-  EXPECT_EQ(written, journal);
+  EXPECT_EQ(read_all_and_close(file), journal);
 }
 
 TEST(StoredRecord, AFailingSnapshotFileStopsTheWrite) {

@@ -5,33 +5,38 @@
 
 namespace qm::html {
 
+namespace {
+
+// The reference for '&', '<', '>' or U+00A0 at text[i] (setting `length` to the bytes it
+// stands for), or nothing for any other character.
+std::string_view markup_reference(std::string_view text, size_t i, size_t& length) {
+  length = 1;
+  switch (text[i]) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '\xc2':
+      if (i + 1 < text.size() && text[i + 1] == '\xa0') {
+        length = 2;
+        return "&nbsp;";
+      }
+      return {};
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
 void escape_html_attribute(std::string& out, std::string_view text) {
   size_t copied = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    std::string_view replacement;
     size_t length = 1;
-    switch (text[i]) {
-      case '"':
-        replacement = "&quot;";
-        break;
-      case '&':
-        replacement = "&amp;";
-        break;
-      case '<':
-        replacement = "&lt;";
-        break;
-      case '>':
-        replacement = "&gt;";
-        break;
-      case '\xc2':
-        if (i + 1 < text.size() && text[i + 1] == '\xa0') {
-          replacement = "&nbsp;";
-          length = 2;
-        }
-        break;
-      default:
-        break;
-    }
+    const std::string_view replacement =
+        text[i] == '"' ? "&quot;" : markup_reference(text, i, length);
     if (replacement.empty()) continue;
     out.append(text.substr(copied, i - copied));
     out.append(replacement);
@@ -44,11 +49,10 @@ void escape_html_attribute(std::string& out, std::string_view text) {
 void escape_html_text(std::string& out, std::string_view text, bool& needs_nbsp) {
   size_t copied = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
     std::string_view replacement;
     size_t length = 1;
     bool next_nbsp = false;
-    switch (c) {
+    switch (text[i]) {
       case '\0':
       case '\r':
         next_nbsp = needs_nbsp;
@@ -65,26 +69,13 @@ void escape_html_text(std::string& out, std::string_view text, bool& needs_nbsp)
         }
         replacement = "&nbsp;";
         break;
-      case '&':
-        replacement = "&amp;";
-        break;
-      case '<':
-        replacement = "&lt;";
-        break;
-      case '>':
-        replacement = "&gt;";
-        break;
-      case '\xc2':
-        if (i + 1 < text.size() && text[i + 1] == '\xa0') {
-          replacement = "&nbsp;";
-          length = 2;
-          break;
-        }
-        needs_nbsp = false;
-        continue;
       default:
-        needs_nbsp = false;
-        continue;
+        replacement = markup_reference(text, i, length);
+        if (replacement.empty()) {
+          needs_nbsp = false;
+          continue;
+        }
+        break;
     }
     out.append(text.substr(copied, i - copied));
     out.append(replacement);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/test_files.h"
 #include "store/stored_testing.h"
 
 namespace qm::store {
@@ -110,12 +111,7 @@ TEST(StoredMailbox, JournalBufferAndSnapshotFileGetTheSameBytes) {
   base::JsonFileSink sink(fileno(file));
   ASSERT_TRUE(write_mailbox_to_file(box, sink));
   ASSERT_TRUE(sink.flush());
-  std::string on_disk;
-  std::rewind(file);
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) on_disk.append(buf, n);
-  std::fclose(file);
-  EXPECT_EQ(on_disk, written(box));
+  EXPECT_EQ(base::read_all_and_close(file), written(box));
 }
 
 TEST(StoredMailbox, AFailingFileEndsTheWrite) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/test_files.h"
 #include "store/stored_envelopes.h"
 #include "store/stored_io.h"
 #include "store/stored_mail_item.h"
@@ -25,12 +26,7 @@ std::string through_file(const Mailbox& box) {
   base::JsonFileSink sink(fileno(file));
   EXPECT_TRUE(write_mailbox_to_file(box, sink));
   EXPECT_TRUE(sink.flush());
-  std::string bytes;
-  std::rewind(file);
-  char buf[8192];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) bytes.append(buf, n);
-  std::fclose(file);
-  return bytes;
+  return base::read_all_and_close(file);
 }
 
 TEST(StoredRoundTrip, GeneratedDataSetsReadBackEqualAndWriteTheSameBytes) {
