@@ -472,6 +472,29 @@ QM_AVX2 size_t plain_run_avx2(const char* begin, const char* end_of_text) {
   }
 }
 
+// Copies the block at p to o whole (o needs 32 bytes of room) and advances both past its
+// plain bytes. Returns true when something that is not plain follows them within the
+// block: a stop, or a byte that is not valid UTF-8.
+QM_AVX2 __attribute__((always_inline)) inline bool copy_plain_block(const unsigned char*& p,
+                                                                    const unsigned char* end,
+                                                                    char*& o) {
+  const __m256i v = end - p >= 32 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+                                  : load_tail(p, end);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+  const Masks m = masks_of(v);
+  if ((m.stops | m.high) == 0) {
+    p += 32;
+    o += 32;
+    return false;
+  }
+  const Step s = step_of(v, m);
+  // An invalid block is plain up to where the scalar scan stops, within the block.
+  const size_t n = s.plain == kInvalid ? static_cast<size_t>(scan_scalar(p, end) - p) : s.plain;
+  p += n;
+  o += n;
+  return s.stopped;
+}
+
 QM_AVX2 bool decode_plain_avx2(const char*& src, const char* end_of_text, char*& dst,
                                char* dst_end) {
   const auto* p = reinterpret_cast<const unsigned char*>(src);
@@ -487,21 +510,7 @@ QM_AVX2 bool decode_plain_avx2(const char*& src, const char* end_of_text, char*&
       p = end;
       break;
     }
-    const __m256i v = end - p >= 32 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
-                                    : load_tail(p, end);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
-    const Masks m = masks_of(v);
-    if ((m.stops | m.high) == 0) {
-      p += 32;
-      o += 32;
-      continue;
-    }
-    const Step s = step_of(v, m);
-    // An invalid block is plain up to where the scalar scan stops, within the block.
-    const size_t n = s.plain == kInvalid ? static_cast<size_t>(scan_scalar(p, end) - p) : s.plain;
-    p += n;
-    o += n;
-    if (!s.stopped) continue;
+    if (!copy_plain_block(p, end, o)) continue;
     if (p >= end) {
       p = end;
       break;
@@ -520,20 +529,7 @@ QM_AVX2 char* escape_plain_avx2(char* o, const char*& src, const char* end_of_te
   const auto* p = reinterpret_cast<const unsigned char*>(src);
   const auto* const end = reinterpret_cast<const unsigned char*>(end_of_text);
   while (p < end) {
-    const __m256i v = end - p >= 32 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
-                                    : load_tail(p, end);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
-    const Masks m = masks_of(v);
-    if ((m.stops | m.high) == 0) {
-      p += 32;
-      o += 32;
-      continue;
-    }
-    const Step s = step_of(v, m);
-    const size_t n = s.plain == kInvalid ? static_cast<size_t>(scan_scalar(p, end) - p) : s.plain;
-    p += n;
-    o += n;
-    if (!s.stopped) continue;
+    if (!copy_plain_block(p, end, o)) continue;
     if (p >= end) break;
     if (*p >= 0x80) break;  // not valid UTF-8: the caller writes its replacement
     o = put_escape(o, *p++);
