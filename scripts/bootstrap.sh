@@ -3,17 +3,17 @@
 # Idempotent: apt-get runs only when something is missing.
 #   scripts/bootstrap.sh          build and test packages
 #   scripts/bootstrap.sh --fuzz   also clang 16 with libFuzzer
+# The packages are listed by area in scripts/packages/*.list (one or more names a
+# line, # starts a comment); fuzz.list is read only with --fuzz.
 set -euo pipefail
+cd "$(dirname "$0")"
 
-packages=(
-  build-essential cmake ninja-build ccache pkg-config git
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libfmt-dev libicu-dev icu-devtools libssl-dev zlib1g-dev
-  python3 python3-html5lib
-)
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang-16 libclang-rt-16-dev)
-fi
+lists=()
+for f in packages/*.list; do
+  [[ $f == packages/fuzz.list && "${1:-}" != "--fuzz" ]] && continue
+  lists+=("$f")
+done
+read -r -a packages <<<"$(sed -e 's/#.*//' "${lists[@]}" | tr '\n' ' ')"
 
 missing=()
 for p in "${packages[@]}"; do
