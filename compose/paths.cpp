@@ -79,34 +79,42 @@ uint64_t leaf_block_len(const Block& b) {
 }
 
 void collect(const BlockList& blocks, unsigned level, BlockPath& prefix,
+             std::vector<BlockPath>& out);
+
+// The leaves of one block at `prefix`, which lies in a list walked at `level`.
+void collect_block(const Block& b, unsigned level, BlockPath& prefix, std::vector<BlockPath>& out) {
+  std::visit(model::Overloaded{
+                 [&](const ListBlock& l) {
+                   for (uint64_t k = 0; k < l.items.size(); ++k) {
+                     prefix.push_back(k);
+                     collect(l.items[k], level + 1, prefix, out);
+                     prefix.pop_back();
+                   }
+                 },
+                 [&](const QuoteBlock& q) { collect(q.blocks, level + 1, prefix, out); },
+                 [&](const ContainerBlock& c) { collect(c.blocks, level + 1, prefix, out); },
+                 [&](const TableBlock& t) {
+                   for (uint64_t r = 0; r < t.rows.size(); ++r) {
+                     for (uint64_t c = 0; c < t.rows[r].size(); ++c) {
+                       prefix.push_back(r);
+                       prefix.push_back(c);
+                       collect(t.rows[r][c].blocks, level + 1, prefix, out);
+                       prefix.resize(prefix.size() - 2);
+                     }
+                   }
+                 },
+                 [&](const auto&) { out.push_back(prefix); },
+             },
+             static_cast<const Block::variant&>(b));
+}
+
+void collect(const BlockList& blocks, unsigned level, BlockPath& prefix,
              std::vector<BlockPath>& out) {
   if (level > kMaxNesting || blocks.empty()) return;
   uint64_t i = 0;
   for (const Block& b : blocks) {
     prefix.push_back(i++);
-    std::visit(model::Overloaded{
-                   [&](const ListBlock& l) {
-                     for (uint64_t k = 0; k < l.items.size(); ++k) {
-                       prefix.push_back(k);
-                       collect(l.items[k], level + 1, prefix, out);
-                       prefix.pop_back();
-                     }
-                   },
-                   [&](const QuoteBlock& q) { collect(q.blocks, level + 1, prefix, out); },
-                   [&](const ContainerBlock& c) { collect(c.blocks, level + 1, prefix, out); },
-                   [&](const TableBlock& t) {
-                     for (uint64_t r = 0; r < t.rows.size(); ++r) {
-                       for (uint64_t c = 0; c < t.rows[r].size(); ++c) {
-                         prefix.push_back(r);
-                         prefix.push_back(c);
-                         collect(t.rows[r][c].blocks, level + 1, prefix, out);
-                         prefix.resize(prefix.size() - 2);
-                       }
-                     }
-                   },
-                   [&](const auto&) { out.push_back(prefix); },
-               },
-               static_cast<const Block::variant&>(b));
+    collect_block(b, level, prefix, out);
     prefix.pop_back();
   }
 }
@@ -221,6 +229,14 @@ std::vector<BlockPath> collect_leaf_paths(const BlockList& blocks) {
   std::vector<BlockPath> out;
   BlockPath prefix;
   collect(blocks, 0, prefix, out);
+  return out;
+}
+
+std::vector<BlockPath> leaf_paths_under(const Block& block, const BlockPath& path, unsigned level) {
+  std::vector<BlockPath> out;
+  if (level > kMaxNesting) return out;
+  BlockPath prefix = path;
+  collect_block(block, level, prefix, out);
   return out;
 }
 

@@ -61,6 +61,9 @@ bool is_leaf_path(const BlockList& blocks, const BlockPath& path);
 // Every leaf that holds positions, in document order (depth first, a container's
 // contents before the block after it).
 std::vector<BlockPath> collect_leaf_paths(const BlockList& blocks);
+// The leaves of the block at `path`, which lies in a block list `level` containers deep,
+// as collect_leaf_paths lists them (the block itself when it is a leaf).
+std::vector<BlockPath> leaf_paths_under(const Block& block, const BlockPath& path, unsigned level);
 // The index of the path among collect_leaf_paths; none when it is not a leaf path.
 std::optional<uint64_t> find_leaf_index(const BlockList& blocks, const BlockPath& path);
 // The same, 0 when it is not a leaf path.
