@@ -1,7 +1,6 @@
 #include "search/index_refresh.h"
 
 #include <bit>
-#include <unordered_set>
 
 #include "search/stable_hash.h"
 
@@ -65,25 +64,34 @@ bool index_from_mailbox(SearchIndex& index, const model::Mailbox& mailbox, uint6
   return true;
 }
 
-// One collection of a full pass: items whose fingerprint changed, or that are pending,
-// are indexed again.
+// One collection of a full pass: the records added or changed since the last refresh
+// whose fingerprint differs from the one indexed, and every pending record, are indexed
+// again; the ids of removed records are gathered.
 template <class Record, class Fingerprint, class Collect>
-bool pass_over(SearchIndex& index, const model::RecordMap<Record>& records,
-               const std::set<uint64_t>& pending, std::unordered_set<uint64_t>& seen,
-               Fingerprint&& fingerprint, Collect&& collect) {
+bool pass_over(SearchIndex& index, const model::RecordMap<Record>& before,
+               const model::RecordMap<Record>& after, std::set<uint64_t>& pending,
+               std::vector<uint64_t>& removed, Fingerprint&& fingerprint, Collect&& collect) {
   bool changed = false;
-  for (const Record& record : records) {
-    const uint64_t f = fingerprint(record);
-    seen.insert(record.id);
-    const auto it = index.fingerprints.find(record.id);
-    if (it != index.fingerprints.end() && it->second == f && !pending.contains(record.id)) {
+  for (const auto& change : model::RecordMap<Record>::changes(before, after)) {
+    const bool was_pending = pending.erase(change.key) > 0;
+    if (change.change == model::MapChange::Removed) {
+      removed.push_back(change.key);
       continue;
     }
+    const Record& record = *after.find(change.key);
+    const uint64_t f = fingerprint(record);
+    const auto it = index.fingerprints.find(change.key);
+    if (it != index.fingerprints.end() && it->second == f && !was_pending) continue;
     index_item(index, collect(record));
-    index.fingerprints[record.id] = f;
+    index.fingerprints[change.key] = f;
     changed = true;
   }
   return changed;
+}
+
+bool in_any_collection(const model::Mailbox& m, uint64_t id) {
+  return m.mail.contains(id) || m.appointments.contains(id) || m.contacts.contains(id) ||
+         m.tasks.contains(id) || m.notes.contains(id);
 }
 
 }  // namespace
@@ -206,36 +214,45 @@ void refresh_index(SearchIndex& index, const model::Mailbox& mailbox) {
         remove_indexed_item(index, id);
       }
     }
+    index.seen = std::make_shared<const model::Mailbox>(mailbox);
     clear_caches(index);
     return;
   }
 
-  std::unordered_set<uint64_t> seen;
-  seen.reserve(index.fingerprints.size());
-  const auto& pending = index.pending;
+  static const model::Mailbox kNothingSeen;
+  const model::Mailbox& before = index.seen ? *index.seen : kNothingSeen;
+  std::set<uint64_t> pending = std::move(index.pending);
+  index.pending.clear();
+  std::vector<uint64_t> removed;
   bool changed = false;
-  changed |= pass_over(index, mailbox.mail, pending, seen, mail_fingerprint, collect_mail_fields);
-  changed |= pass_over(index, mailbox.appointments, pending, seen, appointment_fingerprint,
-                       collect_appointment_fields);
-  changed |= pass_over(index, mailbox.contacts, pending, seen, contact_fingerprint,
-                       collect_contact_fields);
-  changed |= pass_over(index, mailbox.tasks, pending, seen, task_fingerprint, collect_task_fields);
-  changed |= pass_over(index, mailbox.notes, pending, seen, note_fingerprint, collect_note_fields);
-
-  std::vector<uint64_t> gone;
-  for (const auto& [id, f] : index.fingerprints) {
-    if (!seen.contains(id)) gone.push_back(id);
+  changed |= pass_over(index, before.mail, mailbox.mail, pending, removed, mail_fingerprint,
+                       collect_mail_fields);
+  changed |= pass_over(index, before.appointments, mailbox.appointments, pending, removed,
+                       appointment_fingerprint, collect_appointment_fields);
+  changed |= pass_over(index, before.contacts, mailbox.contacts, pending, removed,
+                       contact_fingerprint, collect_contact_fields);
+  changed |= pass_over(index, before.tasks, mailbox.tasks, pending, removed, task_fingerprint,
+                       collect_task_fields);
+  changed |= pass_over(index, before.notes, mailbox.notes, pending, removed, note_fingerprint,
+                       collect_note_fields);
+  // Pending ids the comparison did not name are indexed again all the same.
+  for (const uint64_t id : pending) {
+    if (index_from_mailbox(index, mailbox, id)) {
+      changed = true;
+    } else {
+      removed.push_back(id);
+    }
   }
-  for (const uint64_t id : gone) {
-    index.fingerprints.erase(id);
-    remove_indexed_item(index, id);
+  for (const uint64_t id : removed) {
+    if (in_any_collection(mailbox, id)) continue;
+    const bool had_fingerprint = index.fingerprints.erase(id) > 0;
+    changed = remove_indexed_item(index, id) || had_fingerprint || changed;
   }
-  changed = changed || !gone.empty();
 
   index.built = true;
   index.dirty = false;
-  index.pending.clear();
   index.stamp = stamp;
+  index.seen = std::make_shared<const model::Mailbox>(mailbox);
   if (changed) clear_caches(index);
 }
 

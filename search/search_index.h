@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +20,10 @@
 // retire a record, and compaction drops retired records and renumbers the rest. Never
 // written to disk. Not thread-safe: its owner serialises every use (the engine holds it
 // behind a lock).
+namespace qm::model {
+struct Mailbox;
+}
+
 namespace qm::search {
 
 // Limits of the index.
@@ -93,6 +98,9 @@ struct SearchIndex {
   uint64_t generation = 0;
   bool built = false;
   bool dirty = false;
+  // The data set as the last completed refresh saw it (a copy shares every record), so
+  // that a full pass fingerprints only the records that changed since.
+  std::shared_ptr<const model::Mailbox> seen;
 };
 
 struct IndexStats {
