@@ -6,7 +6,7 @@
 
 #include "mime/mail_date.h"
 #include "model/default_data_set.h"
-#include "model/test_mailbox.h"
+#include "model/testing/fixture.h"
 #include "search/query_cache.h"
 #include "search/search_scope.h"
 
