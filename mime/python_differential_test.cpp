@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "base/python_for_tests.h"
+#include "base/testing/python.h"
 #include "mime/header_access.h"
 #include "mime/message_builder.h"
 #include "mime/text_part.h"
