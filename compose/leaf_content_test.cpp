@@ -4,7 +4,7 @@
 
 #include "compose/paths.h"
 #include "compose/testing/doc_notation.h"
-#include "html/doc_dump_for_tests.h"
+#include "html/testing/doc_dump.h"
 
 namespace qm::compose {
 namespace {

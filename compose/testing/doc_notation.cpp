@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "html/css_color.h"
-#include "html/doc_dump_for_tests.h"
+#include "html/testing/doc_dump.h"
 
 namespace qm::compose::testing {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 // For tests only: bodies written and read in the compact notation of
-// html/doc_dump_for_tests.h, so that a fixture and an expected result are one line each:
+// html/testing/doc_dump.h, so that a fixture and an expected result are one line each:
 //   P{'ab'{b}'c'}  H2(center){'t'}  UL[[P{'x'}][P{'y'}]]  OL3[...]  Q[...]  BOX[...]
 //   PRE"text"  HR  T(border)[C[P{'a'}],C[P{'b'}]|C[P{'c'}]]
 //   <href>{inlines}  /  img(src,alt)
