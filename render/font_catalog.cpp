@@ -91,7 +91,8 @@ std::shared_ptr<const FaceMetrics> parse_face(std::span<const unsigned char> dat
   }
   record->advances.reserve(glyph_count);
   for (FT_Fixed advance : raw) {
-    record->advances.push_back(std::clamp(finite_or_zero(static_cast<float>(advance)), 0.0f, 64 * u));
+    record->advances.push_back(
+        std::clamp(finite_or_zero(static_cast<float>(advance)), 0.0f, 64 * u));
   }
 
   if (face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_UNICODE) {
@@ -142,8 +143,8 @@ float scaled_advance(const FaceMetrics& record, uint32_t glyph, float size) {
 }
 
 // `char_advance` after the size rule, with the face's record already looked up.
-float advance_in(const FontCatalog& catalog, uint16_t face, const FaceMetrics* record,
-                 char32_t ch, float size) {
+float advance_in(const FontCatalog& catalog, uint16_t face, const FaceMetrics* record, char32_t ch,
+                 float size) {
   if (is_zero_width(ch)) return 0;
   if (record == nullptr) return 0.5f * size;
   if (uint32_t glyph = glyph_in(*record, ch); glyph != 0) {
@@ -174,10 +175,9 @@ bool is_zero_width(char32_t ch) {
     char32_t first, last;
   };
   static constexpr Range kRanges[] = {
-      {0x00AD, 0x00AD}, {0x034F, 0x034F},   {0x061C, 0x061C},   {0x180B, 0x180F},
-      {0x200B, 0x200F}, {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
-      {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0xE0001, 0xE0001},
-      {0xE0020, 0xE007F}, {0xE0100, 0xE01EF}};
+      {0x00AD, 0x00AD}, {0x034F, 0x034F},   {0x061C, 0x061C},   {0x180B, 0x180F},  {0x200B, 0x200F},
+      {0x2028, 0x202E}, {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFE00, 0xFE0F},  {0xFEFF, 0xFEFF},
+      {0xFFF9, 0xFFFB}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F}, {0xE0100, 0xE01EF}};
   for (const Range& r : kRanges) {
     if (ch < r.first) return false;
     if (ch <= r.last) return true;
@@ -202,17 +202,25 @@ FontCatalog load_font_catalog() {
     bool italic;
     bool fallback_only;
   };
-  static constexpr Row kRows[] = {
-      {"Inter", 400, false, false},           {"Inter", 500, false, false},
-      {"Inter", 600, false, false},           {"Liberation Sans", 400, false, false},
-      {"Liberation Sans", 700, false, false}, {"Liberation Sans", 400, true, false},
-      {"Liberation Sans", 700, true, false},  {"Liberation Serif", 400, false, false},
-      {"Liberation Serif", 700, false, false}, {"Liberation Serif", 400, true, false},
-      {"Liberation Mono", 400, false, false}, {"Liberation Mono", 700, false, false},
-      {"Carlito", 400, false, false},         {"Carlito", 700, false, false},
-      {"Carlito", 400, true, false},          {"DejaVu Sans", 400, false, true},
-      {"Noto Sans Thai", 400, false, true},   {"Noto Sans Devanagari", 400, false, true},
-      {"Droid Sans Fallback", 400, false, true}};
+  static constexpr Row kRows[] = {{"Inter", 400, false, false},
+                                  {"Inter", 500, false, false},
+                                  {"Inter", 600, false, false},
+                                  {"Liberation Sans", 400, false, false},
+                                  {"Liberation Sans", 700, false, false},
+                                  {"Liberation Sans", 400, true, false},
+                                  {"Liberation Sans", 700, true, false},
+                                  {"Liberation Serif", 400, false, false},
+                                  {"Liberation Serif", 700, false, false},
+                                  {"Liberation Serif", 400, true, false},
+                                  {"Liberation Mono", 400, false, false},
+                                  {"Liberation Mono", 700, false, false},
+                                  {"Carlito", 400, false, false},
+                                  {"Carlito", 700, false, false},
+                                  {"Carlito", 400, true, false},
+                                  {"DejaVu Sans", 400, false, true},
+                                  {"Noto Sans Thai", 400, false, true},
+                                  {"Noto Sans Devanagari", 400, false, true},
+                                  {"Droid Sans Fallback", 400, false, true}};
   const auto files = embedded_font_files();
   std::vector<FontFace> faces;
   for (size_t i = 0; i < std::size(kRows); ++i) {
@@ -349,8 +357,8 @@ int pen_quad(const FT_Vector* control, const FT_Vector* to, void* user) {
 
 int pen_cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
   auto& pen = *static_cast<OutlinePen*>(user);
-  return pen.add({PathKind::CubicTo, pen.x(c1), pen.y(c1), pen.x(c2), pen.y(c2), pen.x(to),
-                  pen.y(to)})
+  return pen.add(
+             {PathKind::CubicTo, pen.x(c1), pen.y(c1), pen.x(c2), pen.y(c2), pen.x(to), pen.y(to)})
              ? 0
              : 1;
 }
@@ -366,16 +374,15 @@ std::vector<PathElement> glyph_outline(const FontCatalog& catalog, uint16_t face
   if (record == nullptr || !record->outlines || glyph >= record->advances.size()) return {};
   FontOutlines& outlines = *record->outlines;
   std::lock_guard lock(outlines.mutex);
-  if (FT_Load_Glyph(outlines.face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) !=
-          0 ||
+  if (FT_Load_Glyph(outlines.face, glyph,
+                    FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
       outlines.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
     return {};
   }
   OutlinePen pen;
   pen.scale = s / record->units_per_em;
   static const FT_Outline_Funcs kFuncs = {pen_move, pen_line, pen_quad, pen_cubic, 0, 0};
-  if (FT_Outline_Decompose(&outlines.face->glyph->outline, &kFuncs, &pen) != 0 ||
-      pen.overflowed) {
+  if (FT_Outline_Decompose(&outlines.face->glyph->outline, &kFuncs, &pen) != 0 || pen.overflowed) {
     return {};
   }
   if (pen.open && !pen.add({PathKind::Close})) return {};

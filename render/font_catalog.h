@@ -36,11 +36,11 @@ struct FaceMetrics {
   float line_gap = 0;
   float underline_position = 100;  // top of the underline below the baseline, >= 0
   float underline_thickness = 50;
-  std::vector<float> advances;          // per glyph id
-  uint32_t latin1_glyphs[256] = {};     // glyphs of U+0000..U+00FF
-  std::vector<uint64_t> char_map;       // (code point << 32 | glyph), ascending
+  std::vector<float> advances;             // per glyph id
+  uint32_t latin1_glyphs[256] = {};        // glyphs of U+0000..U+00FF
+  std::vector<uint64_t> char_map;          // (code point << 32 | glyph), ascending
   std::shared_ptr<FontOutlines> outlines;  // none when the file was rejected
-  const unsigned char* source = nullptr;  // the data this record was parsed from
+  const unsigned char* source = nullptr;   // the data this record was parsed from
   size_t source_size = 0;
 };
 
@@ -111,8 +111,8 @@ std::shared_ptr<const FaceMetrics> face_record(const FontCatalog& catalog, uint1
 
 // The unhinted outline of a glyph scaled so that one em is `size`; empty when there is
 // nothing to draw.
-std::vector<PathElement> glyph_outline(const FontCatalog& catalog, uint16_t face,
-                                       uint32_t glyph, float size);
+std::vector<PathElement> glyph_outline(const FontCatalog& catalog, uint16_t face, uint32_t glyph,
+                                       float size);
 
 // A size that is not a positive finite number counts as 0; above 100000 counts as 100000.
 float clamp_font_size(float size);

@@ -33,7 +33,8 @@ TEST(FontCatalogTest, MeasuresWithTheFontsOwnAdvances) {
   EXPECT_FLOAT_EQ(char_advance(catalog, kSans, 'a', 2048), 1139);
   EXPECT_FLOAT_EQ(char_advance(catalog, kSans, ' ', 2048), 569);
   EXPECT_FLOAT_EQ(text_width(catalog, kSans, "aa a", 2048), 3 * 1139 + 569);
-  const float sum = char_advance(catalog, kInter, 'H', 13) + char_advance(catalog, kInter, 0xE9, 13) +
+  const float sum = char_advance(catalog, kInter, 'H', 13) +
+                    char_advance(catalog, kInter, 0xE9, 13) +
                     char_advance(catalog, kInter, 0x65E5, 13);
   EXPECT_FLOAT_EQ(text_width(catalog, kInter, "H\xc3\xa9\xe6\x97\xa5", 13), sum);
   EXPECT_FLOAT_EQ(glyph_advance(catalog, kSans, glyph_for_char(catalog, kSans, 'a'), 20),
@@ -119,8 +120,8 @@ TEST(FontCatalogTest, FacesOutsideTheCatalogueGetDefaults) {
 TEST(FontCatalogTest, RejectedFontFilesMeasureByDefaultsAndOtherFaces) {
   static const unsigned char kJunk[] = "not a font at all";
   const auto real = embedded_font_files()[3];
-  FontCatalog catalog = make_font_catalog({{"Broken", 400, false, {kJunk, sizeof kJunk}},
-                                           {"Liberation Sans", 400, false, real}});
+  FontCatalog catalog = make_font_catalog(
+      {{"Broken", 400, false, {kJunk, sizeof kJunk}}, {"Liberation Sans", 400, false, real}});
   const FontMetrics m = face_metrics(catalog, 0, 10);
   EXPECT_FLOAT_EQ(m.ascent, 8);
   EXPECT_FLOAT_EQ(m.descent, 2);
@@ -154,8 +155,8 @@ TEST(FontCatalogTest, OutlinesAreScaledWithYDownwards) {
     EXPECT_GT(top, -80);
   }
   const auto record = face_record(catalog, kSans);
-  EXPECT_TRUE(glyph_outline(catalog, kSans, static_cast<uint32_t>(record->advances.size()), 10)
-                  .empty());
+  EXPECT_TRUE(
+      glyph_outline(catalog, kSans, static_cast<uint32_t>(record->advances.size()), 10).empty());
   EXPECT_TRUE(glyph_outline(catalog, kSans, glyph_for_char(catalog, kSans, ' '), 10).empty());
 }
 

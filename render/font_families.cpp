@@ -319,9 +319,9 @@ std::optional<FamilyMatch> resolve_family_name(std::string_view name) {
     if (counted->weight != 0 && !weight) weight = counted->weight;
     if (counted->italic) italic = true;
     words.resize(words.size() - strip);
-    const std::string_view rest(words.front().data(),
-                                static_cast<size_t>(words.back().data() + words.back().size() -
-                                                    words.front().data()));
+    const std::string_view rest(
+        words.front().data(),
+        static_cast<size_t>(words.back().data() + words.back().size() - words.front().data()));
     if (auto family = lookup_family(rest)) {
       return FamilyMatch{*family, weight.has_value(), weight.value_or(400), italic};
     }

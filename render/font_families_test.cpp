@@ -31,7 +31,7 @@ TEST(ResolveFontTest, FollowsCssMatchingOverTheCatalogue) {
       {"Arial Black", 400, false, kSansBold},
       {"Segoe UI Semibold", 400, false, kInterSemiBold},
       {"Segoe UI Semibold", 500, false, kInterMedium},  // a requested weight wins over the name
-      {"Inter", 400, true, kInter},                       // no italic Inter, no other family
+      {"Inter", 400, true, kInter},                     // no italic Inter, no other family
       {"Inter", 700, false, kInterSemiBold},
       {"Inter", 300, false, kInter},
       {"Inter", 2000, false, kInterSemiBold},
@@ -66,12 +66,18 @@ TEST(ParseFontFamiliesTest, HonoursQuotesAndEscapes) {
   };
   const Case cases[] = {
       {"Arial, Helvetica", {"arial", "helvetica"}},
-      {"'Ar\\69 al'", {"arial"}},                 // hex escape swallows one space
-      {"\"a,b\", 'it''s'", {"a,b", "its"}},      // comma inside quotes; quotes join
-      {"\"say 'hi'\"", {"say 'hi'"}},             // the other quote is copied
-      {"x\\\ny", {"xy"}},                          // escaped newline disappears
-      {"\\,z, \\\"q", {",z", "\"q"}},              // other escaped characters are literal
-      {"\\0 a, \\D800 b, \\110000 c", {"\xef\xbf\xbd" "a", "\xef\xbf\xbd" "b", "\xef\xbf\xbd" "c"}},
+      {"'Ar\\69 al'", {"arial"}},            // hex escape swallows one space
+      {"\"a,b\", 'it''s'", {"a,b", "its"}},  // comma inside quotes; quotes join
+      {"\"say 'hi'\"", {"say 'hi'"}},        // the other quote is copied
+      {"x\\\ny", {"xy"}},                    // escaped newline disappears
+      {"\\,z, \\\"q", {",z", "\"q"}},        // other escaped characters are literal
+      {"\\0 a, \\D800 b, \\110000 c",
+       {"\xef\xbf\xbd"
+        "a",
+        "\xef\xbf\xbd"
+        "b",
+        "\xef\xbf\xbd"
+        "c"}},
       {"end\\", {"end"}},
       {"  Multiple \t  Words  ", {"multiple words"}},
       {"\xc3\x84RIAL", {"\xc3\xa4rial"}},
@@ -115,9 +121,8 @@ TEST(FamilyNamesTest, StripStyleWordsFromTheEnd) {
 TEST(FamilyNamesTest, ListsTheCatalogueFamilies) {
   const std::vector<std::string_view> families(catalog_families().begin(),
                                                catalog_families().end());
-  EXPECT_EQ(families, (std::vector<std::string_view>{"Inter", "Liberation Sans",
-                                                     "Liberation Serif", "Liberation Mono",
-                                                     "Carlito"}));
+  EXPECT_EQ(families, (std::vector<std::string_view>{"Inter", "Liberation Sans", "Liberation Serif",
+                                                     "Liberation Mono", "Carlito"}));
   // Fallback faces are never chosen by name.
   const FontCatalog catalog = load_font_catalog();
   EXPECT_EQ(resolve_font(catalog, "DejaVu Sans", 400, false), kSans);
