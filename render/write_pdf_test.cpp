@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <regex>
 #include <sstream>
 
 #include "render/font_families.h"
@@ -47,10 +46,15 @@ std::string write(const std::vector<PrintPage>& pages, const DocumentInfo& info 
 // Page sizes from pdfinfo, "612 x 792" for each page.
 std::vector<std::string> page_sizes(const std::string& info) {
   std::vector<std::string> sizes;
-  static const std::regex size(R"(Page +\d+ size: +([\d.]+ x [\d.]+) pts)");
-  for (auto it = std::sregex_iterator(info.begin(), info.end(), size); it != std::sregex_iterator();
-       ++it) {
-    sizes.push_back((*it)[1]);
+  std::istringstream lines(info);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t label = line.find(" size:");
+    const size_t unit = line.find(" pts");
+    if (line.rfind("Page ", 0) != 0 || label == std::string::npos || unit == std::string::npos) {
+      continue;
+    }
+    const size_t value = line.find_first_not_of(' ', label + 6);
+    sizes.push_back(line.substr(value, unit - value));
   }
   return sizes;
 }
