@@ -66,8 +66,16 @@ std::vector<ZoneObservance> system_zone_observances(const SystemZone& zone) {
     out.push_back(o);
     return out;
   }
+  // Written observances start in 1970: a VTIMEZONE writes earlier one-off onsets as 1970,
+  // so the changes before it are summed up in the offset that held at its start.
+  ZoneObservance initial;
+  initial.dtstart = kBeforeAnyDate;
+  initial.offset_from = initial.offset_to = system_offset_at_instant(zone, 0);
+  out.push_back(initial);
   Grouper grouper(out);
-  for (const ZoneTransition& t : zone.transitions) grouper.add(t);
+  for (const ZoneTransition& t : zone.transitions) {
+    if (t.wall >= 0) grouper.add(t);
+  }
   if (!zone.rule || !zone.rule->daylight) return out;
 
   const PosixZoneRule& rule = *zone.rule;

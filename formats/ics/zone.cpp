@@ -366,7 +366,12 @@ int32_t local_offset_cached(const ZoneRules& zone, int64_t instant, OffsetCache&
       return candidate;
     }
   }
-  return candidates.empty() ? 0 : candidates.front();
+  if (candidates.empty()) return 0;
+  // No candidate fits only in the hour that is repeated after clocks go back: the instant
+  // lies after the change, and the wall-clock time read with the largest offset lies past
+  // it. (The smallest candidate is the same for a zone of two offsets, but a zone with
+  // older offsets in its history would get one of those.)
+  return offset_at_local_time(zone, add_sat(instant, int64_t{candidates.back()} * 60), cache);
 }
 
 int32_t local_offset(const ZoneRules& zone, int64_t instant) {
