@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "base/date_time.h"
-#include "base/python_for_tests.h"
+#include "base/testing/python.h"
 #include "formats/ics/calendar_file.h"
 #include "formats/ics/expand.h"
 #include "formats/testing/reference_tools.h"

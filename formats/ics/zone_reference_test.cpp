@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "base/date_time.h"
-#include "base/python_for_tests.h"
+#include "base/testing/python.h"
 #include "formats/ics/zone.h"
 #include "formats/testing/reference_tools.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/python_for_tests.h"
+#include "base/testing/python.h"
 
 namespace qm::formats::testing {
 
