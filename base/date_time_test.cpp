@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/python_for_tests.h"
+#include "base/testing/python.h"
 
 namespace qm::base {
 namespace {

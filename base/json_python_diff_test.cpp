@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/json_value_reader.h"
-#include "base/python_for_tests.h"
+#include "base/testing/python.h"
 
 namespace qm::base {
 namespace {

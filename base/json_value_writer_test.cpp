@@ -16,7 +16,7 @@
 
 #include "base/json_number.h"
 #include "base/json_value_reader.h"
-#include "base/test_files.h"
+#include "base/testing/temp_file.h"
 
 namespace qm::base {
 namespace {

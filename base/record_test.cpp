@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/json_value.h"
-#include "base/test_files.h"
+#include "base/testing/temp_file.h"
 #include "testdata/json/sample_records.h"
 
 namespace qm::base {

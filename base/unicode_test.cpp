@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/python_for_tests.h"
+#include "base/testing/python.h"
 #include "base/utf8.h"
 
 namespace qm::base {

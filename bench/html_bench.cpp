@@ -13,7 +13,7 @@
 #include "html/convert.h"
 #include "html/doc_to_html.h"
 #include "html/doc_to_text.h"
-#include "html/hostile_inputs_for_tests.h"
+#include "html/testing/hostile_inputs.h"
 
 namespace {
 

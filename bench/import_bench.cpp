@@ -17,13 +17,13 @@
 
 #include "base/base64.h"
 #include "base/log.h"
-#include "store/mail_import.h"
-#include "store/mbox_export.h"
-#include "store/mbox_import.h"
-#include "store/mbox_writer.h"
-#include "store/scratch_folder.h"
+#include "base/testing/scratch_folder.h"
+#include "mailfiles/mail_import.h"
+#include "mailfiles/mbox_export.h"
+#include "mailfiles/mbox_import.h"
+#include "mailfiles/mbox_writer.h"
+#include "model/testing/sample_records.h"
 #include "store/store.h"
-#include "store/store_test_data.h"
 
 namespace {
 
@@ -109,8 +109,8 @@ void ensure_data() {
   std::string chunk;
   for (uint64_t n = 0; n < kMessages; ++n) {
     const std::string m = message(n);
-    store::write_mbox_message(chunk, fmt::format("person{}@example.org", n % 5000),
-                              1'500'000'000 + static_cast<int64_t>(n) * 600, m);
+    mailfiles::write_mbox_message(chunk, fmt::format("person{}@example.org", n % 5000),
+                                  1'500'000'000 + static_cast<int64_t>(n) * 600, m);
     if (chunk.size() > (1 << 22)) {
       mbox.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
       chunk.clear();
@@ -144,7 +144,7 @@ void import_into_fresh_profile(benchmark::State& state, Import import) {
   base::LogCapture quiet;  // the skipped-file warnings are counted, not printed
   for (auto _ : state) {
     state.PauseTiming();
-    auto scratch = std::make_unique<store::ScratchFolder>();
+    auto scratch = std::make_unique<base::testing::ScratchFolder>();
     state.ResumeTiming();
     auto opened = store::Store::open(scratch->path() / "profile", {});
     if (!opened) return state.SkipWithError(store::fmt_store_error(opened.error()).c_str());
@@ -154,11 +154,11 @@ void import_into_fresh_profile(benchmark::State& state, Import import) {
     auto result = import(*mailbox, st);
     if (!result) return state.SkipWithError(store::fmt_store_error(result.error()).c_str());
     const auto imported = Clock::now();
-    if (auto done = store::commit_import(st, *mailbox, result->ids); !done)
+    if (auto done = mailfiles::commit_import(st, *mailbox, result->ids); !done)
       return state.SkipWithError(store::fmt_store_error(done.error()).c_str());
     const auto committed = Clock::now();
     const uint64_t journal = st.journal_length().value_or(0);
-    if (journal >= store::kCheckpointJournalBytes) (void)st.checkpoint(*mailbox);
+    if (journal >= mailfiles::kCheckpointJournalBytes) (void)st.checkpoint(*mailbox);
     state.counters["journal_mb"] = static_cast<double>(journal) / 1048576.0;
     const auto checkpointed = Clock::now();
     state.counters["import_s"] = seconds(imported - start);
@@ -175,14 +175,15 @@ void import_into_fresh_profile(benchmark::State& state, Import import) {
 
 void BM_MboxImport(benchmark::State& state) {
   import_into_fresh_profile(state, [](model::Mailbox& mailbox, store::Store& st) {
-    return store::import_mbox(mailbox, data_dir() / "in.mbox", kFolder, store::kImportByteCap, &st);
+    return mailfiles::import_mbox(mailbox, data_dir() / "in.mbox", kFolder,
+                                  mailfiles::kImportByteCap, &st);
   });
 }
 
 void BM_MaildirImport(benchmark::State& state) {
   import_into_fresh_profile(state, [](model::Mailbox& mailbox, store::Store& st) {
-    return store::import_maildir(mailbox, data_dir() / "maildir", kFolder, store::kImportByteCap,
-                                 &st);
+    return mailfiles::import_maildir(mailbox, data_dir() / "maildir", kFolder,
+                                     mailfiles::kImportByteCap, &st);
   });
 }
 
@@ -192,7 +193,8 @@ void BM_MboxReadOnly(benchmark::State& state) {
   ensure_data();
   base::LogCapture quiet;
   for (auto _ : state) {
-    auto batch = store::read_mbox_file(data_dir() / "in.mbox", kFolder, store::kImportByteCap);
+    auto batch =
+        mailfiles::read_mbox_file(data_dir() / "in.mbox", kFolder, mailfiles::kImportByteCap);
     if (!batch) return state.SkipWithError(store::fmt_store_error(batch.error()).c_str());
     state.counters["messages"] = static_cast<double>(batch->items.size());
   }
@@ -203,16 +205,16 @@ void BM_MboxReadOnly(benchmark::State& state) {
 void BM_MboxExport(benchmark::State& state) {
   ensure_data();
   base::LogCapture quiet;
-  store::ScratchFolder scratch;
+  base::testing::ScratchFolder scratch;
   auto opened = store::Store::open(scratch.path() / "profile", {});
   model::Mailbox mailbox = *opened->load();
-  auto result =
-      store::import_mbox(mailbox, data_dir() / "in.mbox", kFolder, store::kImportByteCap, &*opened);
+  auto result = mailfiles::import_mbox(mailbox, data_dir() / "in.mbox", kFolder,
+                                       mailfiles::kImportByteCap, &*opened);
   if (!result) return state.SkipWithError(store::fmt_store_error(result.error()).c_str());
   std::vector<const model::MailItem*> items;
   for (const model::MailItem& item : mailbox.mail) items.push_back(&item);
   for (auto _ : state) {
-    auto exported = store::export_mbox(scratch.path() / "out.mbox", items, &*opened);
+    auto exported = mailfiles::export_mbox(scratch.path() / "out.mbox", items, &*opened);
     if (!exported) return state.SkipWithError(store::fmt_store_error(exported.error()).c_str());
     state.counters["messages"] = static_cast<double>(exported->messages);
     state.counters["rebuilt"] = static_cast<double>(exported->rebuilt.size());

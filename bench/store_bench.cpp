@@ -18,31 +18,31 @@
 
 #include "base/clock.h"
 #include "base/log.h"
-#include "store/fault_file_system.h"
+#include "base/testing/scratch_folder.h"
 #include "store/journal_file.h"
-#include "store/scratch_folder.h"
 #include "store/snapshot_file.h"
 #include "store/store.h"
+#include "store/testing/fault_file_system.h"
 
 namespace {
 
 using namespace qm;
+using base::testing::ScratchFolder;
 using store::JournalOp;
 using store::PutMail;
-using store::ScratchFolder;
 using store::Store;
 
 size_t g_items = 100'000;
 uint64_t g_journal_mib = 64;
 uint64_t g_body_words = 270;
 
-const char* const kWords[] = {"meeting", "quarterly", "report", "please", "review", "the",
-                              "attached", "budget", "for", "next", "week", "café", "Grüße",
-                              "naïve", "deadline", "project", "update", "thanks", "regards",
-                              "日本語", "schedule", "invoice", "draft", "agenda", "and",
-                              "we", "should", "discuss", "this", "on", "Monday"};
-const char* const kNames[] = {"Alice Martin", "Bob Okafor", "Chloé Dubois", "Daniel Weiß",
-                              "Emma Lindqvist", "Farid Haddad", "Grace Liu", "Hiro Tanaka"};
+const char* const kWords[] = {
+    "meeting", "quarterly", "report",  "please",  "review",   "the",     "attached", "budget",
+    "for",     "next",      "week",    "café",    "Grüße",    "naïve",   "deadline", "project",
+    "update",  "thanks",    "regards", "日本語",  "schedule", "invoice", "draft",    "agenda",
+    "and",     "we",        "should",  "discuss", "this",     "on",      "Monday"};
+const char* const kNames[] = {"Alice Martin",   "Bob Okafor",   "Chloé Dubois", "Daniel Weiß",
+                              "Emma Lindqvist", "Farid Haddad", "Grace Liu",    "Hiro Tanaka"};
 
 std::string words(std::mt19937_64& rng, size_t n) {
   std::string out;

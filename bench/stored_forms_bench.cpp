@@ -16,8 +16,8 @@
 
 #include "model/default_data_set.h"
 #include "model/mailbox.h"
-#include "store/stored_io.h"
-#include "store/stored_mailbox.h"
+#include "stored/io.h"
+#include "stored/mailbox.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ const Fixture& fixture(int64_t items) {
   auto it = built.find(items);
   if (it == built.end()) {
     Fixture f{build_data_set(items), {}};
-    if (!qm::store::write_mailbox_to_vec(f.box, f.text)) std::abort();
+    if (!qm::stored::write_mailbox_to_vec(f.box, f.text)) std::abort();
     it = built.emplace(items, std::move(f)).first;
   }
   return it->second;
@@ -90,7 +90,7 @@ void BM_WriteToJournalBuffer(benchmark::State& state) {
   std::string buffer(f.text.size() + (size_t{1} << 20), '\0');
   for (auto _ : state) {
     buffer.clear();
-    if (!qm::store::write_mailbox_to_vec(f.box, buffer)) state.SkipWithError("write failed");
+    if (!qm::stored::write_mailbox_to_vec(f.box, buffer)) state.SkipWithError("write failed");
     benchmark::DoNotOptimize(buffer.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.text.size()));
@@ -104,7 +104,7 @@ void BM_WriteSnapshotFile(benchmark::State& state) {
     if (ftruncate(fileno(file), 0) != 0 || lseek(fileno(file), 0, SEEK_SET) != 0)
       state.SkipWithError("truncate");
     qm::base::JsonFileSink sink(fileno(file));
-    if (!qm::store::write_mailbox_to_file(f.box, sink) || !sink.flush())
+    if (!qm::stored::write_mailbox_to_file(f.box, sink) || !sink.flush())
       state.SkipWithError("write failed");
   }
   std::fclose(file);
@@ -119,8 +119,8 @@ void BM_Read(benchmark::State& state) {
     const size_t before = mallinfo2().uordblks;
     std::optional<Mailbox> back(std::in_place);
     state.ResumeTiming();
-    const auto read = qm::store::read_json_text(
-        f.text, [&](qm::base::JsonReader& in) { return qm::store::read_mailbox(in, *back); });
+    const auto read = qm::stored::read_json_text(
+        f.text, [&](qm::base::JsonReader& in) { return qm::stored::read_mailbox(in, *back); });
     if (!read) state.SkipWithError(read.error().text().c_str());
     benchmark::DoNotOptimize(&*back);
     state.PauseTiming();

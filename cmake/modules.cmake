@@ -3,7 +3,7 @@
 # are found by glob, sub-folders included (net/imap/), so adding a file needs no edit here.
 #
 # A module's test support (fault injection, scratch folders, sample records) lives in
-# <module>/testing/ and becomes qm_<module>_testing, which only test executables link.
+# <module>/testing/ and becomes qm_<module>_testing, which only tests and benchmarks link.
 # TEST_DEPS names further libraries the tests need (another module's testing library).
 function(qm_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
@@ -26,7 +26,7 @@ function(qm_module name)
   target_include_directories(qm_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(qm_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   set_property(GLOBAL APPEND PROPERTY QM_MODULE_TARGETS qm_${name})
-  if(NOT QM_TESTS)
+  if(NOT QM_TESTS AND NOT QM_BENCH)
     return()
   endif()
   set(test_libs qm_${name})
@@ -36,9 +36,10 @@ function(qm_module name)
     target_compile_definitions(qm_${name}_testing PUBLIC
         QM_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
         QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    set_property(GLOBAL APPEND PROPERTY QM_TESTING_TARGETS qm_${name}_testing)
     list(APPEND test_libs qm_${name}_testing)
   endif()
-  if(tests)
+  if(tests AND QM_TESTS)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${test_libs} ${ARG_TEST_DEPS}
         GTest::gmock GTest::gtest_main)

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "base/utf8.h"
-#include "store/import_message.h"
+#include "mailfiles/import_message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace qm::store;
+  using namespace qm::mailfiles;
   const HeaderList headers =
       scan_headers(std::string_view(reinterpret_cast<const char*>(data), size));
   if (headers.size() > kMaxScannedHeaderLines) std::abort();

@@ -6,18 +6,18 @@
 #include <string_view>
 
 #include "base/utf8.h"
+#include "mailfiles/import_message.h"
 #include "model/conversation.h"
 #include "model/header_text.h"
 #include "model/junk_check.h"
 #include "model/message_class.h"
 #include "model/rule_match.h"
-#include "store/import_message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qm;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const store::ImportedMessage imported =
-      store::import_raw_message(bytes, 7, base::DateTime{1'700'000'000, 0});
+  const mailfiles::ImportedMessage imported =
+      mailfiles::import_raw_message(bytes, 7, base::DateTime{1'700'000'000, 0});
   const model::MailItem& item = imported.item;
   if (item.folder != 7 || item.id != 0) std::abort();
   if (item.size != size || !item.raw || *item.raw != bytes) std::abort();

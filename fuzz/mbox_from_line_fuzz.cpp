@@ -11,11 +11,11 @@
 #include "base/date_time.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
-#include "store/mbox_reader.h"
-#include "store/mbox_writer.h"
+#include "mailfiles/mbox_reader.h"
+#include "mailfiles/mbox_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace qm::store;
+  using namespace qm::mailfiles;
   const std::string text =
       qm::base::to_valid_utf8(std::string_view(reinterpret_cast<const char*>(data), size));
   const FromLine line = parse_from_line(text);

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "base/utf8.h"
-#include "store/mbox_reader.h"
-#include "store/mbox_writer.h"
+#include "mailfiles/mbox_reader.h"
+#include "mailfiles/mbox_writer.h"
 
 namespace {
 
-using qm::store::MboxMessage;
-using qm::store::MboxReader;
+using qm::mailfiles::MboxMessage;
+using qm::mailfiles::MboxReader;
 
 std::vector<MboxMessage> split_all(MboxReader reader) {
   std::vector<MboxMessage> out;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const MboxMessage& m : whole) {
     if (m.oversized || m.bytes.find('\r') != std::string::npos) continue;
     if (!m.bytes.empty() && m.bytes.back() != '\n') continue;
-    qm::store::write_mbox_message(file, "sender@x", 0, m.bytes);
+    qm::mailfiles::write_mbox_message(file, "sender@x", 0, m.bytes);
     kept.push_back(m.bytes);
   }
   const std::vector<MboxMessage> again = split_all(MboxReader::over_bytes(file));

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/record.h"
-#include "store/stored_document.h"
+#include "stored/document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qm;

@@ -12,11 +12,11 @@
 #include "model/folder.h"
 #include "model/mail_item.h"
 #include "model/mailbox.h"
-#include "store/stored_envelopes.h"
-#include "store/stored_folder.h"
-#include "store/stored_io.h"
-#include "store/stored_mail_item.h"
-#include "store/stored_mailbox.h"
+#include "stored/envelopes.h"
+#include "stored/folder.h"
+#include "stored/io.h"
+#include "stored/mail_item.h"
+#include "stored/mailbox.h"
 
 namespace {
 
@@ -25,29 +25,29 @@ using namespace qm;
 using Data = std::variant<model::MailItem, uint64_t, model::Folder, model::Mailbox>;
 
 // Reads one journal line; the op's data lands in `data`.
-bool read_line(std::string_view line, store::JournalOpKind& kind, Data& data) {
-  return store::read_json_text(line,
-                               [&](base::JsonReader& in) {
-                                 if (!store::read_journal_op_start(in, kind)) return false;
-                                 bool ok = false;
-                                 switch (kind) {
-                                   case store::JournalOpKind::PutMail:
-                                     ok =
-                                         store::read_mail_item(in, data.emplace<model::MailItem>());
-                                     break;
-                                   case store::JournalOpKind::RemoveMail:
-                                   case store::JournalOpKind::RemoveFolder:
-                                     ok = store::read_journal_id(in, data.emplace<uint64_t>());
-                                     break;
-                                   case store::JournalOpKind::PutFolder:
-                                     ok = store::read_folder(in, data.emplace<model::Folder>());
-                                     break;
-                                   case store::JournalOpKind::Replace:
-                                     ok = store::read_mailbox(in, data.emplace<model::Mailbox>());
-                                     break;
-                                 }
-                                 return ok && store::read_journal_op_end(in);
-                               })
+bool read_line(std::string_view line, stored::JournalOpKind& kind, Data& data) {
+  return stored::read_json_text(line,
+                                [&](base::JsonReader& in) {
+                                  if (!stored::read_journal_op_start(in, kind)) return false;
+                                  bool ok = false;
+                                  switch (kind) {
+                                    case stored::JournalOpKind::PutMail:
+                                      ok = stored::read_mail_item(in,
+                                                                  data.emplace<model::MailItem>());
+                                      break;
+                                    case stored::JournalOpKind::RemoveMail:
+                                    case stored::JournalOpKind::RemoveFolder:
+                                      ok = stored::read_journal_id(in, data.emplace<uint64_t>());
+                                      break;
+                                    case stored::JournalOpKind::PutFolder:
+                                      ok = stored::read_folder(in, data.emplace<model::Folder>());
+                                      break;
+                                    case stored::JournalOpKind::Replace:
+                                      ok = stored::read_mailbox(in, data.emplace<model::Mailbox>());
+                                      break;
+                                  }
+                                  return ok && stored::read_journal_op_end(in);
+                                })
       .has_value();
 }
 
@@ -55,7 +55,7 @@ bool read_line(std::string_view line, store::JournalOpKind& kind, Data& data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(bytes), size);
-  store::JournalOpKind kind{};
+  stored::JournalOpKind kind{};
   Data data;
   if (!read_line(line, kind, data)) return 0;
 
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                                                 "RemoveFolder", "Replace"};
   written = "{\"" + std::string(kNames[static_cast<size_t>(kind)]) + "\":" + *write + "}";
   // Text that was not UTF-8 is written with U+FFFD, so compare from the first write on.
-  store::JournalOpKind kind_back{};
+  stored::JournalOpKind kind_back{};
   Data back;
   if (!read_line(written, kind_back, back) || kind_back != kind) std::abort();
   const auto again =

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "html/convert.h"
-#include "html/doc_dump_for_tests.h"
+#include "html/testing/doc_dump.h"
 
 namespace qm::html {
 namespace {
@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DocCase{"<a href=' http://x '>t </a>y", "P{<http://x>{'t '}'y'}"},
                       DocCase{"<a href=x>t</a><br><a href=x>u</a>", "P{<x>{'t'}/<x>{'u'}}"},
                       DocCase{"<a href=x>t<br></a><a href=x>u</a>", "P{<x>{'t'/'u'}}"},
-        DocCase{"<a href=x><b>4</b></a><a href=y><b>5</b></a>", "P{<x>{'4'{b}}<y>{'5'{b}}}"}));
+                      DocCase{"<a href=x><b>4</b></a><a href=y><b>5</b></a>",
+                              "P{<x>{'4'{b}}<y>{'5'{b}}}"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ConvertBodyTest,

@@ -10,11 +10,11 @@
 
 #include "html/convert.h"
 #include "html/convert_body.h"
-#include "html/doc_dump_for_tests.h"
 #include "html/doc_to_html.h"
 #include "html/doc_to_text.h"
-#include "html/hostile_inputs_for_tests.h"
 #include "html/html_tree.h"
+#include "html/testing/doc_dump.h"
+#include "html/testing/hostile_inputs.h"
 
 namespace qm::html {
 namespace {

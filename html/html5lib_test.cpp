@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/python_for_tests.h"
+#include "base/testing/python.h"
 #include "html/convert.h"
 #include "html/doc_to_html.h"
 #include "html/tokenizer.h"

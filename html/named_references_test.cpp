@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "base/python_for_tests.h"
+#include "base/testing/python.h"
 #include "base/utf8.h"
 #include "html/char_refs.h"
 

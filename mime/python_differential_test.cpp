@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "base/python_for_tests.h"
+#include "base/testing/python.h"
 #include "mime/header_access.h"
 #include "mime/message_builder.h"
 #include "mime/text_part.h"
@@ -55,7 +55,8 @@ std::vector<std::string> describe(const MimeMessage& m) {
       }
     }
   }
-  if (find_header(m.headers, "Subject") != nullptr) out.push_back("subject\t" + esc(header_subject(m)));
+  if (find_header(m.headers, "Subject") != nullptr)
+    out.push_back("subject\t" + esc(header_subject(m)));
   for (const char* name : {"From", "To", "Cc"}) {
     for (const Address& a : header_mailboxes(m, name)) {
       for (const Mailbox& mb : address_to_mailboxes(a)) {
@@ -66,7 +67,8 @@ std::vector<std::string> describe(const MimeMessage& m) {
   }
   if (const Header* d = find_header(m.headers, "Date")) {
     if (const auto date = parse_mail_date(d->value)) {
-      out.push_back("date\t" + std::to_string(date->unix) + "\t" + std::to_string(date->offset_min));
+      out.push_back("date\t" + std::to_string(date->unix) + "\t" +
+                    std::to_string(date->offset_min));
     }
   }
   return out;
@@ -164,8 +166,8 @@ class PythonDifferential : public ::testing::Test {
 
   std::optional<std::string> oracle(const std::string& calls) {
     return base::testing::run_python("import sys\nsys.path.insert(0, '" +
-                                     std::string(QM_TESTDATA_DIR) + "/mime')\nimport mime_oracle\n" +
-                                     calls);
+                                     std::string(QM_TESTDATA_DIR) +
+                                     "/mime')\nimport mime_oracle\n" + calls);
   }
 
   fs::path dir_;
@@ -215,8 +217,10 @@ std::vector<std::pair<std::string, OutgoingMessage>> built_messages() {
   base.to = {Mailbox{"Doe, John", "john@example.org"}, Mailbox{std::nullopt, "amy@example.org"},
              Group{"Team \xE2\x9C\x93", {Mailbox{"T", "t@example.org"}}}};
   base.cc = {Mailbox{"Quote \"me\"", "q@example.org"}};
-  base.subject = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 a fairly long subject line that will need folding "
-                 "because it goes past the seventy-eight column limit =?";
+  base.subject =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x80\x94 a fairly long subject line that will need folding "
+      "because it goes past the seventy-eight column limit =?";
   base.references = {"a@x", "b@y"};
   base.in_reply_to = {"b@y"};
   base.importance = "high";
@@ -227,7 +231,8 @@ std::vector<std::pair<std::string, OutgoingMessage>> built_messages() {
   out.emplace_back("built-plain", plain);
 
   OutgoingMessage qp = base;
-  qp.text = "Caf\xC3\xA9 \xE2\x82\xAC\nFrom the start\n. dot\ntrailing space \n" + std::string(200, 'x') + "\n";
+  qp.text = "Caf\xC3\xA9 \xE2\x82\xAC\nFrom the start\n. dot\ntrailing space \n" +
+            std::string(200, 'x') + "\n";
   out.emplace_back("built-quoted-printable", qp);
 
   OutgoingMessage html = base;
@@ -261,8 +266,9 @@ std::vector<std::pair<std::string, OutgoingMessage>> built_messages() {
 // "filename" parameter beside it is clean).
 bool allowed_defect(const std::string& line) {
   return line == "defect\tInvalidHeaderDefect in Content-Type: encoded word inside quoted string" ||
-         line == "defect\tInvalidHeaderDefect in Content-Type: missing trailing whitespace after "
-                 "encoded-word";
+         line ==
+             "defect\tInvalidHeaderDefect in Content-Type: missing trailing whitespace after "
+             "encoded-word";
 }
 
 TEST_F(PythonDifferential, BuiltMessagesParseWithoutDefects) {

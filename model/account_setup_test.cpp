@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "model/folder_tree.h"
-#include "model/test_mailbox.h"
+#include "model/testing/fixture.h"
 
 namespace qm::model {
 namespace {

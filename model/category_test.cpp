@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "base/python_for_tests.h"
+#include "base/testing/python.h"
 #include "model/quick_step.h"
 
 namespace qm::model {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <sstream>
 
-#include "base/python_for_tests.h"
+#include "base/testing/python.h"
 
 namespace qm::model {
 namespace {

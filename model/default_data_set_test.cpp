@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/folder_favorites.h"
-#include "model/test_mailbox.h"
+#include "model/testing/fixture.h"
 
 namespace qm::model {
 namespace {

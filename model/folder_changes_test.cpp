@@ -10,7 +10,7 @@
 #include "model/folder_tree.h"
 #include "model/mail_changes.h"
 #include "model/mailbox_diff.h"
-#include "model/test_mailbox.h"
+#include "model/testing/fixture.h"
 
 namespace qm::model {
 namespace {

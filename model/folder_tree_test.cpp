@@ -6,7 +6,7 @@
 #include "model/folder_badges.h"
 #include "model/folder_favorites.h"
 #include "model/folder_name.h"
-#include "model/test_mailbox.h"
+#include "model/testing/fixture.h"
 
 namespace qm::model {
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "model/mailbox_diff.h"
-#include "model/test_mailbox.h"
+#include "model/testing/fixture.h"
 
 namespace qm::model {
 namespace {

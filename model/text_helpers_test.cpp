@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/python_for_tests.h"
+#include "base/testing/python.h"
 
 namespace qm::model {
 namespace {

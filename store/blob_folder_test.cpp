@@ -6,11 +6,16 @@
 #include <string>
 
 #include "base/log.h"
-#include "store/fault_file_system.h"
-#include "store/scratch_folder.h"
+#include "base/testing/scratch_folder.h"
+#include "store/testing/fault_file_system.h"
 
 namespace qm::store {
 namespace {
+
+using base::testing::file_text;
+using base::testing::folder_names;
+using base::testing::put_file;
+using base::testing::ScratchFolder;
 
 using ::testing::ElementsAre;
 
@@ -24,16 +29,16 @@ TEST(BlobKey, TextAndParseAgree) {
       {"e71fa2190541574b-3", BlobKey{0xe71fa2190541574b, 3, 0}},
       {"e71fa2190541574b-3-1", BlobKey{0xe71fa2190541574b, 3, 1}},
       {"0000000000000000-ffffffffffffffff-64", BlobKey{0, UINT64_MAX, 64}},
-      {"E71FA2190541574B-3", std::nullopt},        // upper case
-      {"e71fa2190541574b-03", std::nullopt},       // leading zero in the size
+      {"E71FA2190541574B-3", std::nullopt},   // upper case
+      {"e71fa2190541574b-03", std::nullopt},  // leading zero in the size
       {"e71fa2190541574b-00", std::nullopt},
-      {"e71fa2190541574b-3-0", std::nullopt},      // probe 0 is never written
-      {"e71fa2190541574b-3-65", std::nullopt},     // beyond the last probe
+      {"e71fa2190541574b-3-0", std::nullopt},   // probe 0 is never written
+      {"e71fa2190541574b-3-65", std::nullopt},  // beyond the last probe
       {"e71fa2190541574b-3-01", std::nullopt},
-      {"e71fa2190541574b-3-1-1", std::nullopt},    // a fourth part
+      {"e71fa2190541574b-3-1-1", std::nullopt},  // a fourth part
       {"e71fa2190541574b", std::nullopt},
       {"e71fa2190541574b--3", std::nullopt},
-      {"e71fa2190541574-3", std::nullopt},         // 15 digits of hash
+      {"e71fa2190541574-3", std::nullopt},                   // 15 digits of hash
       {"e71fa2190541574b-10000000000000000", std::nullopt},  // 17 digits of size
       {"e71fa2190541574b-3-", std::nullopt},
       {"", std::nullopt},
@@ -53,8 +58,7 @@ TEST(BlobFolder, TheEmptyMessageHasItsKnownName) {
   ASSERT_TRUE(key);
   EXPECT_EQ(*key, "cbf29ce484222325-0");
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "blobs/cb/cbf29ce484222325-0.eml"));
-  EXPECT_EQ(blob_key_text(*parse_blob_key("e71fa2190541574b-3")),
-            *put_blob(dir.path(), "abc"));
+  EXPECT_EQ(blob_key_text(*parse_blob_key("e71fa2190541574b-3")), *put_blob(dir.path(), "abc"));
 }
 
 TEST(BlobFolder, StoringTheSameBytesTwiceWritesOneFile) {
@@ -69,8 +73,7 @@ TEST(BlobFolder, StoringTheSameBytesTwiceWritesOneFile) {
   EXPECT_EQ(*first, *second);
   EXPECT_EQ(fs.count(FsOp::Write), 0u);
   const auto key = *parse_blob_key(*first);
-  EXPECT_THAT(folder_names(blob_path(dir.path(), key).parent_path()),
-              ElementsAre(*first + ".eml"));
+  EXPECT_THAT(folder_names(blob_path(dir.path(), key).parent_path()), ElementsAre(*first + ".eml"));
   auto read = read_blob(dir.path(), *first);
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, message);
@@ -106,7 +109,8 @@ TEST(BlobFolder, DamagedFilesAreRefusedOnReadAndRewrittenOnPut) {
 
     auto read = read_blob(dir.path(), key);
     ASSERT_FALSE(read);
-    EXPECT_EQ(fmt_store_error(read.error()), "corrupt store: blob " + key + " does not match its key");
+    EXPECT_EQ(fmt_store_error(read.error()),
+              "corrupt store: blob " + key + " does not match its key");
 
     base::LogCapture log;
     auto again = put_blob(dir.path(), message);
@@ -114,8 +118,8 @@ TEST(BlobFolder, DamagedFilesAreRefusedOnReadAndRewrittenOnPut) {
     EXPECT_EQ(*again, key);
     const std::string warning = truncate ? "blob " + key + " has the wrong size; rewriting it"
                                          : "blob " + key + " was damaged; rewriting it";
-    EXPECT_THAT(log.events(), ElementsAre(base::LogEvent{base::LogLevel::Warn,
-                                                         "quillmere_store", warning}));
+    EXPECT_THAT(log.events(),
+                ElementsAre(base::LogEvent{base::LogLevel::Warn, "quillmere_store", warning}));
     EXPECT_EQ(file_text(path), message);
   }
 }

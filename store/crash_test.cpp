@@ -20,15 +20,17 @@
 #include "base/clock.h"
 #include "base/fnv.h"
 #include "base/log.h"
+#include "base/testing/scratch_folder.h"
+#include "model/testing/sample_records.h"
 #include "store/blob_folder.h"
-#include "store/fault_file_system.h"
-#include "store/scratch_folder.h"
 #include "store/store.h"
-#include "store/store_test_data.h"
-#include "store/stored_mailbox.h"
+#include "store/testing/fault_file_system.h"
+#include "stored/mailbox.h"
 
 namespace qm::store {
 namespace {
+
+using base::testing::ScratchFolder;
 
 constexpr int kRuns = 200;
 constexpr uint64_t kMaxBatchesPerRun = 40;
@@ -96,7 +98,9 @@ std::vector<JournalOp> batch(uint64_t k) {
   return ops;
 }
 
-bool checkpoint_after(uint64_t k) { return mix(k ^ 0x5bd1e995) % 6 == 0; }
+bool checkpoint_after(uint64_t k) {
+  return mix(k ^ 0x5bd1e995) % 6 == 0;
+}
 
 // The item as the store keeps it: the raw bytes moved into the blob named by their key.
 model::MailItem stored_form(model::MailItem item) {
@@ -122,7 +126,8 @@ class History {
   const model::Mailbox& after(uint64_t k) {
     while (states_.size() <= k) {
       model::Mailbox next = states_.back();
-      for (JournalOp& op : batch(states_.size())) apply_journal_op(next, stored_form(std::move(op)));
+      for (JournalOp& op : batch(states_.size()))
+        apply_journal_op(next, stored_form(std::move(op)));
       states_.push_back(std::move(next));
     }
     return states_[k];

@@ -10,11 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "store/fault_file_system.h"
-#include "store/scratch_folder.h"
+#include "base/testing/scratch_folder.h"
+#include "store/testing/fault_file_system.h"
 
 namespace qm::store {
 namespace {
+
+using base::testing::file_text;
+using base::testing::folder_names;
+using base::testing::put_file;
+using base::testing::ScratchFolder;
 
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
@@ -70,8 +75,7 @@ TEST(WriteFileAtomic, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {
     }
   };
   ASSERT_TRUE(write_file_atomic(dir / "mailbox.json", "{}", fs));
-  EXPECT_THAT(calls,
-              ElementsAre("fsync .mailbox.json", "rename .mailbox.json", "fsync folder"));
+  EXPECT_THAT(calls, ElementsAre("fsync .mailbox.json", "rename .mailbox.json", "fsync folder"));
 }
 
 TEST(WriteFileAtomic, TemporaryNamesAreFreshAndUnguessable) {
@@ -108,7 +112,8 @@ TEST(WriteFileAtomic, APlantedLinkCannotRedirectTheWrite) {
   FaultFileSystem fs;
   bool planted = false;
   fs.before = [&](FsOp op, const std::filesystem::path& path) {
-    if (op == FsOp::Open && !planted && path.filename().native().find(".tmp-") != std::string::npos) {
+    if (op == FsOp::Open && !planted &&
+        path.filename().native().find(".tmp-") != std::string::npos) {
       planted = true;
       std::filesystem::create_symlink(dir / "victim", path);
     }
@@ -187,7 +192,9 @@ TEST(ReadCapped, AFileThatGrowsWhileReadIsRefused) {
   grown = false;
   auto within = read_capped(dir / "growing", 100, fs);
   ASSERT_TRUE(within && within->has_value());
-  EXPECT_EQ(**within, "123456789" "6789");
+  EXPECT_EQ(**within,
+            "123456789"
+            "6789");
 }
 
 TEST(ReadCapped, OtherFailuresAreIo) {

@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/executor.h"
 #include "base/json_writer.h"
 #include "base/log.h"
 #include "store/diagnostics.h"
 #include "store/durable_file.h"
-#include "store/stored_envelopes.h"
-#include "store/stored_folder.h"
-#include "store/stored_io.h"
-#include "store/stored_mail_item.h"
-#include "store/stored_mailbox.h"
-#include "store/stored_parallel.h"
+#include "stored/envelopes.h"
+#include "stored/folder.h"
+#include "stored/io.h"
+#include "stored/mail_item.h"
+#include "stored/mailbox.h"
 
 namespace qm::store {
 
@@ -41,8 +41,8 @@ std::expected<FileHandle, StoreError> open_for_append(const std::filesystem::pat
   return std::move(*file);
 }
 
-std::expected<void, StoreError> truncate_journal(const std::filesystem::path& path,
-                                                 uint64_t length, FileSystem& fs) {
+std::expected<void, StoreError> truncate_journal(const std::filesystem::path& path, uint64_t length,
+                                                 FileSystem& fs) {
   auto file = open_file(fs, path, O_WRONLY);
   if (!file) return std::unexpected(store_os_error(file.error()));
   if (auto cut = fs.ftruncate(file->fd(), length); !cut) {
@@ -95,36 +95,37 @@ std::string journal_start_text(uint64_t generation) {
 }
 
 std::optional<uint64_t> journal_header_generation(std::string_view text) {
-  JournalHeader header;
-  auto read = read_json_text(text, [&](base::JsonReader& in) { return read_journal_header(in, header); });
+  stored::JournalHeader header;
+  auto read = stored::read_json_text(
+      text, [&](base::JsonReader& in) { return stored::read_journal_header(in, header); });
   if (!read) return std::nullopt;
   return header.generation;
 }
 
 std::expected<JournalOp, base::JsonError> read_journal_record(std::string_view line) {
   JournalOp op;
-  auto read = read_json_text(line, [&](base::JsonReader& in) {
-    JournalOpKind kind{};
-    if (!read_journal_op_start(in, kind)) return false;
+  auto read = stored::read_json_text(line, [&](base::JsonReader& in) {
+    stored::JournalOpKind kind{};
+    if (!stored::read_journal_op_start(in, kind)) return false;
     bool payload = false;
     switch (kind) {
-      case JournalOpKind::PutMail:
-        payload = read_mail_item(in, op.emplace<PutMail>().item);
+      case stored::JournalOpKind::PutMail:
+        payload = stored::read_mail_item(in, op.emplace<PutMail>().item);
         break;
-      case JournalOpKind::RemoveMail:
-        payload = read_journal_id(in, op.emplace<RemoveMail>().id);
+      case stored::JournalOpKind::RemoveMail:
+        payload = stored::read_journal_id(in, op.emplace<RemoveMail>().id);
         break;
-      case JournalOpKind::PutFolder:
-        payload = read_folder(in, op.emplace<PutFolder>().folder);
+      case stored::JournalOpKind::PutFolder:
+        payload = stored::read_folder(in, op.emplace<PutFolder>().folder);
         break;
-      case JournalOpKind::RemoveFolder:
-        payload = read_journal_id(in, op.emplace<RemoveFolder>().id);
+      case stored::JournalOpKind::RemoveFolder:
+        payload = stored::read_journal_id(in, op.emplace<RemoveFolder>().id);
         break;
-      case JournalOpKind::Replace:
-        payload = read_mailbox(in, op.emplace<Replace>().mailbox);
+      case stored::JournalOpKind::Replace:
+        payload = stored::read_mailbox(in, op.emplace<Replace>().mailbox);
         break;
     }
-    return payload && read_journal_op_end(in);
+    return payload && stored::read_journal_op_end(in);
   });
   if (!read) return std::unexpected(read.error());
   return op;
@@ -138,15 +139,15 @@ std::expected<void, StoreError> append_journal_record(std::string& out, const Jo
   writer.set_enclosing_levels(1);  // the record's object, written above as bytes
   std::expected<void, base::JsonWriteError> written;
   if (const auto* put = std::get_if<PutMail>(&op)) {
-    written = write_mail_item(writer, put->item);
+    written = stored::write_mail_item(writer, put->item);
   } else if (const auto* remove = std::get_if<RemoveMail>(&op)) {
     writer.write_uint(remove->id);
   } else if (const auto* put_folder = std::get_if<PutFolder>(&op)) {
-    written = write_folder(writer, put_folder->folder);
+    written = stored::write_folder(writer, put_folder->folder);
   } else if (const auto* remove_folder = std::get_if<RemoveFolder>(&op)) {
     writer.write_uint(remove_folder->id);
   } else if (const auto* replace = std::get_if<Replace>(&op)) {
-    written = write_mailbox(writer, replace->mailbox);
+    written = stored::write_mailbox(writer, replace->mailbox);
   }
   if (!written) return write_error(written.error());
   out += "}\n";
@@ -199,10 +200,10 @@ void scan_journal(std::string_view bytes, const std::function<bool(uint64_t)>& o
   }
   // The lines are read in runs on several threads and handed over in file order.
   const size_t runs = (lines.size() + kLinesPerRun - 1) / kLinesPerRun;
-  const size_t threads = bytes.size() < kParallelScanMin ? 1 : stored_work_threads();
+  const size_t threads = bytes.size() < kParallelScanMin ? 1 : base::work_threads();
   const size_t window = threads * kRunsPerThread;
   std::vector<std::vector<ScannedLine>> slots(std::min(window, runs));
-  run_in_order(
+  base::run_in_order(
       runs, threads, window,
       [&](size_t run) {
         std::vector<ScannedLine>& slot = slots[run % slots.size()];

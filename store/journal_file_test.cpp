@@ -8,17 +8,22 @@
 
 #include "base/clock.h"
 #include "base/log.h"
-#include "store/scratch_folder.h"
-#include "store/store_test_data.h"
-#include "store/stored_mailbox.h"
+#include "base/testing/scratch_folder.h"
+#include "model/testing/sample_records.h"
+#include "stored/mailbox.h"
 
 namespace qm::store {
 namespace {
 
+using base::testing::file_text;
+using base::testing::folder_names;
+using base::testing::put_file;
+using base::testing::ScratchFolder;
+
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
-using testing::mail_item;
+using model::testing::mail_item;
 
 std::string record_line(const JournalOp& op) {
   std::string out;
@@ -91,8 +96,7 @@ TEST(JournalRecord, FaultTextsNameTheProblem) {
   EXPECT_EQ(read_journal_record("{\"Drop\":1}").error().text(),
             "unknown variant `Drop`, expected one of `PutMail`, `RemoveMail`, `PutFolder`, "
             "`RemoveFolder`, `Replace` at line 1 column 7");
-  EXPECT_EQ(read_journal_record("{\"RemoveMail\":17} x").error().message,
-            "trailing characters");
+  EXPECT_EQ(read_journal_record("{\"RemoveMail\":17} x").error().message, "trailing characters");
   EXPECT_EQ(read_journal_record("{\"RemoveMail\":-2}").error().message,
             "invalid value: integer `-2`, expected u64");
 }
@@ -231,27 +235,55 @@ TEST(OpenJournal, RepairsWhatACrashLeft) {
       {"missing", std::nullopt, 5, s5, 5, {}},
       {"blank", " \t\n\r\f", 5, s5, 5, {}},
       {"sound", h5 + r1, 5, h5 + r1, 5, {}},
-      {"older", journal_header_line(4) + r1, 5, s5, 5,
+      {"older",
+       journal_header_line(4) + r1,
+       5,
+       s5,
+       5,
        {"journal generation 4 predates snapshot generation 5; discarding it"}},
       {"newer", journal_header_line(9) + r1, 5, journal_header_line(9) + r1, 9, {}},
-      {"header cut", h5.substr(0, h5.size() - 1), 5, s5, 5,
+      {"header cut",
+       h5.substr(0, h5.size() - 1),
+       5,
+       s5,
+       5,
        {"journal holds only a torn line (38 bytes); resetting it"}},
-      {"one torn line", cut, 5, s5, 5,
+      {"one torn line",
+       cut,
+       5,
+       s5,
+       5,
        {no_header, "journal holds only a torn line (9 bytes); resetting it"}},
-      {"torn fourth line", h5 + r1 + r2 + cut25, 5, h5 + r1 + r2, 5,
+      {"torn fourth line",
+       h5 + r1 + r2 + cut25,
+       5,
+       h5 + r1 + r2,
+       5,
        {"journal ends with a torn line (25 bytes); truncating it"}},
       {"last line feed lost", h5 + r1 + r2.substr(0, r2.size() - 1), 5, h5 + r1 + r2, 5, {}},
       {"no header", r1 + r2, 5, r1 + r2, 5, {no_header}},
       {"batches", s5 + r1 + "\n" + r2 + r1 + "\n", 5, s5 + r1 + "\n" + r2 + r1 + "\n", 5, {}},
       {"no batch yet", s5, 5, s5, 5, {}},
       // A batch whose end is missing is cut off whole, even its complete lines.
-      {"torn batch", s5 + r1 + "\n" + r2 + r1, 5, s5 + r1 + "\n", 5,
+      {"torn batch",
+       s5 + r1 + "\n" + r2 + r1,
+       5,
+       s5 + r1 + "\n",
+       5,
        {fmt::format("journal ends with a torn batch ({} bytes); truncating it",
                     r2.size() + r1.size())}},
-      {"torn batch line", s5 + r1 + "\n" + r2 + cut, 5, s5 + r1 + "\n", 5,
+      {"torn batch line",
+       s5 + r1 + "\n" + r2 + cut,
+       5,
+       s5 + r1 + "\n",
+       5,
        {fmt::format("journal ends with a torn batch ({} bytes); truncating it",
                     r2.size() + cut.size())}},
-      {"first batch torn", s5 + r1, 5, s5, 5,
+      {"first batch torn",
+       s5 + r1,
+       5,
+       s5,
+       5,
        {fmt::format("journal ends with a torn batch ({} bytes); truncating it", r1.size())}},
   };
   for (const Case& c : cases) {
@@ -283,8 +315,8 @@ TEST(OpenJournal, SetsAnOlderJournalAsideWhenAsked) {
   put_file(dir / "journal.jsonl", old);
   base::FixedClock clock(base::DateTime{1700000000, 0});
   base::LogCapture log;
-  auto opened = open_journal(dir.path(), 7, OlderJournal::SetAside,
-                             StoreEnv{&default_file_system(), &clock});
+  auto opened =
+      open_journal(dir.path(), 7, OlderJournal::SetAside, StoreEnv{&default_file_system(), &clock});
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened->generation, 7u);
   EXPECT_EQ(file_text(dir / "journal.jsonl"), journal_start_text(7));
@@ -292,7 +324,8 @@ TEST(OpenJournal, SetsAnOlderJournalAsideWhenAsked) {
   EXPECT_EQ(file_text(dir / aside), old);
   EXPECT_TRUE(log.contains(base::LogLevel::Warn, "quillmere_store::journal",
                            "journal generation 6 predates snapshot generation 7; set it aside "
-                           "as " + aside));
+                           "as " +
+                               aside));
 }
 
 TEST(StartJournal, ReplacesTheJournalWhole) {

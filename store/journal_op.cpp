@@ -1,25 +1,14 @@
 #include "store/journal_op.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
+
+#include "stored/envelopes.h"
 
 namespace qm::store {
 
-namespace {
-
-constexpr std::array<std::string_view, 5> kOpNames = {"PutMail", "RemoveMail", "PutFolder",
-                                                      "RemoveFolder", "Replace"};
-
-}  // namespace
-
-std::string_view journal_op_name(const JournalOp& op) { return kOpNames[op.index()]; }
-
-std::optional<size_t> parse_journal_op_name(std::string_view name) {
-  for (size_t i = 0; i < kOpNames.size(); ++i) {
-    if (kOpNames[i] == name) return i;
-  }
-  return std::nullopt;
+std::string_view journal_op_name(const JournalOp& op) {
+  return stored::journal_op_kind_name(static_cast<stored::JournalOpKind>(op.index()));
 }
 
 void apply_journal_op(model::Mailbox& mailbox, JournalOp op) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -39,15 +38,12 @@ struct Replace {
   friend bool operator==(const Replace&, const Replace&) = default;
 };
 
-// The variants in their stored order; the index is what parse_journal_op_name returns.
+// The variants in their stored order: the index is the op's stored::JournalOpKind.
 using JournalOp = std::variant<PutMail, RemoveMail, PutFolder, RemoveFolder, Replace>;
 
 // The stored name of the op's variant: "PutMail", "RemoveMail", "PutFolder",
 // "RemoveFolder" or "Replace".
 std::string_view journal_op_name(const JournalOp& op);
-
-// The variant index of a stored name, matched exactly; none for any other text.
-std::optional<size_t> parse_journal_op_name(std::string_view name);
 
 // Applies one op to the data set. It never fails: a PutMail naming a missing folder is
 // applied as given. Puts raise next_id to the record's id so that ids handed out after

@@ -19,11 +19,16 @@
 
 #include "base/clock.h"
 #include "base/log.h"
-#include "store/fault_file_system.h"
-#include "store/scratch_folder.h"
+#include "base/testing/scratch_folder.h"
+#include "store/testing/fault_file_system.h"
 
 namespace qm::store {
 namespace {
+
+using base::testing::file_text;
+using base::testing::folder_names;
+using base::testing::put_file;
+using base::testing::ScratchFolder;
 
 using ::testing::ElementsAre;
 
@@ -71,13 +76,13 @@ TEST(LockText, ParsesByTheReadingRules) {
       {"pid -1\ntime +-5\n", {}},
       {"pid 4294967296\ntime 9223372036854775808\n", {}},
       {"pid 4294967295\ntime -9223372036854775808\n", {4294967295u, INT64_MIN, std::nullopt}},
-      {"pid 12\npid x\n", {}},                    // a later unreadable line clears
+      {"pid 12\npid x\n", {}},  // a later unreadable line clears
       {"pid x\npid 12\n", {12, std::nullopt, std::nullopt}},
       {"token a\ntoken " + long_token + "\n", {std::nullopt, std::nullopt, "a"}},
       {"token " + max_token, {std::nullopt, std::nullopt, max_token}},
       {"token \n", {}},
-      {"PID 12\n pid 12\npid\t12\n", {}},        // keys are exact and split at a space
-      {line33, {}},                              // line 33 is not looked at
+      {"PID 12\n pid 12\npid\t12\n", {}},  // keys are exact and split at a space
+      {line33, {}},                        // line 33 is not looked at
       {"", {}},
       {"pid 1\ntime 2\ntoken x\r", {1, 2, "x"}},  // a lone CR at the end is white space
   };
@@ -140,9 +145,7 @@ TEST(LockIsStale, FollowsItsRulesInOrder) {
 class LockTest : public ::testing::Test {
  protected:
   LockTest() : clock_(base::DateTime{kNow, 0}) {}
-  StoreEnv env(FileSystem* fs = nullptr) {
-    return {fs ? fs : &default_file_system(), &clock_};
-  }
+  StoreEnv env(FileSystem* fs = nullptr) { return {fs ? fs : &default_file_system(), &clock_}; }
   std::filesystem::path lock_path() const { return dir_ / "lock"; }
 
   ScratchFolder dir_;
@@ -157,7 +160,8 @@ TEST_F(LockTest, AcquireWritesTheLockAndReleaseDeletesIt) {
     EXPECT_EQ(info, lock->info());
     EXPECT_EQ(info.pid, kOurPid);
     EXPECT_EQ(info.time, kNow);
-    EXPECT_THAT(*info.token, ::testing::StartsWith(fmt::format("{}-{}-", kOurPid, kNow * 1000000000)));
+    EXPECT_THAT(*info.token,
+                ::testing::StartsWith(fmt::format("{}-{}-", kOurPid, kNow * 1000000000)));
     EXPECT_EQ(lock->last_refresh(), kNow);
   }
   EXPECT_FALSE(std::filesystem::exists(lock_path()));

@@ -9,13 +9,14 @@
 #include <optional>
 #include <utility>
 
+#include "base/executor.h"
 #include "base/record.h"
 #include "store/durable_file.h"
-#include "store/stored_envelopes.h"
-#include "store/stored_io.h"
-#include "store/stored_mail_split.h"
-#include "store/stored_mailbox.h"
-#include "store/stored_parallel.h"
+#include "store/large_file.h"
+#include "stored/envelopes.h"
+#include "stored/io.h"
+#include "stored/mail_split.h"
+#include "stored/mailbox.h"
 
 namespace qm::store {
 
@@ -23,7 +24,9 @@ namespace {
 
 constexpr size_t kPeekBytes = 64;
 
-bool is_header_form(std::string_view text) { return text.starts_with(kSnapshotEnvelopeStart); }
+bool is_header_form(std::string_view text) {
+  return text.starts_with(stored::kSnapshotEnvelopeStart);
+}
 
 StoreError snapshot_corrupt(const base::JsonError& error) {
   return corrupt_error("snapshot: " + error.text());
@@ -81,21 +84,20 @@ std::expected<void, base::JsonWriteError> write_snapshot_text(int fd, uint64_t g
   sink.write(kSnapshotPrefix);
   sink.write(fmt::format("{},\"mailbox\":", generation));
   off_t writeback_started = 0;
-  MailRuns runs;
+  stored::MailRuns runs;
   runs.items = run_items;
-  runs.threads = stored_work_threads();
+  runs.threads = base::work_threads();
   runs.enclosing_levels = kEnvelopeLevels;
   runs.after_run = [&] { start_writeback(fd, writeback_started); };
-  if (auto written = write_mailbox_in_runs(sink, mailbox, runs); !written) return written;
+  if (auto written = stored::write_mailbox_in_runs(sink, mailbox, runs); !written) return written;
   sink.write("}");
   if (!sink.flush()) return std::unexpected(sink.error());
   return {};
 }
 
 std::expected<void, StoreError> write_snapshot(const std::filesystem::path& folder,
-                                               uint64_t generation,
-                                               const model::Mailbox& mailbox, FileSystem& fs,
-                                               uint64_t cap) {
+                                               uint64_t generation, const model::Mailbox& mailbox,
+                                               FileSystem& fs, uint64_t cap) {
   auto file = AtomicFileWriter::create(folder / kSnapshotName, fs);
   if (!file) return std::unexpected(file.error());
   if (auto written = write_snapshot_text(file->fd(), generation, mailbox); !written) {
@@ -107,8 +109,8 @@ std::expected<void, StoreError> write_snapshot(const std::filesystem::path& fold
   if (size > cap) {
     return std::unexpected(store_io_error(io_error(
         IoKind::InvalidInput,
-        fmt::format("snapshot would be {} bytes, past the {} byte cap; nothing was replaced",
-                    size, cap))));
+        fmt::format("snapshot would be {} bytes, past the {} byte cap; nothing was replaced", size,
+                    cap))));
   }
   return file->commit();
 }
@@ -121,15 +123,15 @@ std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& f
   if (!read->has_value()) return snapshot;
   const std::string& text = **read;
   if (is_header_form(text)) {
-    SnapshotFile file;
+    stored::SnapshotFile file;
     const auto read_file = [&](std::string_view part) {
-      file = SnapshotFile{};
-      return read_json_text(part,
-                            [&](base::JsonReader& in) { return read_snapshot_file(in, file); });
+      file = stored::SnapshotFile{};
+      return stored::read_json_text(
+          part, [&](base::JsonReader& in) { return stored::read_snapshot_file(in, file); });
     };
     // The envelope's object and the data set's are open around the mail map.
-    if (!read_with_split_mail(text, 2,
-                              [&](std::string_view part) { return bool(read_file(part)); })) {
+    if (!stored::read_with_split_mail(
+            text, 2, [&](std::string_view part) { return bool(read_file(part)); })) {
       auto parsed = read_file(text);
       if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
     }
@@ -143,11 +145,11 @@ std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& f
   }
   const auto read_bare = [&](std::string_view part) {
     snapshot.mailbox = model::Mailbox{};
-    return read_json_text(part,
-                          [&](base::JsonReader& in) { return read_mailbox(in, snapshot.mailbox); });
+    return stored::read_json_text(
+        part, [&](base::JsonReader& in) { return stored::read_mailbox(in, snapshot.mailbox); });
   };
-  if (!read_with_split_mail(text, 1,
-                            [&](std::string_view part) { return bool(read_bare(part)); })) {
+  if (!stored::read_with_split_mail(text, 1,
+                                    [&](std::string_view part) { return bool(read_bare(part)); })) {
     auto parsed = read_bare(text);
     if (!parsed) return std::unexpected(snapshot_corrupt(parsed.error()));
   }

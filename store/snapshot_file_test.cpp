@@ -11,14 +11,19 @@
 #include <cstdio>
 #include <string>
 
-#include "store/fault_file_system.h"
-#include "store/scratch_folder.h"
-#include "store/store_test_data.h"
-#include "store/stored_mail_split.h"
-#include "store/stored_mailbox.h"
+#include "base/testing/scratch_folder.h"
+#include "model/testing/sample_records.h"
+#include "store/testing/fault_file_system.h"
+#include "stored/mail_split.h"
+#include "stored/mailbox.h"
 
 namespace qm::store {
 namespace {
+
+using base::testing::file_text;
+using base::testing::folder_names;
+using base::testing::put_file;
+using base::testing::ScratchFolder;
 
 using ::testing::ElementsAre;
 
@@ -40,7 +45,7 @@ model::Mailbox sample_mailbox() {
 
 std::string stored_form(const model::Mailbox& mailbox) {
   std::string out;
-  EXPECT_TRUE(write_mailbox_to_vec(mailbox, out));
+  EXPECT_TRUE(stored::write_mailbox_to_vec(mailbox, out));
   return out;
 }
 
@@ -65,7 +70,8 @@ TEST(Snapshot, IsTheHeaderTheDataSetAndABrace) {
 model::Mailbox mailbox_of(size_t count) {
   model::Mailbox mailbox = sample_mailbox();
   for (size_t i = 0; i < count; ++i) {
-    model::MailItem item = testing::mail_item(10 + i * 7, fmt::format("Re: \"{}\" caf\u00e9\n", i));
+    model::MailItem item =
+        model::testing::mail_item(10 + i * 7, fmt::format("Re: \"{}\" caf\u00e9\n", i));
     item.body.text = std::string(i * 40, 'x');
     item.categories = {"Blue"};
     mailbox.mail.put(std::move(item));
@@ -117,7 +123,7 @@ TEST(Snapshot, ALargeSnapshotReadsBackWhole) {
   }
   ScratchFolder dir;
   ASSERT_TRUE(write_snapshot(dir.path(), 9, mailbox, default_file_system()));
-  ASSERT_GT(std::filesystem::file_size(dir / "mailbox.json"), kSplitReadMin);
+  ASSERT_GT(std::filesystem::file_size(dir / "mailbox.json"), stored::kSplitReadMin);
   auto read = read_snapshot(dir.path(), default_file_system());
   ASSERT_TRUE(read) << fmt_store_error(read.error());
   EXPECT_EQ(read->generation, 9u);
@@ -139,14 +145,12 @@ TEST(Snapshot, ReadsEachFormAndRefusesWhatIsNotASnapshot) {
        "{\"quillmere_snapshot\":1, \"mailbox\":" + data + ",\"generation\":7}", 7, ""},
       {"format 2", "{\"quillmere_snapshot\":2,\"generation\":7,\"mailbox\":" + data + "}",
        std::nullopt, "corrupt store: unknown snapshot format 2"},
-      {"trailing text",
-       "{\"quillmere_snapshot\":1,\"generation\":7,\"mailbox\":" + data + "}x", std::nullopt,
-       "corrupt store: snapshot: trailing characters at line 1 column "},
-      {"missing generation", "{\"quillmere_snapshot\":1,\"mailbox\":" + data + "}",
-       std::nullopt, "corrupt store: snapshot: missing field `generation`"},
+      {"trailing text", "{\"quillmere_snapshot\":1,\"generation\":7,\"mailbox\":" + data + "}x",
+       std::nullopt, "corrupt store: snapshot: trailing characters at line 1 column "},
+      {"missing generation", "{\"quillmere_snapshot\":1,\"mailbox\":" + data + "}", std::nullopt,
+       "corrupt store: snapshot: missing field `generation`"},
       {"unknown field skipped",
-       "{\"quillmere_snapshot\":1,\"generation\":7,\"mailbox\":" + data + ",\"x\":1}", 7,
-       ""},
+       "{\"quillmere_snapshot\":1,\"generation\":7,\"mailbox\":" + data + ",\"x\":1}", 7, ""},
       {"cut short", "{\"quillmere_snapshot\":1,\"generation\":7,\"mailbox\":{", std::nullopt,
        "corrupt store: snapshot: EOF while parsing"},
       {"not JSON", "hello", std::nullopt, "corrupt store: snapshot: "},
@@ -183,9 +187,8 @@ TEST(Snapshot, TheReadCapIsChecked) {
   const uint64_t size = std::filesystem::file_size(dir / "mailbox.json");
   auto read = read_snapshot(dir.path(), default_file_system(), size - 1);
   ASSERT_FALSE(read);
-  EXPECT_EQ(fmt_store_error(read.error()),
-            fmt::format("corrupt store: {} is too large ({} bytes)",
-                        (dir / "mailbox.json").native(), size));
+  EXPECT_EQ(fmt_store_error(read.error()), fmt::format("corrupt store: {} is too large ({} bytes)",
+                                                       (dir / "mailbox.json").native(), size));
   EXPECT_TRUE(read_snapshot(dir.path(), default_file_system(), size));
 }
 
@@ -194,13 +197,13 @@ TEST(Snapshot, TheReadCapIsChecked) {
 TEST(Snapshot, AWriteBeyondTheCapKeepsTheOldSnapshot) {
   ScratchFolder dir;
   put_file(dir / "mailbox.json", "old");
-  auto written =
-      write_snapshot(dir.path(), 3, sample_mailbox(), default_file_system(), 50);
+  auto written = write_snapshot(dir.path(), 3, sample_mailbox(), default_file_system(), 50);
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().io.kind, IoKind::InvalidInput);
-  EXPECT_THAT(fmt_store_error(written.error()),
-              ::testing::MatchesRegex(
-                  "i/o: snapshot would be [0-9]+ bytes, past the 50 byte cap; nothing was replaced"));
+  EXPECT_THAT(
+      fmt_store_error(written.error()),
+      ::testing::MatchesRegex(
+          "i/o: snapshot would be [0-9]+ bytes, past the 50 byte cap; nothing was replaced"));
   EXPECT_EQ(file_text(dir / "mailbox.json"), "old");
   EXPECT_THAT(folder_names(dir.path()), ElementsAre("mailbox.json"));
 }
@@ -228,7 +231,7 @@ TEST(PeekSnapshotGeneration, ReadsOnlyTheExactPrefix) {
   const Case cases[] = {
       {prefix + "42,\"mailbox\":{}}", 42},
       {prefix + "18446744073709551615,", UINT64_MAX},
-      {prefix + "18446744073709551616,", 0},  // overflows
+      {prefix + "18446744073709551616,", 0},                      // overflows
       {prefix + "123456789012345678901", 12345678901234567890u},  // 20 digits are looked at
       {prefix + "99999999999999999999", 0},
       {prefix + "007", 7},

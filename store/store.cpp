@@ -11,9 +11,9 @@
 #include "store/diagnostics.h"
 #include "store/durable_file.h"
 #include "store/journal_file.h"
+#include "store/large_file.h"
 #include "store/mailbox_blobs.h"
 #include "store/snapshot_file.h"
-#include "store/stored_parallel.h"
 
 namespace qm::store {
 
@@ -28,8 +28,9 @@ void delete_leftovers(const std::filesystem::path& folder, FileSystem& fs) {
   auto names = fs.list_dir(folder, kLeftoverScanLimit);
   if (!names) return;
   for (const std::string& name : *names) {
-    const bool leftover = std::any_of(kLeftoverPrefixes.begin(), kLeftoverPrefixes.end(),
-                                      [&](std::string_view prefix) { return name.starts_with(prefix); });
+    const bool leftover =
+        std::any_of(kLeftoverPrefixes.begin(), kLeftoverPrefixes.end(),
+                    [&](std::string_view prefix) { return name.starts_with(prefix); });
     if (leftover) (void)fs.unlink(folder / name);
   }
 }
@@ -41,8 +42,8 @@ uint64_t saturating_add(uint64_t a, uint64_t b) {
 
 }  // namespace
 
-Store::Store(StoreLock lock, std::filesystem::path folder, FileHandle journal,
-             uint64_t generation, StoreEnv env)
+Store::Store(StoreLock lock, std::filesystem::path folder, FileHandle journal, uint64_t generation,
+             StoreEnv env)
     : lock_(std::move(lock)),
       folder_(std::move(folder)),
       journal_(std::move(journal)),
@@ -160,11 +161,10 @@ std::expected<void, StoreError> Store::commit(std::span<const JournalOp> ops) {
   const uint64_t length = static_cast<uint64_t>(st->st_size);
   const uint64_t grown = saturating_add(length, buffer.size());
   if (grown > journal_cap_) {
-    return std::unexpected(store_io_error(
-        io_error(IoKind::InvalidInput,
-                 fmt::format("journal would grow to {} bytes, past the {} byte cap; "
-                             "checkpoint first",
-                             grown, journal_cap_))));
+    return std::unexpected(store_io_error(io_error(
+        IoKind::InvalidInput, fmt::format("journal would grow to {} bytes, past the {} byte cap; "
+                                          "checkpoint first",
+                                          grown, journal_cap_))));
   }
 
   auto written = write_all(fs, journal_.fd(), buffer.data(), buffer.size());

@@ -10,16 +10,21 @@
 #include "base/clock.h"
 #include "base/fnv.h"
 #include "base/log.h"
+#include "base/testing/scratch_folder.h"
+#include "model/testing/sample_records.h"
 #include "store/blob_folder.h"
-#include "store/fault_file_system.h"
 #include "store/journal_file.h"
-#include "store/scratch_folder.h"
 #include "store/snapshot_file.h"
-#include "store/store_test_data.h"
-#include "store/stored_mailbox.h"
+#include "store/testing/fault_file_system.h"
+#include "stored/mailbox.h"
 
 namespace qm::store {
 namespace {
+
+using base::testing::file_text;
+using base::testing::folder_names;
+using base::testing::put_file;
+using base::testing::ScratchFolder;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -27,8 +32,8 @@ using ::testing::StartsWith;
 
 constexpr int64_t kNow = 1'700'000'000;
 
-using testing::folder;
-using testing::mail_item;
+using model::testing::folder;
+using model::testing::mail_item;
 
 model::MailItem mail_with_raw(model::ItemId id, std::string raw) {
   model::MailItem item = mail_item(id);
@@ -45,9 +50,7 @@ class StoreTest : public ::testing::Test {
   StoreTest() : clock_(base::DateTime{kNow, 0}) {}
 
   StoreEnv env() { return {&fs_, &clock_}; }
-  std::expected<Store, StoreError> open() {
-    return Store::open(dir_.path(), env());
-  }
+  std::expected<Store, StoreError> open() { return Store::open(dir_.path(), env()); }
   // Opens, loads and drops a second store on the folder: what a restart would see.
   model::Mailbox reload() {
     auto store = open();
@@ -107,9 +110,8 @@ TEST_F(StoreTest, OpenDeletesLeftoversOfInterruptedWrites) {
   put_file(dir_ / "blobs/ab/.x.eml.tmp-1", "x");
   auto store = open();
   ASSERT_TRUE(store);
-  EXPECT_THAT(folder_names(dir_.path()), ElementsAre(".mailbox.json.tmp", "blobs",
-                                                     "journal.jsonl", "lock",
-                                                     "mailbox.json.tmp-1"));
+  EXPECT_THAT(folder_names(dir_.path()), ElementsAre(".mailbox.json.tmp", "blobs", "journal.jsonl",
+                                                     "lock", "mailbox.json.tmp-1"));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "blobs/ab/.x.eml.tmp-1"));
 }
 
@@ -278,8 +280,7 @@ TEST_F(StoreTest, ARestartLeftPendingIsDoneByTheNextCommit) {
 TEST_F(StoreTest, AFailedRestartFailsTheCommit) {
   auto store = open();
   ASSERT_TRUE(store);
-  fs_.add_fault({.op = FsOp::Rename, .name_part = ".journal.jsonl.tmp-", .error = EIO,
-                 .times = 2});
+  fs_.add_fault({.op = FsOp::Rename, .name_part = ".journal.jsonl.tmp-", .error = EIO, .times = 2});
   ASSERT_FALSE(store->checkpoint(model::Mailbox{}));
   const JournalOp batch[] = {PutMail{mail_item(2)}};
   ASSERT_FALSE(store->commit(batch));
@@ -305,7 +306,9 @@ TEST_F(StoreTest, AFailedAppendIsRolledBack) {
       const JournalOp kept[] = {PutMail{mail_item(1)}};
       ASSERT_TRUE(store->commit(kept));
       const uint64_t length = *store->journal_length();
-      fs.add_fault({.op = c.op, .name_part = "journal.jsonl", .error = ENOSPC,
+      fs.add_fault({.op = c.op,
+                    .name_part = "journal.jsonl",
+                    .error = ENOSPC,
                     .write_first = c.write_first});
       const JournalOp lost[] = {PutMail{mail_item(2)}, PutMail{mail_item(3)}};
       auto failed = store->commit(lost);
@@ -332,8 +335,7 @@ TEST_F(StoreTest, RemainsOfAFailedAppendAreCutBeforeTheNext) {
   auto store = open();
   ASSERT_TRUE(store);
   const std::string clean = journal();
-  fs_.add_fault({.op = FsOp::Write, .name_part = "journal.jsonl", .error = EIO,
-                 .write_first = 12});
+  fs_.add_fault({.op = FsOp::Write, .name_part = "journal.jsonl", .error = EIO, .write_first = 12});
   fs_.add_fault({.op = FsOp::Ftruncate, .error = EROFS, .times = 2});
   base::LogCapture log;
   const JournalOp lost[] = {PutMail{mail_item(2)}};
@@ -399,7 +401,7 @@ TEST_F(StoreTest, AJournalOlderThanASpacedSnapshotIsSetAsideAtOpen) {
   snapshot.mail.put(mail_item(1));
   snapshot.next_id = 1;
   std::string data;
-  ASSERT_TRUE(write_mailbox_to_vec(snapshot, data));
+  ASSERT_TRUE(stored::write_mailbox_to_vec(snapshot, data));
   put_file(dir_ / "mailbox.json",
            "{\"quillmere_snapshot\":1, \"generation\":7,\"mailbox\":" + data + "}");
   const std::string old_journal = journal_header_line(6) + record(PutMail{mail_item(99)});
@@ -464,7 +466,7 @@ TEST_F(StoreTest, AJournalIgnoredByTheLoadReceivesNoCommits) {
 
 TEST_F(StoreTest, LoadFailsOnACorruptSnapshot) {
   std::string data;
-  ASSERT_TRUE(write_mailbox_to_vec(model::Mailbox{}, data));
+  ASSERT_TRUE(stored::write_mailbox_to_vec(model::Mailbox{}, data));
   put_file(dir_ / "mailbox.json",
            "{\"quillmere_snapshot\":2,\"generation\":1,\"mailbox\":" + data + "}");
   auto store = open();
