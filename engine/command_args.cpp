@@ -45,7 +45,9 @@ std::optional<uint64_t> arg_u64(const base::JsonValue& args, std::string_view ke
   return v->as_u64();
 }
 
-std::optional<uint64_t> arg_folder(const base::JsonValue& args) { return arg_u64(args, "folder"); }
+std::optional<uint64_t> arg_folder(const base::JsonValue& args) {
+  return arg_u64(args, "folder");
+}
 
 std::optional<bool> arg_bool(const base::JsonValue& args, std::string_view key) {
   const base::JsonValue* v = arg_member(args, key);
@@ -53,7 +55,9 @@ std::optional<bool> arg_bool(const base::JsonValue& args, std::string_view key) 
   return v->as_bool();
 }
 
-base::JsonValue json_ok() { return base::JsonObject{{"ok", true}}; }
+base::JsonValue json_ok() {
+  return base::JsonObject{{"ok", true}};
+}
 
 base::JsonValue ids_to_json(const std::vector<uint64_t>& ids) {
   base::JsonArray out;
@@ -68,7 +72,8 @@ std::expected<std::optional<std::string>, CommandError> arg_text(const base::Jso
   if (v == nullptr) return std::nullopt;
   if (v->is_null()) return std::optional<std::string>(std::string());
   const std::string* text = v->as_string();
-  if (text == nullptr) return std::unexpected(bad_params(fmt::format("`{}` must be a string", key)));
+  if (text == nullptr)
+    return std::unexpected(bad_params(fmt::format("`{}` must be a string", key)));
   if (text->size() > kMaxArgTextBytes) {
     return std::unexpected(bad_params(fmt::format("`{}` is too long", key)));
   }
@@ -127,8 +132,8 @@ std::expected<TimeArg, CommandError> arg_time(const base::JsonValue& args, std::
     time = parse_local_datetime(*text, offset_min);
   }
   if (!time) {
-    return std::unexpected(bad_params(fmt::format(
-        "`{}`: expected \"YYYY-MM-DD\", \"YYYY-MM-DDTHH:MM\" or a unix time", key)));
+    return std::unexpected(bad_params(
+        fmt::format("`{}`: expected \"YYYY-MM-DD\", \"YYYY-MM-DDTHH:MM\" or a unix time", key)));
   }
   return TimeArg{TimeArg::State::Set, *time};
 }

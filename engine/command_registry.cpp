@@ -5,7 +5,9 @@
 
 namespace qm::engine {
 
-std::optional<std::string_view> always_available(const Session&) { return std::nullopt; }
+std::optional<std::string_view> always_available(const Session&) {
+  return std::nullopt;
+}
 
 namespace {
 
@@ -43,8 +45,9 @@ std::vector<CommandSpec> sorted_registry(std::vector<CommandSpec> specs) {
 }
 
 const CommandSpec* find_command(std::span<const CommandSpec> sorted, std::string_view id) {
-  auto it = std::lower_bound(sorted.begin(), sorted.end(), id,
-                             [](const CommandSpec& spec, std::string_view key) { return spec.id < key; });
+  auto it =
+      std::lower_bound(sorted.begin(), sorted.end(), id,
+                       [](const CommandSpec& spec, std::string_view key) { return spec.id < key; });
   if (it == sorted.end() || it->id != id) return nullptr;
   return &*it;
 }

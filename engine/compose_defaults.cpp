@@ -56,7 +56,8 @@ uint64_t compose_defaults(Session& session, ComposeWindow window) {
       apply_new_message_defaults(session, window);
     }
   }
-  const uint64_t id = session.last_compose_id == UINT64_MAX ? UINT64_MAX : session.last_compose_id + 1;
+  const uint64_t id =
+      session.last_compose_id == UINT64_MAX ? UINT64_MAX : session.last_compose_id + 1;
   session.last_compose_id = id;
   window.id = id;
   session.compose_by_id.insert_or_assign(id, std::move(window));

@@ -34,8 +34,12 @@ CommandError panicked(std::string_view id, std::string_view message) {
   return command_failed(fmt::format("command `{}` panicked: {}", id, message));
 }
 
-uint32_t saturating_add(uint32_t a, uint32_t b) { return b > UINT32_MAX - a ? UINT32_MAX : a + b; }
-uint32_t saturating_sub(uint32_t a, uint32_t b) { return b > a ? 0 : a - b; }
+uint32_t saturating_add(uint32_t a, uint32_t b) {
+  return b > UINT32_MAX - a ? UINT32_MAX : a + b;
+}
+uint32_t saturating_sub(uint32_t a, uint32_t b) {
+  return b > a ? 0 : a - b;
+}
 
 // What a handler's run must leave as it found when it fails: the data set, the ops not
 // yet handed on, the history and the nesting.
@@ -54,7 +58,8 @@ RunState remember(const Session& session) {
 // the run has handed ops on, the difference back to the old data set is journaled.
 void roll_back(Session& session, RunState state) {
   if (session.revision == state.revision) {
-    session.pending.erase(session.pending.begin() + static_cast<ptrdiff_t>(std::min(state.pending, session.pending.size())),
+    session.pending.erase(session.pending.begin() + static_cast<ptrdiff_t>(std::min(
+                                                        state.pending, session.pending.size())),
                           session.pending.end());
     session.data = std::move(state.data);
   } else {

@@ -18,8 +18,8 @@ using model::MapChange;
 
 // The puts and removals of an id-keyed collection, as PutRecords carries them.
 template <class T>
-std::map<uint64_t, std::optional<T>> record_changes(const std::vector<model::KeyChange<uint64_t>>& changes,
-                                                    const model::RecordMap<T>& after) {
+std::map<uint64_t, std::optional<T>> record_changes(
+    const std::vector<model::KeyChange<uint64_t>>& changes, const model::RecordMap<T>& after) {
   std::map<uint64_t, std::optional<T>> out;
   for (const auto& change : changes) {
     if (change.change == MapChange::Removed) {
@@ -31,9 +31,9 @@ std::map<uint64_t, std::optional<T>> record_changes(const std::vector<model::Key
   return out;
 }
 
-store::PutRecords other_changes(const model::MailboxDiff& d, const model::Mailbox& after) {
+model::RecordChanges other_changes(const model::MailboxDiff& d, const model::Mailbox& after) {
   using F = model::MailboxField;
-  store::PutRecords r;
+  model::RecordChanges r;
   r.next_id = after.next_id;
   for (F field : d.other_fields) {
     switch (field) {
@@ -151,12 +151,12 @@ std::vector<store::JournalOp> diff_data(const model::Mailbox& before, const mode
   }
   if (d.other_fields.empty() && kept_views.empty()) return ops;
 
-  store::PutRecords records = other_changes(d, after);
+  model::RecordChanges records = other_changes(d, after);
   for (model::FolderId id : kept_views) {
     if (!records.views) records.views.emplace();
     (*records.views)[id] = *after.views.find(id);
   }
-  ops.emplace_back(std::move(records));
+  ops.emplace_back(store::PutRecords{std::move(records)});
   return ops;
 }
 

@@ -40,8 +40,9 @@ std::optional<base::DateTime> parse_local_datetime(std::string_view text, int32_
   text = base::trim_white_space(text);
   const size_t cut = text.find_first_of("T ");
   std::string_view date = text.substr(0, cut);
-  std::string_view time = cut == std::string_view::npos ? std::string_view()
-                                                        : base::trim_white_space(text.substr(cut + 1));
+  std::string_view time = cut == std::string_view::npos
+                              ? std::string_view()
+                              : base::trim_white_space(text.substr(cut + 1));
 
   const std::vector<std::string_view> d = split_at(date, '-');
   if (d.size() != 3) return std::nullopt;

@@ -21,7 +21,8 @@ namespace qm::engine {
 namespace {
 
 // The first folder, by id, with the role Deleted Items in the account of `folder`.
-std::optional<model::FolderId> deleted_items_of(const model::Mailbox& data, model::FolderId folder) {
+std::optional<model::FolderId> deleted_items_of(const model::Mailbox& data,
+                                                model::FolderId folder) {
   const model::Folder* f = data.folders.find(folder);
   if (f == nullptr) return std::nullopt;
   for (const model::Folder& d : data.folders) {
@@ -33,8 +34,8 @@ std::optional<model::FolderId> deleted_items_of(const model::Mailbox& data, mode
 std::expected<void, CommandError> check_target(const Session& session, model::FolderId target,
                                                PimKind kind) {
   if (folder_is_of_kind(session, target, kind)) return {};
-  return std::unexpected(bad_params(
-      fmt::format("folder {} cannot hold {} items", target, pim_kind_name(kind))));
+  return std::unexpected(
+      bad_params(fmt::format("folder {} cannot hold {} items", target, pim_kind_name(kind))));
 }
 
 std::expected<model::FolderId, CommandError> folder_number(const base::JsonValue& args) {
@@ -54,7 +55,8 @@ bool carries(const std::vector<std::string>& categories, std::string_view catego
 
 }  // namespace
 
-std::vector<model::ItemId> delete_pim_items(Session& session, const std::vector<model::ItemId>& ids) {
+std::vector<model::ItemId> delete_pim_items(Session& session,
+                                            const std::vector<model::ItemId>& ids) {
   model::Mailbox& data = session.data;
   std::vector<model::ItemId> handled;
   for (model::ItemId id : ids) {
@@ -163,8 +165,8 @@ CommandResult categorize_items(Session& session, const base::JsonValue& args, Pi
   }
   const model::Category* category = model::find_category(*session.data.categories, wanted);
   if (category == nullptr) {
-    return std::unexpected(bad_params(
-        fmt::format("no category named \"{}\"", base::trim_white_space(wanted))));
+    return std::unexpected(
+        bad_params(fmt::format("no category named \"{}\"", base::trim_white_space(wanted))));
   }
   const std::string name = category->name;
 
@@ -176,11 +178,13 @@ CommandResult categorize_items(Session& session, const base::JsonValue& args, Pi
   if (std::optional<bool> given = arg_bool(args, "on")) on = *given;
 
   for (model::ItemId id : *ids) {
-    std::vector<std::string> categories = item_categories(session.data, id).value_or(std::vector<std::string>{});
+    std::vector<std::string> categories =
+        item_categories(session.data, id).value_or(std::vector<std::string>{});
     if (on && !carries(categories, name)) {
       categories.push_back(name);
     } else if (!on && carries(categories, name)) {
-      std::erase_if(categories, [&](const std::string& entry) { return same_category(entry, name); });
+      std::erase_if(categories,
+                    [&](const std::string& entry) { return same_category(entry, name); });
     } else {
       continue;
     }

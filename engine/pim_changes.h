@@ -19,7 +19,8 @@ struct Session;
 // Moves each item into its account's Deleted Items, or removes it for good when it is
 // there (or below it) already, its folder is unknown or its account has none. The ids
 // handled, in order.
-std::vector<model::ItemId> delete_pim_items(Session& session, const std::vector<model::ItemId>& ids);
+std::vector<model::ItemId> delete_pim_items(Session& session,
+                                            const std::vector<model::ItemId>& ids);
 // {"deleted": ids} for require_ids_of_kind's items.
 CommandResult delete_items_of_kind(Session& session, const base::JsonValue& args, PimKind kind);
 

@@ -60,7 +60,8 @@ std::optional<PimKind> pim_kind_of(const model::Mailbox& data, model::ItemId id)
 std::optional<model::FolderId> find_pim_item(const model::Mailbox& data, model::ItemId id) {
   const std::optional<PimKind> kind = pim_kind_of(data, id);
   if (!kind) return std::nullopt;
-  return visit_pim_collection(data, *kind, [&](const auto& items) { return items.find(id)->folder; });
+  return visit_pim_collection(data, *kind,
+                              [&](const auto& items) { return items.find(id)->folder; });
 }
 
 std::optional<std::vector<std::string>> item_categories(const model::Mailbox& data,
@@ -149,8 +150,8 @@ std::expected<model::FolderId, CommandError> folder_arg_of_kind(const Session& s
                                                                 PimKind kind) {
   if (std::optional<uint64_t> folder = arg_u64(args, "folder")) {
     if (folder_is_of_kind(session, *folder, kind)) return *folder;
-    return std::unexpected(bad_params(
-        fmt::format("folder {} does not hold {} items", *folder, pim_kind_name(kind))));
+    return std::unexpected(
+        bad_params(fmt::format("folder {} does not hold {} items", *folder, pim_kind_name(kind))));
   }
   if (auto folder = current_or_default_folder(session, kind)) return *folder;
   return std::unexpected(

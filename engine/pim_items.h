@@ -37,7 +37,8 @@ std::optional<model::FolderId> find_pim_item(const model::Mailbox& data, model::
 std::optional<std::vector<std::string>> item_categories(const model::Mailbox& data,
                                                         model::ItemId id);
 // Replaces the item's categories; nothing when no item has the id.
-void set_item_categories(model::Mailbox& data, model::ItemId id, std::vector<std::string> categories);
+void set_item_categories(model::Mailbox& data, model::ItemId id,
+                         std::vector<std::string> categories);
 // Files the item in the folder, which is not checked; nothing when no item has the id.
 void set_pim_item_folder(model::Mailbox& data, model::ItemId id, model::FolderId folder);
 

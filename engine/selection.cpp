@@ -55,10 +55,12 @@ void select_default_folder(Session& session) {
   auto is_inbox = [](const model::Folder& f) { return f.role == model::FolderRole::Inbox; };
   std::optional<model::FolderId> chosen;
   if (account != nullptr) {
-    chosen = first_folder([&](const model::Folder& f) { return f.account == account->id && is_inbox(f); });
+    chosen = first_folder(
+        [&](const model::Folder& f) { return f.account == account->id && is_inbox(f); });
   }
   if (!chosen) chosen = first_folder(is_inbox);
-  if (!chosen) chosen = first_folder([](const model::Folder& f) { return f.kind == model::FolderKind::Mail; });
+  if (!chosen)
+    chosen = first_folder([](const model::Folder& f) { return f.kind == model::FolderKind::Mail; });
   if (!chosen) chosen = first_folder([](const model::Folder&) { return true; });
   session.selection.clear();
   session.focused.reset();

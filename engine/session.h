@@ -59,12 +59,12 @@ struct Session {
 
   // --- Data and persistence
   model::Mailbox data;
-  std::optional<store::Store> store;         // none: an in-memory session that writes nothing
-  std::vector<store::JournalOp> pending;     // ops not yet written by the store
-  uint64_t revision = 0;                     // +1 for each non-empty batch handed on
+  std::optional<store::Store> store;      // none: an in-memory session that writes nothing
+  std::vector<store::JournalOp> pending;  // ops not yet written by the store
+  uint64_t revision = 0;                  // +1 for each non-empty batch handed on
   UndoHistory history;
   uint64_t journal_checkpoint_bytes = kJournalCheckpointBytes;  // 0: never
-  uint32_t nesting = 0;  // > 0 while the handler of a command with an undo copy runs
+  uint32_t nesting = 0;              // > 0 while the handler of a command with an undo copy runs
   bool write_failure_shown = false;  // one Error notice per run of failed writes
 
   // --- Commands
@@ -96,7 +96,7 @@ void refresh_own_addresses(Session& session);
 
 // A message's raw bytes: through the store (held bytes, else its blob) when there is
 // one, else the bytes the item holds; none when it has none.
-std::expected<std::optional<std::string>, CommandError> message_source(
-    const Session& session, const model::MailItem& item);
+std::expected<std::optional<std::string>, CommandError> message_source(const Session& session,
+                                                                       const model::MailItem& item);
 
 }  // namespace qm::engine

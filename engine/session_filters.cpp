@@ -23,8 +23,8 @@ void retain_existing_item_ids(std::vector<model::ItemId>& ids, const model::Mail
 
 void retain_registered_command_ids(std::vector<std::string>& ids,
                                    std::span<const CommandSpec> sorted_registry) {
-  std::erase_if(ids,
-                [&](const std::string& id) { return find_command(sorted_registry, id) == nullptr; });
+  std::erase_if(
+      ids, [&](const std::string& id) { return find_command(sorted_registry, id) == nullptr; });
 }
 
 std::vector<std::string> usable_recent_searches(const std::vector<std::string>& texts,

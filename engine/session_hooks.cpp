@@ -4,7 +4,9 @@
 
 namespace qm::engine {
 
-SessionHooks default_session_hooks() { return SessionHooks{}; }
+SessionHooks default_session_hooks() {
+  return SessionHooks{};
+}
 
 std::optional<base::JsonValue> option_lookup(const Session& session, std::string_view key) {
   if (session.hooks.option_lookup == nullptr) return std::nullopt;

@@ -42,7 +42,8 @@ struct SessionHooks {
 
   // Compose: the attachment reminder before `compose.send`. An answer ends the command
   // with it before anything else runs.
-  std::optional<CommandResult> (*before_send)(Session& session, const base::JsonValue& args) = nullptr;
+  std::optional<CommandResult> (*before_send)(Session& session,
+                                              const base::JsonValue& args) = nullptr;
 
   // Settings: after every command that got past its availability check, with its id and
   // result: remembers the compose toggles a command reported, writes the view-held values
