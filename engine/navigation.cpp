@@ -37,6 +37,16 @@ std::optional<model::FolderId> role_folder(const Session& session, model::Folder
   return std::nullopt;
 }
 
+base::JsonValue folder_row(const model::Mailbox& data, const model::Folder& folder) {
+  const std::string path = model::folder_path_text(data, folder.id);
+  const auto depth = static_cast<uint64_t>(std::count(path.begin(), path.end(), '\\'));
+  return base::JsonObject{{"depth", depth},
+                          {"id", folder.id},
+                          {"kind", folder_kind_name(folder.kind)},
+                          {"name", folder.name},
+                          {"path", path}};
+}
+
 void go_if_other(Session& session, model::FolderId folder) {
   if (folder != session.current_folder) select_folder(session, folder);
 }
@@ -93,10 +103,12 @@ CommandResult go_to_folder(Session& session, model::FolderId folder) {
     remember_module_folder(session);
     session.view.module = shown;
   }
-  std::string name = f->name;
+  base::JsonObject result;
+  result.set("folder", folder);
+  result.set("name", f->name);
   select_folder(session, folder);
-  return base::JsonObject{
-      {"folder", folder}, {"name", std::move(name)}, {"module", module_name(session.view.module)}};
+  result.set("module", module_name(session.view.module));
+  return result;
 }
 
 CommandResult go_to_role_folder(Session& session, model::FolderRole role) {
@@ -126,19 +138,11 @@ std::string_view folder_kind_name(model::FolderKind kind) {
 
 base::JsonValue folder_path_rows(const Session& session) {
   const model::Mailbox& data = session.data;
-  base::JsonArray rows;
+  std::vector<base::JsonValue> rows;
   for (const model::Account& account : *data.accounts) {
     for (model::FolderId top : model::sorted_subfolders(data, account.id, std::nullopt)) {
       for (model::FolderId id : model::folder_subtree(data, top)) {
-        const model::Folder* f = data.folders.find(id);
-        if (f == nullptr) continue;
-        std::string path = model::folder_path_text(data, id);
-        const auto depth = static_cast<uint64_t>(std::count(path.begin(), path.end(), '\\'));
-        rows.emplace_back(base::JsonObject{{"depth", depth},
-                                           {"id", id},
-                                           {"kind", folder_kind_name(f->kind)},
-                                           {"name", f->name},
-                                           {"path", std::move(path)}});
+        if (const model::Folder* f = data.folders.find(id)) rows.push_back(folder_row(data, *f));
       }
     }
   }
