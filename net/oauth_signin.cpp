@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/rand.h>
 #include <openssl/sha.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,6 +14,7 @@
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "net/oauth_token.h"
+#include "net/random.h"
 #include "net/url.h"
 
 namespace qm::net {
@@ -84,13 +84,6 @@ std::string request_target(std::string_view line) {
 }
 
 }  // namespace
-
-std::expected<std::string, NetError> random_bytes(size_t n) {
-  std::string out(n, '\0');
-  if (n > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(n)) != 1)
-    return std::unexpected(net_error(NetErrorKind::Io, "the system random generator failed"));
-  return out;
-}
 
 std::string pkce_challenge(std::string_view verifier) {
   unsigned char digest[SHA256_DIGEST_LENGTH];

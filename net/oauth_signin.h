@@ -16,6 +16,7 @@
 #include "net/duration.h"
 #include "net/net_error.h"
 #include "net/oauth_provider.h"
+#include "net/random.h"
 #include "net/socket.h"
 
 namespace qm::net {
@@ -29,9 +30,6 @@ struct LoopbackListener {
   Socket socket;  // listening on 127.0.0.1:port
   uint16_t port = 0;
 };
-
-// n bytes from the system's secure generator; Io "the system random generator failed".
-std::expected<std::string, NetError> random_bytes(size_t n);
 
 std::string pkce_challenge(std::string_view verifier);
 std::expected<PkcePair, NetError> new_pkce_pair();
