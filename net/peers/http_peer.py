@@ -1,0 +1,145 @@
+"""Scripted HTTP peer for the network tests (aiohttp, run with /usr/bin/python3).
+
+Serves on 127.0.0.1 with a port chosen by the system and prints "PORT <n>"; with
+--cert FILE --key FILE it also serves HTTPS and prints "TLSPORT <n>". Stops on SIGTERM.
+
+Routes:
+  /echo                 the request as JSON: method, path, raw headers in order, body
+  /status/<code>        that status; ?body=TEXT or ?repeat=N (N times "x") as the body
+  /redirect/<code>      that status with ?to=LOCATION as the Location header
+  /chain/<n>            302 to /chain/<n-1>; /chain/0 answers "done"
+  /chunked              a chunked body sent in parts with pauses (?parts=a,b,c)
+  /interim              two "100 Continue" responses before a 200
+  /cut                  Content-Length 100, ten bytes, then the connection is closed
+  /events               a text/event-stream sent in chunks with pauses
+  /events-forbidden     403 with a short body
+"""
+
+import asyncio
+import signal
+import ssl
+import sys
+
+from aiohttp import web
+
+
+async def echo(request):
+    body = await request.read()
+    headers = [[k.decode("latin-1"), v.decode("latin-1")] for k, v in request.raw_headers]
+    return web.json_response(
+        {
+            "method": request.method,
+            "path": request.path_qs,
+            "headers": headers,
+            "body": body.decode("utf-8", "replace"),
+        }
+    )
+
+
+async def status(request):
+    code = int(request.match_info["code"])
+    text = request.query.get("body")
+    if text is None:
+        text = "x" * int(request.query.get("repeat", "0"))
+    return web.Response(status=code, text=text, content_type="text/plain")
+
+
+async def redirect(request):
+    code = int(request.match_info["code"])
+    await request.read()
+    headers = {}
+    if "to" in request.query:
+        headers["Location"] = request.query["to"]
+    return web.Response(status=code, headers=headers, text="moved")
+
+
+async def chain(request):
+    n = int(request.match_info["n"])
+    if n == 0:
+        return web.Response(text="done")
+    return web.Response(status=302, headers={"Location": f"/chain/{n - 1}"})
+
+
+async def chunked(request):
+    parts = request.query.get("parts", "hello, ,world").split(",")
+    response = web.StreamResponse()
+    response.enable_chunked_encoding()
+    response.content_type = "text/plain"
+    await response.prepare(request)
+    for part in parts:
+        await response.write(part.encode())
+        await asyncio.sleep(0.02)
+    await response.write_eof()
+    return response
+
+
+async def interim(request):
+    request.transport.write(b"HTTP/1.1 100 Continue\r\n\r\n")
+    request.transport.write(b"HTTP/1.1 100 Continue\r\nX-Interim: yes\r\n\r\n")
+    return web.Response(text="after interim")
+
+
+async def cut(request):
+    request.transport.write(b"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789")
+    await asyncio.sleep(0.05)
+    request.transport.close()
+    await asyncio.sleep(0.05)
+    return web.Response(text="")
+
+
+async def events(request):
+    response = web.StreamResponse()
+    response.enable_chunked_encoding()
+    response.content_type = "text/event-stream"
+    await response.prepare(request)
+    script = [
+        b"\xef\xbb\xbfretry: 3000\n: keep-alive\n\n",
+        b"event: state\ndata: {\"a\":",
+        b"1}\nid: 7\n\n",
+        b"data: one\ndata: two\n\n",
+        b"event: ping\n\n",
+        b"data:\n\n",
+    ]
+    for piece in script:
+        await response.write(piece)
+        await asyncio.sleep(0.05)
+    await asyncio.sleep(float(request.query.get("hold", "0")))
+    await response.write(b"data: last\n\n")
+    await response.write_eof()
+    return response
+
+
+async def events_forbidden(request):
+    return web.Response(status=403, text="no push for you")
+
+
+async def main():
+    app = web.Application()
+    app.router.add_route("*", "/echo", echo)
+    app.router.add_route("*", "/status/{code}", status)
+    app.router.add_route("*", "/redirect/{code}", redirect)
+    app.router.add_route("*", "/chain/{n}", chain)
+    app.router.add_get("/chunked", chunked)
+    app.router.add_get("/interim", interim)
+    app.router.add_get("/cut", cut)
+    app.router.add_get("/events", events)
+    app.router.add_get("/events-forbidden", events_forbidden)
+    runner = web.AppRunner(app)
+    await runner.setup()
+    site = web.TCPSite(runner, "127.0.0.1", 0)
+    await site.start()
+    print("PORT", site._server.sockets[0].getsockname()[1], flush=True)
+    args = sys.argv[1:]
+    if "--cert" in args:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(args[args.index("--cert") + 1], args[args.index("--key") + 1])
+        tls_site = web.TCPSite(runner, "127.0.0.1", 0, ssl_context=context)
+        await tls_site.start()
+        print("TLSPORT", tls_site._server.sockets[0].getsockname()[1], flush=True)
+    stop = asyncio.Event()
+    asyncio.get_running_loop().add_signal_handler(signal.SIGTERM, stop.set)
+    await stop.wait()
+    await runner.cleanup()
+
+
+asyncio.run(main())

@@ -1,0 +1,269 @@
+#include "search/evaluate.h"
+
+#include <algorithm>
+
+#include "model/overloaded.h"
+#include "search/query_values.h"
+
+namespace qm::search {
+
+namespace {
+
+size_t word_count(const SearchIndex& index) {
+  return (index.items.size() + 63) / 64;
+}
+
+ItemSet empty_set(const SearchIndex& index) {
+  return ItemSet(word_count(index), 0);
+}
+
+bool any_bit(const ItemSet& set) {
+  return std::any_of(set.begin(), set.end(), [](uint64_t w) { return w != 0; });
+}
+
+void and_into(ItemSet& acc, const ItemSet& other) {
+  for (size_t w = 0; w < acc.size(); ++w) acc[w] &= w < other.size() ? other[w] : 0;
+}
+
+void or_into(ItemSet& acc, const ItemSet& other) {
+  if (other.size() > acc.size()) acc.resize(other.size(), 0);
+  for (size_t w = 0; w < other.size(); ++w) acc[w] |= other[w];
+}
+
+// Every live record that satisfies `test`.
+template <class Test>
+ItemSet scan_items(const SearchIndex& index, Test&& test) {
+  ItemSet set = empty_set(index);
+  for_each_item(index.live, index.items.size(), [&](uint32_t n) {
+    if (test(index.items[n])) set[n / 64] |= uint64_t{1} << (n % 64);
+  });
+  return set;
+}
+
+ItemSet text_term_set(const SearchIndex& index, const TextTerm& term) {
+  const uint8_t mask = text_field_mask(term.field);
+  const auto lists = term_token_ids(index, term);
+  if (lists.empty()) return empty_set(index);
+  for (const auto& ids : lists) {
+    if (ids.empty()) return empty_set(index);
+  }
+  ItemSet acc;
+  for (size_t i = 0; i < lists.size(); ++i) {
+    ItemSet word = empty_set(index);
+    for (const uint32_t id : lists[i]) {
+      for (const Posting& p : index.postings[id]) {
+        if ((p.fields & mask) != 0 && p.item / 64 < word.size()) {
+          word[p.item / 64] |= uint64_t{1} << (p.item % 64);
+        }
+      }
+    }
+    if (i == 0) {
+      acc = std::move(word);
+    } else {
+      and_into(acc, word);
+    }
+    if (!any_bit(acc)) return acc;
+  }
+  and_into(acc, index.live);
+  if (lists.size() >= 2) {
+    ItemSet checked = acc;
+    for_each_item(acc, index.items.size(), [&](uint32_t n) {
+      if (phrase_missing(index, n, mask, lists)) checked[n / 64] &= ~(uint64_t{1} << (n % 64));
+    });
+    acc = std::move(checked);
+  }
+  return acc;
+}
+
+ItemSet term_set(const SearchIndex& index, const QueryTerm& term, const QueryContext& context,
+                 const std::vector<std::string>& own) {
+  return std::visit(
+      model::Overloaded{
+          [&](const TextTerm& t) { return text_term_set(index, t); },
+          [&](const MeTerm& t) {
+            if (own.empty()) return empty_set(index);
+            const uint8_t mask = text_field_mask(t.field);
+            return scan_items(index, [&](const IndexedItem& r) {
+              for (const auto& [bit, address] : r.addresses) {
+                if ((bit & mask) != 0 && std::find(own.begin(), own.end(), address) != own.end()) {
+                  return true;
+                }
+              }
+              return false;
+            });
+          },
+          [&](const CategoryTerm& t) {
+            return scan_items(index, [&](const IndexedItem& r) {
+              if (t.kind == CategoryKind::AnyCategory) return !r.categories.empty();
+              if (t.kind == CategoryKind::NoCategory) return r.categories.empty();
+              for (const auto& tokens : r.categories) {
+                if (phrase_in_tokens(t.match, tokens)) return true;
+              }
+              return false;
+            });
+          },
+          [&](const FolderTerm& t) {
+            const auto ids = folder_term_ids(context, t.match);
+            if (ids.empty()) return empty_set(index);
+            return scan_items(index, [&](const IndexedItem& r) {
+              return std::binary_search(ids.begin(), ids.end(), r.folder);
+            });
+          },
+          [&](const HasAttachmentsTerm& t) {
+            return scan_items(index,
+                              [&](const IndexedItem& r) { return r.has_attachments == t.value; });
+          },
+          [&](const IsReadTerm& t) {
+            return scan_items(index, [&](const IndexedItem& r) { return r.read == t.value; });
+          },
+          [&](const IsFlaggedTerm& t) {
+            return scan_items(index, [&](const IndexedItem& r) { return r.flagged == t.value; });
+          },
+          [&](const ImportanceTerm& t) {
+            return scan_items(index, [&](const IndexedItem& r) { return r.importance == t.value; });
+          },
+          [&](const KindTerm& t) {
+            return scan_items(index, [&](const IndexedItem& r) {
+              return r.kind == static_cast<uint8_t>(t.kind);
+            });
+          },
+          [&](const DateTerm& t) {
+            const DayRange days = date_term_days(context, t.range);
+            return scan_items(index, [&](const IndexedItem& r) {
+              const int64_t time = t.sent && r.sent ? *r.sent : r.date;
+              const int64_t day = local_day(time, context.offset_min);
+              return days.first <= day && day <= days.last;
+            });
+          },
+          [&](const SizeTerm& t) {
+            return scan_items(index,
+                              [&](const IndexedItem& r) { return size_matches(t.match, r.size); });
+          },
+          [&](const ExpiresTerm& t) {
+            const auto condition = parse_expiry(t.text);
+            if (!condition) return empty_set(index);
+            return scan_items(index, [&](const IndexedItem& r) {
+              return date_condition_holds(context, *condition, r.expires.has_value(),
+                                          r.expires.value_or(0));
+            });
+          },
+          [&](const InvalidTerm&) { return empty_set(index); }},
+      term);
+}
+
+}  // namespace
+
+std::vector<uint32_t> lookup_token_ids(const SearchIndex& index, std::string_view word,
+                                       bool prefix) {
+  std::vector<uint32_t> ids;
+  if (!prefix) {
+    if (const auto it = index.tokens.find(word); it != index.tokens.end())
+      ids.push_back(it->second);
+    return ids;
+  }
+  for (auto it = index.sorted_tokens.lower_bound(word);
+       it != index.sorted_tokens.end() && std::string_view(it->first).starts_with(word); ++it) {
+    ids.push_back(it->second);
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+std::vector<std::vector<uint32_t>> term_token_ids(const SearchIndex& index, const TextTerm& term) {
+  const auto& words = term.match.words;
+  std::vector<std::vector<uint32_t>> lists;
+  lists.reserve(words.size());
+  for (size_t i = 0; i < words.size(); ++i) {
+    lists.push_back(lookup_token_ids(index, words[i], term.match.prefix && i + 1 == words.size()));
+  }
+  return lists;
+}
+
+bool phrase_missing(const SearchIndex& index, uint32_t n, uint8_t mask,
+                    const std::vector<std::vector<uint32_t>>& lists) {
+  if (n >= index.items.size()) return true;
+  const IndexedItem& r = index.items[n];
+  const size_t k = lists.size();
+  for (int order = 0; order < kFieldCount; ++order) {
+    if ((mask & (1 << order)) == 0) continue;
+    const size_t start = order == 0 ? 0 : r.field_ends[order - 1];
+    const size_t end = r.field_ends[order];
+    if (start > end || end > r.positions.size() || end - start < k) continue;
+    for (size_t s = start; s + k <= end; ++s) {
+      bool all = true;
+      for (size_t m = 0; m < k && all; ++m) {
+        all = std::binary_search(lists[m].begin(), lists[m].end(), r.positions[s + m]);
+      }
+      if (all) return false;
+    }
+  }
+  return true;
+}
+
+ItemSet evaluate_query(const SearchIndex& index, const Query& query, const QueryContext& context,
+                       const std::vector<std::string>& own) {
+  switch (query.kind) {
+    case QueryKind::Empty:
+      return index.live;
+    case QueryKind::Nothing:
+      return empty_set(index);
+    case QueryKind::And: {
+      if (query.children.empty()) return index.live;
+      ItemSet acc = evaluate_query(index, query.children.front(), context, own);
+      for (size_t i = 1; i < query.children.size(); ++i) {
+        if (!any_bit(acc)) return acc;
+        and_into(acc, evaluate_query(index, query.children[i], context, own));
+      }
+      return acc;
+    }
+    case QueryKind::Or: {
+      ItemSet acc = empty_set(index);
+      for (const auto& child : query.children)
+        or_into(acc, evaluate_query(index, child, context, own));
+      return acc;
+    }
+    case QueryKind::Not: {
+      ItemSet acc = index.live;
+      const ItemSet inner = evaluate_query(index, query.children.front(), context, own);
+      for (size_t w = 0; w < acc.size() && w < inner.size(); ++w) acc[w] &= ~inner[w];
+      return acc;
+    }
+    case QueryKind::Term:
+      break;
+  }
+  return term_set(index, query.term, context, own);
+}
+
+ItemSet evaluate_in_scope(const SearchIndex& index, const Query& query, const QueryContext& context,
+                          const ScopeFilter& scope) {
+  const auto own = folded_own_addresses(context);
+  ItemSet candidates;
+  if (scope.kinds.empty() && !scope.folders) {
+    candidates = index.live;
+  } else {
+    uint32_t kind_mask = 0;
+    for (const ItemKind k : scope.kinds) kind_mask |= 1u << static_cast<uint8_t>(k);
+    candidates = scan_items(index, [&](const IndexedItem& r) {
+      const bool folder_ok = !scope.folders || scope.folders->contains(r.folder);
+      const bool kind_ok = kind_mask == 0 || ((kind_mask >> r.kind) & 1) != 0;
+      return folder_ok && kind_ok;
+    });
+  }
+  candidates.resize(word_count(index), 0);
+  if (!any_bit(candidates)) return candidates;
+  and_into(candidates, evaluate_query(index, query, context, own));
+  return candidates;
+}
+
+QueryCounts run_query_counts(const SearchIndex& index, const Query& query,
+                             const QueryContext& context, const ScopeFilter& scope) {
+  QueryCounts counts;
+  for_each_item(evaluate_in_scope(index, query, context, scope), index.items.size(),
+                [&](uint32_t n) {
+                  ++counts.hits;
+                  if (!index.items[n].read) ++counts.unread;
+                });
+  return counts;
+}
+
+}  // namespace qm::search
