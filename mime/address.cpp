@@ -225,6 +225,14 @@ bool is_plain_addr_spec(Range r) {
   return i == r.size();
 }
 
+// A decoded display name trimmed of white space and of byte-order marks at its start, which
+// show nothing and which the decoding of a written name's encoded words would drop.
+std::string_view name_text(std::string_view decoded) {
+  std::string_view t = trim_white_space(decoded);
+  while (t.starts_with("\xEF\xBB\xBF")) t = trim_white_space(t.substr(3));
+  return t;
+}
+
 std::optional<std::string> phrase_text(Range r) {
   std::string out;
   for (const Token* t = r.begin; t != r.end; ++t) {
@@ -241,7 +249,7 @@ std::optional<std::string> phrase_text(Range r) {
   if (!one_quoted && text.size() > 1 && text.front() == '\'' && text.back() == '\'') {
     text = trim_white_space(text.substr(1, text.size() - 2));
   }
-  std::string decoded(trim_white_space(decode_header_text(text)));
+  std::string decoded(name_text(decode_header_text(text)));
   if (decoded.empty()) return std::nullopt;
   return decoded;
 }
@@ -250,7 +258,7 @@ std::optional<std::string> first_comment_name(const std::vector<std::string>& co
   for (const std::string& c : comments) {
     const std::string_view t = trim_white_space(c);
     if (t.empty()) continue;
-    std::string decoded(trim_white_space(decode_header_text(t)));
+    std::string decoded(name_text(decode_header_text(t)));
     if (decoded.empty()) return std::nullopt;
     return decoded;
   }

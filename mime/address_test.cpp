@@ -47,6 +47,11 @@ TEST(Addresses, Parsing) {
       {"<a@\"x\".org>", {}},
       {"a@\"x y\".org", {}},
       {"Name a@\"evil, b\"@x.org", {}},
+      // Byte-order marks before a name show nothing and are dropped with its white space.
+      {"\xEF\xBB\xBF \xEF\xBB\xBF\"Ann\" <a@x>", {mb("Ann", "a@x")}},
+      {"a@x (\xEF\xBB\xBF"
+       "Bo\xEF\xBB\xBF)",
+       {mb("Bo\xEF\xBB\xBF", "a@x")}},
       // NUL is an atom character like any other.
       {std::string("a\0b@x.org", 9), {mb(std::nullopt, std::string("a\0b@x.org", 9))}},
       // Quoted white space of any kind keeps its quotes.
