@@ -42,6 +42,31 @@ constexpr auto kShift6 = make_shifted(6);
 constexpr auto kShift0 = make_shifted(0);
 constexpr auto kUrlSafeValues = make_table(kUrlSafe);
 
+bool is_blank_byte(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Whether the line from `p` (to its line feed) is clean Base64: only alphabet characters and
+// "=", a whole number of groups of four, blanks at its end aside.
+bool is_clean_line(const unsigned char* p, const unsigned char* end) {
+  const unsigned char* e = p;
+  while (e < end && *e != '\n') ++e;
+  while (e > p && is_blank_byte(e[-1])) --e;
+  if (e == p || (e - p) % 4 != 0) return false;
+  for (; p < e; ++p) {
+    if (*p != '=' && kStandardValues[*p] == kInvalid) return false;
+  }
+  return true;
+}
+
+// Where decoding goes on after the "=" just before `p`: at the rest of this line or the next
+// non-blank line when that is clean Base64 (texts written one after the other), else at the
+// end, so that a footer after the encoded data is not decoded as data.
+const unsigned char* after_padding(const unsigned char* p, const unsigned char* end) {
+  while (p < end && (*p == '=' || is_blank_byte(*p))) ++p;
+  return p < end && is_clean_line(p, end) ? p : end;
+}
+
 std::string encode(std::string_view bytes, std::string_view alphabet, bool pad) {
   const size_t full = bytes.size() / 3;
   const size_t rest = bytes.size() % 3;
@@ -146,6 +171,7 @@ std::string base64_decode_tolerant(std::string_view text) {
     const unsigned char ch = *p++;
     if (ch == '=') {
       flush();
+      p = after_padding(p, end);
       continue;
     }
     const int8_t v = kStandardValues[ch];

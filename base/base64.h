@@ -21,8 +21,11 @@ std::optional<std::string> base64_decode(std::string_view text);
 
 // The tolerant decoding of Base64 in mail (bodies, encoded words): never fails. Bytes
 // outside the standard alphabet and "=" are skipped; "=" ends the current group of four,
-// flushing the whole bytes it holds, so concatenated padded texts decode as their
-// concatenation; a pending group at the end is flushed the same way.
+// flushing the whole bytes it holds. Decoding goes on after padding only when the rest of
+// its line, or else the next non-blank line, is clean Base64 (alphabet and "=" only, in
+// whole groups of four), so concatenated padded texts decode as their concatenation while
+// a footer after the data ("-----", "List footer: ...") is left out. A pending group at the
+// end is flushed the same way.
 std::string base64_decode_tolerant(std::string_view text);
 
 // Strict decoding of the URL-safe alphabet: "=" padding may be present (only at the end,

@@ -85,6 +85,13 @@ TEST(Base64, MailDecodingSkipsForeignBytesAndRestartsAtPadding) {
        "foobar"},
       {"Zm9vYmFy====", "foobar"},
       {"=", ""},
+      // Padding closes the data unless clean Base64 follows on its line or the next one.
+      {"QUJD\r\nRA==\r\n\r\n-----\r\nList footer: see x.org\r\n", "ABCD"},
+      {"QUI=\n-- \nsig", "AB"},
+      {"QQ==junk!", "A"},
+      {"QQ==\r\n\r\nQUJD\r\nRA==\r\n", "AABCD"},
+      {"QQ== \t\n  \n QUJD \n", "AABC"},
+      {"QQ==\nQUJDRA\n", "A"},  // not whole groups of four
   };
   for (const auto& [text, bytes] : cases) EXPECT_EQ(base64_decode_tolerant(text), bytes) << text;
 }

@@ -126,6 +126,19 @@ CivilTime local_civil_time(const DateTime& instant) {
   return civil_from_unix(instant, instant.offset_min);
 }
 
+CivilDateTime datetime_to_civil(int64_t unix, int32_t offset_min) {
+  const CivilTime t = civil_from_unix(DateTime{unix, offset_min}, offset_min);
+  CivilDateTime c;
+  c.year = static_cast<int32_t>(std::clamp<int64_t>(t.year, INT32_MIN, INT32_MAX));
+  c.month = t.month;
+  c.day = t.day;
+  c.hour = t.hour;
+  c.minute = t.minute;
+  c.second = t.second;
+  c.weekday = static_cast<uint8_t>((t.weekday + 6) % 7);
+  return c;
+}
+
 std::optional<DateTime> unix_from_civil(int64_t year, uint8_t month, uint8_t day, uint8_t hour,
                                         uint8_t minute, uint8_t second, int32_t offset_min) {
   if (hour > 23 || minute > 59 || second > 59) return std::nullopt;

@@ -33,13 +33,15 @@ struct CivilDate {
   friend bool operator==(const CivilDate&, const CivilDate&) = default;
 };
 
+// The calendar fields of an instant as message dates and the people reading them see them.
 struct CivilDateTime {
-  int64_t year = 1970;
-  uint8_t month = 1;   // 1 to 12
-  uint8_t day = 1;     // 1 to 31
-  uint8_t hour = 0;    // 0 to 23
-  uint8_t minute = 0;  // 0 to 59
-  uint8_t second = 0;  // 0 to 59
+  int32_t year = 1970;  // clamped to the 32-bit range
+  uint8_t month = 1;    // 1 to 12
+  uint8_t day = 1;      // 1 to 31
+  uint8_t hour = 0;     // 0 to 23
+  uint8_t minute = 0;   // 0 to 59
+  uint8_t second = 0;   // 0 to 59
+  uint8_t weekday = 3;  // 0 = Monday ... 6 = Sunday (1970-01-01 was a Thursday)
 
   friend bool operator==(const CivilDateTime&, const CivilDateTime&) = default;
 };
@@ -89,11 +91,16 @@ CivilTime civil_from_unix(const DateTime& instant, int32_t display_offset_min);
 // Calendar fields of the instant at the offset it was recorded with.
 CivilTime local_civil_time(const DateTime& instant);
 
+// Calendar fields of `unix` seen at `offset_min` (not limited; the local time saturates at
+// the int64 limits). Callers pass the instant's own offset, 0 for UTC, or the user's zone.
+CivilDateTime datetime_to_civil(int64_t unix, int32_t offset_min);
+
 // The instant whose local time at `offset_min` has these fields, carrying that offset.
 // Nothing for an invalid date, hour > 23, minute > 59, second > 59 (no leap seconds), or
 // when the instant does not fit in int64 seconds.
 std::optional<DateTime> unix_from_civil(int64_t year, uint8_t month, uint8_t day, uint8_t hour,
                                         uint8_t minute, uint8_t second, int32_t offset_min);
+// The same from a record; its weekday is not read.
 std::optional<DateTime> unix_from_civil(const CivilDateTime& fields, int32_t offset_min);
 
 // The instant moved by a number of seconds or days, saturating at the int64 limits; the

@@ -101,6 +101,30 @@ TEST(DateTime, ExtremeInstantsSaturate) {
   EXPECT_EQ(add_days(DateTime{10, -300}, 2), (DateTime{10 + 2 * 86400, -300}));
 }
 
+TEST(DateTime, DatetimeToCivilCountsWeekdaysFromMondayAndClampsTheYear) {
+  struct Case {
+    int64_t unix;
+    int32_t offset;
+    CivilDateTime civil;
+  };
+  const Case cases[] = {
+      {0, 0, {1970, 1, 1, 0, 0, 0, 3}},                    // a Thursday
+      {-1, 0, {1969, 12, 31, 23, 59, 59, 2}},              // a Wednesday
+      {1704067200, 0, {2024, 1, 1, 0, 0, 0, 0}},           // a Monday
+      {1704067200 - 1, 0, {2023, 12, 31, 23, 59, 59, 6}},  // a Sunday
+      {1704067200, -60, {2023, 12, 31, 23, 0, 0, 6}},
+      {0, 99999, {1970, 3, 11, 10, 39, 0, 2}},  // the offset is not limited
+      {kI64Max, 0, {INT32_MAX, 0, 0, 0, 0, 0, 0}},
+      {kI64Min, 0, {INT32_MIN, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const CivilDateTime got = datetime_to_civil(c.unix, c.offset);
+    EXPECT_EQ(got.year, c.civil.year) << c.unix;
+    if (c.civil.month == 0) continue;  // beyond the 32-bit years only the year is checked
+    EXPECT_EQ(got, c.civil) << c.unix;
+  }
+}
+
 TEST(DateTime, UnixFromCivilValidatesAndChecksOverflow) {
   EXPECT_EQ(unix_from_civil(1970, 1, 1, 0, 0, 0, 0), (DateTime{0, 0}));
   EXPECT_EQ(unix_from_civil(2025, 1, 2, 16, 4, 0, 60), (DateTime{1735830240, 60}));

@@ -70,16 +70,12 @@ class JsonValue {
   JsonValue() = default;
   JsonValue(std::nullptr_t) {}
   JsonValue(bool value) : v_(value) {}
+  // Built in the member's initializer: assigning to a null value afterwards makes GCC 12
+  // under AddressSanitizer warn that the string it would destroy may be uninitialized.
   template <std::integral T>
-  requires(!std::same_as<T, bool>) JsonValue(T value) {
-    if constexpr (std::is_signed_v<T>) {
-      if (value < 0) {
-        v_ = static_cast<int64_t>(value);
-        return;
-      }
-    }
-    v_ = static_cast<uint64_t>(value);
-  }
+  requires(!std::same_as<T, bool>) JsonValue(T value)
+      : v_(value < T{0} ? Storage(std::in_place_index<3>, static_cast<int64_t>(value))
+                        : Storage(std::in_place_index<2>, static_cast<uint64_t>(value))) {}
   JsonValue(double value) : v_(value) {}
   JsonValue(float value) : v_(static_cast<double>(value)) {}
   JsonValue(std::string value) : v_(std::move(value)) {}
@@ -113,8 +109,9 @@ class JsonValue {
  private:
   friend struct JsonValueAccess;  // the value reader builds values in place
   // The alternatives in the order of JsonKind.
-  std::variant<std::monostate, bool, uint64_t, int64_t, double, std::string, JsonArray, JsonObject>
-      v_;
+  using Storage =
+      std::variant<std::monostate, bool, uint64_t, int64_t, double, std::string, JsonArray, JsonObject>;
+  Storage v_;
 };
 
 // JsonObject's members need JsonValue complete.

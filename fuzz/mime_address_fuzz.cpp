@@ -1,27 +1,13 @@
 // Address lists: no crash within the limits; a mailbox whose address passes the writing
-// check is written so that it reads back as exactly one mailbox with that address (white
-// space aside, which an address cannot hold).
+// check is written so that it reads back as exactly that mailbox, name and address.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <variant>
 
-#include "base/unicode.h"
 #include "base/utf8.h"
 #include "mime/address.h"
-
-namespace {
-
-std::string without_white(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size();) {
-    const size_t start = i;
-    if (!qm::base::is_white_space(qm::base::decode_utf8(s, i))) out.append(s, start, i - start);
-  }
-  return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qm::mime;
@@ -34,14 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = encode_mailbox_list(list, words);
     if (!qm::base::is_valid_utf8(text)) std::abort();
   }
-  // A mailbox whose address is safe to write comes back with that address.
+  // A mailbox that is safe to write comes back as the same mailbox.
   for (const Address& a : list) {
     for (const Mailbox& mb : address_to_mailboxes(a)) {
       if (!check_address(mb.addr)) continue;
       const auto again = parse_address_list(encode_mailbox(mb, true));
       if (again.size() != 1) std::abort();
-      const auto mbs = address_to_mailboxes(again[0]);
-      if (mbs.size() != 1 || without_white(mbs[0].addr) != without_white(mb.addr)) std::abort();
+      const auto* back = std::get_if<Mailbox>(&again[0]);
+      if (back == nullptr || *back != mb) std::abort();
     }
   }
   return 0;

@@ -17,37 +17,42 @@
 #include "stored/io.h"
 #include "stored/mail_item.h"
 #include "stored/mailbox.h"
+#include "stored/record_changes.h"
 
 namespace {
 
 using namespace qm;
 
-using Data = std::variant<model::MailItem, uint64_t, model::Folder, model::Mailbox>;
+using Data =
+    std::variant<model::MailItem, uint64_t, model::Folder, model::Mailbox, model::RecordChanges>;
 
 // Reads one journal line; the op's data lands in `data`.
 bool read_line(std::string_view line, stored::JournalOpKind& kind, Data& data) {
-  return stored::read_json_text(line,
-                                [&](base::JsonReader& in) {
-                                  if (!stored::read_journal_op_start(in, kind)) return false;
-                                  bool ok = false;
-                                  switch (kind) {
-                                    case stored::JournalOpKind::PutMail:
-                                      ok = stored::read_mail_item(in,
-                                                                  data.emplace<model::MailItem>());
-                                      break;
-                                    case stored::JournalOpKind::RemoveMail:
-                                    case stored::JournalOpKind::RemoveFolder:
-                                      ok = stored::read_journal_id(in, data.emplace<uint64_t>());
-                                      break;
-                                    case stored::JournalOpKind::PutFolder:
-                                      ok = stored::read_folder(in, data.emplace<model::Folder>());
-                                      break;
-                                    case stored::JournalOpKind::Replace:
-                                      ok = stored::read_mailbox(in, data.emplace<model::Mailbox>());
-                                      break;
-                                  }
-                                  return ok && stored::read_journal_op_end(in);
-                                })
+  return stored::read_json_text(
+             line,
+             [&](base::JsonReader& in) {
+               if (!stored::read_journal_op_start(in, kind)) return false;
+               bool ok = false;
+               switch (kind) {
+                 case stored::JournalOpKind::PutMail:
+                   ok = stored::read_mail_item(in, data.emplace<model::MailItem>());
+                   break;
+                 case stored::JournalOpKind::RemoveMail:
+                 case stored::JournalOpKind::RemoveFolder:
+                   ok = stored::read_journal_id(in, data.emplace<uint64_t>());
+                   break;
+                 case stored::JournalOpKind::PutFolder:
+                   ok = stored::read_folder(in, data.emplace<model::Folder>());
+                   break;
+                 case stored::JournalOpKind::Replace:
+                   ok = stored::read_mailbox(in, data.emplace<model::Mailbox>());
+                   break;
+                 case stored::JournalOpKind::PutRecords:
+                   ok = stored::read_record_changes(in, data.emplace<model::RecordChanges>());
+                   break;
+               }
+               return ok && stored::read_journal_op_end(in);
+             })
       .has_value();
 }
 
@@ -63,9 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const auto write =
       std::visit([&](const auto& value) { return base::to_stored_text(value); }, data);
   if (!write) std::abort();
-  static constexpr std::string_view kNames[] = {"PutMail", "RemoveMail", "PutFolder",
-                                                "RemoveFolder", "Replace"};
-  written = "{\"" + std::string(kNames[static_cast<size_t>(kind)]) + "\":" + *write + "}";
+  written = "{\"" + std::string(stored::journal_op_kind_name(kind)) + "\":" + *write + "}";
   // Text that was not UTF-8 is written with U+FFFD, so compare from the first write on.
   stored::JournalOpKind kind_back{};
   Data back;

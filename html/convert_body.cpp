@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "base/unicode.h"
 #include "html/computed_style.h"
+#include "html/text_controls.h"
 #include "html/trim.h"
 #include "html/url_filter.h"
 
@@ -74,6 +76,28 @@ bool is_dropped(Tag tag) {
     case Tag::progress:
     case Tag::basefont:
     case Tag::template_:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Form controls show as boxes between the words around them: their content is dropped, but
+// not the break they make. A hidden input shows nothing.
+bool is_visible_form_control(Tag tag, std::span<const AttributeView> attributes) {
+  switch (tag) {
+    case Tag::input:
+      for (const AttributeView& attribute : attributes) {
+        if (attribute.name == "type") {
+          return !base::equals_ignore_ascii_case(trim(attribute.value), "hidden");
+        }
+      }
+      return true;
+    case Tag::button:
+    case Tag::select:
+    case Tag::textarea:
+    case Tag::meter:
+    case Tag::progress:
       return true;
     default:
       return false;
@@ -249,6 +273,9 @@ class BodyConverter {
   }
 
   void add_running_text(BlockBuilder& builder, std::string_view text, const ElementStyle& style) {
+    // Control characters from the input never reach a run (form feed is white space here).
+    std::string without;
+    text = without_controls(text, without, !style.preformatted);
     if (!style.preformatted) {
       // White space only (the line ends and indentation between tags) adds nothing while a
       // line has just begun.
@@ -326,7 +353,13 @@ class BodyConverter {
   void convert_element(NodeIndex index, const DomNode& element, const ElementStyle& parent,
                        BlockBuilder& builder, unsigned depth) {
     const Tag tag = element.tag;
-    if (is_dropped(tag)) return;
+    if (is_dropped(tag)) {
+      if (is_visible_form_control(tag, tree_.attributes_of(element))) {
+        std::optional<ElementStyle> scratch;
+        if (style_of(element, parent, scratch) != nullptr) add_running_text(builder, " ", parent);
+      }
+      return;
+    }
     std::optional<ElementStyle> scratch;
     const ElementStyle* found = style_of(element, parent, scratch);
     if (found == nullptr) return;
@@ -391,12 +424,11 @@ class BodyConverter {
     auto accepted = filter_image_src(*src);
     if (!accepted) return;
     const auto alt = attribute(element, AttributeName::alt);
-    push_inline(
-        builder,
-        model::ImageInline{context_.plain_text_only ? std::string() : std::move(*accepted),
-                           alt ? collapse_alt_text(*alt) : std::string(),
-                           style.box.width_px, style.box.height_px},
-        style.link);
+    push_inline(builder,
+                model::ImageInline{context_.plain_text_only ? std::string() : std::move(*accepted),
+                                   alt ? collapse_alt_text(*alt) : std::string(),
+                                   style.box.width_px, style.box.height_px},
+                style.link);
     builder.at_line_start = false;
   }
 
@@ -406,7 +438,8 @@ class BodyConverter {
          child = tree_.nodes[child].next_sibling) {
       const DomNode& child_node = tree_.nodes[child];
       if (child_node.kind == NodeKind::Text) {
-        text += child_node.text;
+        std::string without;
+        text += without_controls(child_node.text, without, false);
         continue;
       }
       const DomNode* element = element_at(child);
@@ -685,6 +718,8 @@ std::optional<uint32_t> parse_html_unsigned(std::string_view text) {
 }
 
 std::string collapse_alt_text(std::string_view text) {
+  std::string without;
+  text = without_controls(text, without, true);
   std::string out;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -698,7 +733,9 @@ std::string collapse_alt_text(std::string_view text) {
   return out;
 }
 
-model::Doc convert_body(const HtmlTree& tree) { return convert_body(tree, StyleMemo{}.capacity); }
+model::Doc convert_body(const HtmlTree& tree) {
+  return convert_body(tree, StyleMemo{}.capacity);
+}
 
 model::Doc convert_body(const HtmlTree& tree, size_t style_memo_capacity) {
   return convert_dom(borrow_html_tree(tree), style_memo_capacity);

@@ -32,10 +32,12 @@ inline constexpr uint32_t kMaxRowspan = 65534;
 inline constexpr uint64_t kLinkAddressBudget = 16 * 1024 * 1024;
 
 // Converts the element tree of an HTML body into a rich-text document: text collapsed as a
-// browser shows it, block elements as paragraphs, headings, lists, quotes, preformatted
-// text, tables, rules and boxes, with styles from attributes, style elements and style
-// attributes. Scripts, styles, frames, forms, media and embedded objects are dropped with
-// their content; links and images keep only addresses that the filters accept. Never fails.
+// browser shows it, without control characters other than tab and line breaks; block
+// elements as paragraphs, headings, lists, quotes, preformatted text, tables, rules and
+// boxes, with styles from attributes, style elements and style attributes. Scripts, styles,
+// frames, forms, media and embedded objects are dropped with their content (a visible form
+// control leaves a word break); links and images keep only addresses that the filters
+// accept. Never fails.
 model::Doc convert_body(const HtmlTree& tree);
 
 // The same with a chosen number of remembered styles; the result never depends on it (for
@@ -51,7 +53,7 @@ model::Doc convert_dom(const HtmlDom& tree, size_t style_memo_capacity,
 // when there are none.
 std::optional<uint32_t> parse_html_unsigned(std::string_view text);
 
-// The words of an alt text joined by single spaces.
+// The words of an alt text joined by single spaces, control characters dropped.
 std::string collapse_alt_text(std::string_view text);
 
 }  // namespace qm::html

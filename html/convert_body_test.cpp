@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
     TextAndWhiteSpace, ConvertBodyTest,
     ::testing::Values(DocCase{"", ""}, DocCase{"a<script>b</script>c", "P{'ac'}"},
                       DocCase{"a<style>p{}</style>c", "P{'ac'}"},
-                      DocCase{"a<textarea>b</textarea>c", "P{'ac'}"},
+                      DocCase{"a<textarea>b</textarea>c", "P{'a c'}"},
                       DocCase{"  a   b  ", "P{'a b'}"}, DocCase{"a <b> b</b>", "P{'a ''b'{b}}"},
                       DocCase{"a&nbsp;&nbsp;b",
                               "P{'a\xc2\xa0\xc2\xa0"
@@ -164,6 +164,29 @@ INSTANTIATE_TEST_SUITE_P(
         DocCase{"<svg><style>p{color:red}</style></svg><p>a</p>",
                 "P(after=16){'a'{color=#ff0000}}"},
         DocCase{"<code>a</code><s>b</s><sub>c</sub>", "P{'a'{mono}'b'{s}'c'{sub}}"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ControlsAndFormControls, ConvertBodyTest,
+    ::testing::Values(
+        // Controls from the input never reach a run; tab and line feed keep their roles.
+        DocCase{"<p>a&#2;b c&#x1b;[31md</p>", "P(after=16){'ab c[31md'}"},
+        DocCase{"a\x01\x7f\xc2\x85\xc2\x9f"
+                "b\xc2\xa0\xc2\xa9",
+                "P{'ab\xc2\xa0\xc2\xa9'}"},
+        DocCase{"a\fb\tc", "P{'a b c'}"}, DocCase{"a \x01 b", "P{'a b'}"},
+        DocCase{"<pre>a\x01\f\x1b\tb\nc</pre>", "PRE\"a\tb\nc\""},
+        DocCase{"<span style='white-space:pre'>a\x1b\fb</span>", "P{'ab'}"},
+        DocCase{"<img src=cid:a alt='a\x1b[0m b'>", "P{img(cid:a,a[0m b)}"},
+        // A visible form control leaves a word break where it stood.
+        DocCase{"<p>Yes<input type=radio>No</p>", "P(after=16){'Yes No'}"},
+        DocCase{"<p>Yes <input type=radio> No</p>", "P(after=16){'Yes No'}"},
+        DocCase{"a<select><option>x</select>b<button>y</button>c<textarea>z</textarea>d",
+                "P{'a b c d'}"},
+        DocCase{"a<meter value=1></meter>b<progress></progress>c", "P{'a b c'}"},
+        DocCase{"<p>Yes<input type=' Hidden '>No</p>", "P(after=16){'YesNo'}"},
+        DocCase{"<p>Yes<input hidden>No<input style='display:none'>!</p>", "P(after=16){'YesNo!'}"},
+        DocCase{"<p><input>a<input></p>", "P(after=16){'a'}"},
+        DocCase{"<b>a</b><input><b>b</b>", "P{'a'{b}' ''b'{b}}"}));
 
 TEST(ConvertBodyTest, BodyGivesTheDocumentStyle) {
   const auto doc = html_to_doc("<body bgcolor='#ffffcc' text=navy><p>a</p>");

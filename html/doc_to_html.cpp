@@ -7,6 +7,7 @@
 #include "html/css_color.h"
 #include "html/css_values.h"
 #include "html/html_escape.h"
+#include "html/text_controls.h"
 #include "html/url_filter.h"
 
 namespace qm::html {
@@ -90,8 +91,9 @@ class HtmlWriter {
     } else if (const auto* pre = std::get_if<model::PreBlock>(&block)) {
       text_ += "<pre>";
       if (!pre->text.empty() && pre->text.front() == '\n') text_ += '\n';
-      for (const char c : pre->text) {
-        switch (c) {
+      const std::string_view text = pre->text;
+      for (size_t i = 0; i < text.size(); ++i) {
+        switch (text[i]) {
           case '\0':
           case '\r':
             break;
@@ -105,7 +107,11 @@ class HtmlWriter {
             text_ += "&gt;";
             break;
           default:
-            text_ += c;
+            if (size_t length = 1; is_dropped_control(text, i, false, length)) {
+              i += length - 1;
+            } else {
+              text_ += text[i];
+            }
             break;
         }
       }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "html/convert.h"
 #include "html/html_escape.h"
 
 namespace qm::html {
@@ -148,6 +149,38 @@ TEST(DocToHtmlTest, KeepsRunsOfSpacesVisible) {
             "<p style=\"margin:0\">a <img src=\"x\" alt=\"\"> b</p>\n");
 }
 
+TEST(DocToHtmlTest, WritesNoControlCharacters) {
+  const std::string controls = "a\x01\x1b[31m\x7f\xc2\x85\xc2\x9f\tb\xc2\xa9";
+  EXPECT_EQ(body_of({paragraph({text(controls)})}), "<p style=\"margin:0\">a[31m\tb\xc2\xa9</p>\n");
+  EXPECT_EQ(body_of({PreBlock{controls}}), "<pre>a[31m\tb\xc2\xa9</pre>\n");
+  EXPECT_EQ(body_of({paragraph({ImageInline{"cid:x", controls, {}, {}}})}),
+            "<p style=\"margin:0\"><img src=\"cid:x\" alt=\"a[31m\tb\xc2\xa9\"></p>\n");
+  // A dropped control between two spaces leaves them alternating.
+  EXPECT_EQ(body_of({paragraph({text("a \x01 b")})}), "<p style=\"margin:0\">a &nbsp;b</p>\n");
+}
+
+TEST(DocToHtmlTest, ConvertingWrittenHtmlAgainGivesTheSameText) {
+  struct Case {
+    std::string_view html;
+    std::string_view written;  // a part of the first page
+  };
+  const Case cases[] = {
+      {"<span style='font-size:x-small'><small>a</small></span>", "font-size:6.25pt"},
+      {"<big><big>a</big></big>", "font-size:17.28pt"},
+      {"<span style='font-size:11.3px'>a</span>", "font-size:8.48pt"},
+      {"<p style='line-height:1.15;margin:0.3em 0 1.7mm 0.5in'>a</p>",
+       "margin:4.8px 0 6.43px 48px;line-height:1.15"},
+      {"<table style='width:33.333px'><tr><td style='width:2.54cm'>a</td></tr></table>",
+       ";width:33.33px"},
+      {"<img src=cid:a width=10.005 height=7.125>", "width=\"10.01\" height=\"7.13\""},
+  };
+  for (const Case& c : cases) {
+    const std::string first = doc_to_html(html_to_doc(c.html));
+    EXPECT_NE(first.find(c.written), std::string::npos) << first;
+    EXPECT_EQ(doc_to_html(html_to_doc(first)), first) << c.html;
+  }
+}
+
 TEST(DocToHtmlTest, LeavesOutWhatIsNestedTooDeep) {
   Block block = paragraph({text("deep")});
   for (int i = 0; i < 600; ++i) block = QuoteBlock{{std::move(block)}};
@@ -162,7 +195,8 @@ TEST(DocToHtmlTest, FormatsNumbers) {
   };
   for (const Case c : {Case{12, "12"}, Case{10.5f, "10.5"}, Case{0.1f, "0.1"}, Case{-3, "-3"},
                        Case{1e6f, "1000000"}, Case{-0.0f, "0"}, Case{NAN, "0"}, Case{INFINITY, "0"},
-                       Case{1e-7f, "0.0000001"}}) {
+                       Case{1e-7f, "0"}, Case{6.2499995f, "6.25"}, Case{14.400001f, "14.4"},
+                       Case{-0.004f, "0"}, Case{-2.345f, "-2.35"}, Case{99999.99f, "99999.99"}}) {
     EXPECT_EQ(css_number(c.value), c.text);
   }
   EXPECT_EQ(css_px_length(0), "0");

@@ -125,6 +125,11 @@ TEST(DocToTextTest, ConvertsHtml) {
   EXPECT_EQ(html_to_text("<ul><li>one<li>two</ul><table><tr><td>a<td>b</table>"),
             "\xe2\x80\xa2 one\n\xe2\x80\xa2 two\na\tb");
   EXPECT_EQ(html_to_text(""), "");
+  // Controls in the input stay out of the text; a form control leaves a word break.
+  EXPECT_EQ(html_to_text("<p>a&#2;b c&#x1b;[31md</p><pre>e\x07"
+                         "f</pre>"),
+            "ab c[31md\n\nef");
+  EXPECT_EQ(html_to_text("<p>Yes<input type=radio>No</p>"), "Yes No");
 }
 
 }  // namespace

@@ -2,14 +2,18 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
+
+#include "html/text_controls.h"
 
 namespace qm::html {
 
 namespace {
 
-// The reference for '&', '<', '>' or U+00A0 at text[i] (setting `length` to the bytes it
-// stands for), or nothing for any other character.
-std::string_view markup_reference(std::string_view text, size_t i, size_t& length) {
+// What stands for the character at text[i] (setting `length` to its bytes): a reference
+// for '&', '<', '>' and U+00A0, nothing for a control other than tab and line breaks (no
+// HTML text may hold one), or no replacement when the character is copied.
+std::optional<std::string_view> markup_reference(std::string_view text, size_t i, size_t& length) {
   length = 1;
   switch (text[i]) {
     case '&':
@@ -23,10 +27,12 @@ std::string_view markup_reference(std::string_view text, size_t i, size_t& lengt
         length = 2;
         return "&nbsp;";
       }
-      return {};
+      break;
     default:
-      return {};
+      break;
   }
+  if (is_dropped_control(text, i, false, length)) return "";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -35,11 +41,11 @@ void escape_html_attribute(std::string& out, std::string_view text) {
   size_t copied = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     size_t length = 1;
-    const std::string_view replacement =
+    const std::optional<std::string_view> replacement =
         text[i] == '"' ? "&quot;" : markup_reference(text, i, length);
-    if (replacement.empty()) continue;
+    if (!replacement) continue;
     out.append(text.substr(copied, i - copied));
-    out.append(replacement);
+    out.append(*replacement);
     i += length - 1;
     copied = i + 1;
   }
@@ -69,13 +75,17 @@ void escape_html_text(std::string& out, std::string_view text, bool& needs_nbsp)
         }
         replacement = "&nbsp;";
         break;
-      default:
-        replacement = markup_reference(text, i, length);
-        if (replacement.empty()) {
+      default: {
+        const std::optional<std::string_view> reference = markup_reference(text, i, length);
+        if (!reference) {
           needs_nbsp = false;
           continue;
         }
+        // A dropped control leaves `needs_nbsp` as it was.
+        if (reference->empty()) next_nbsp = needs_nbsp;
+        replacement = *reference;
         break;
+      }
     }
     out.append(text.substr(copied, i - copied));
     out.append(replacement);
@@ -87,11 +97,15 @@ void escape_html_text(std::string& out, std::string_view text, bool& needs_nbsp)
 }
 
 std::string css_number(float value) {
-  if (value == 0.0f || !std::isfinite(value)) return "0";
-  char buffer[128];
+  const double rounded = std::round(static_cast<double>(value) * 100.0) / 100.0;
+  if (rounded == 0.0 || !std::isfinite(rounded)) return "0";
+  char buffer[64];
   const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  return std::string(buffer, result.ptr);
+      std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 2);
+  std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+  while (text.back() == '0') text.remove_suffix(1);
+  if (text.back() == '.') text.remove_suffix(1);
+  return std::string(text);
 }
 
 std::string css_px_length(float value) {

@@ -31,7 +31,13 @@ struct Range {
   const Token& operator[](size_t i) const { return begin[i]; }
 };
 
-bool is_special(const Token& t, char c) { return t.kind == TokenKind::Special && t.ch == c; }
+// Found with string_view rather than strchr, so that NUL stays an atom character.
+constexpr std::string_view kSpecials = ",.:;<>@";
+constexpr std::string_view kAtomEnds = "\"(),.:;<>@[\\]";
+
+bool is_special(const Token& t, char c) {
+  return t.kind == TokenKind::Special && t.ch == c;
+}
 
 // Copies the character at i (a whole UTF-8 sequence) to out and steps past it.
 void take_char(std::string_view v, size_t& i, std::string& out) {
@@ -118,13 +124,12 @@ Tokens tokenize_address(std::string_view v) {
       }
       if (i < n) ++i;
       emit(TokenKind::DomainLiteral, std::move(text), 0, false);
-    } else if (std::strchr(",.:;<>@", c) != nullptr) {
+    } else if (kSpecials.find(c) != std::string_view::npos) {
       ++i;
       emit(TokenKind::Special, {}, c, false);
     } else {
       const size_t start = i;
-      while (i < n && white_space_at(v, i) == 0 &&
-             std::strchr("\"(),.:;<>@[\\]", v[i]) == nullptr) {
+      while (i < n && white_space_at(v, i) == 0 && kAtomEnds.find(v[i]) == std::string_view::npos) {
         i += utf8_length_at(v, i);
       }
       emit(TokenKind::Atom, std::string(v.substr(start, i - start)), 0, false);
@@ -137,18 +142,28 @@ bool is_dot_atom_text(std::string_view s) {
   if (s.empty()) return false;
   size_t piece = 0;
   for (size_t i = 0; i < s.size();) {
-    const size_t start = i;
     const char32_t c = decode_utf8(s, i);
     if (c == '.') {
       if (piece == 0) return false;
       piece = 0;
       continue;
     }
-    if (c < 0x80 && !is_atext(c)) return false;
-    (void)start;
+    // White space of any kind needs quotes, or the address would change on the way back.
+    if ((c < 0x80 && !is_atext(c)) || base::is_white_space(c)) return false;
     ++piece;
   }
   return piece > 0;
+}
+
+// A quoted string after an at sign: no domain is written that way, and a reply would
+// carry it to a recipient nobody named.
+bool quoted_domain(Range r) {
+  bool after_at = false;
+  for (const Token* t = r.begin; t != r.end; ++t) {
+    if (is_special(*t, '@')) after_at = true;
+    if (after_at && t->kind == TokenKind::QuotedString) return true;
+  }
+  return false;
 }
 
 std::string addr_spec_text(Range r) {
@@ -210,6 +225,14 @@ bool is_plain_addr_spec(Range r) {
   return i == r.size();
 }
 
+// A decoded display name trimmed of white space and of byte-order marks at its start, which
+// show nothing and which the decoding of a written name's encoded words would drop.
+std::string_view name_text(std::string_view decoded) {
+  std::string_view t = trim_white_space(decoded);
+  while (t.starts_with("\xEF\xBB\xBF")) t = trim_white_space(t.substr(3));
+  return t;
+}
+
 std::optional<std::string> phrase_text(Range r) {
   std::string out;
   for (const Token* t = r.begin; t != r.end; ++t) {
@@ -226,7 +249,7 @@ std::optional<std::string> phrase_text(Range r) {
   if (!one_quoted && text.size() > 1 && text.front() == '\'' && text.back() == '\'') {
     text = trim_white_space(text.substr(1, text.size() - 2));
   }
-  std::string decoded(trim_white_space(decode_header_text(text)));
+  std::string decoded(name_text(decode_header_text(text)));
   if (decoded.empty()) return std::nullopt;
   return decoded;
 }
@@ -235,7 +258,7 @@ std::optional<std::string> first_comment_name(const std::vector<std::string>& co
   for (const std::string& c : comments) {
     const std::string_view t = trim_white_space(c);
     if (t.empty()) continue;
-    std::string decoded(trim_white_space(decode_header_text(t)));
+    std::string decoded(name_text(decode_header_text(t)));
     if (decoded.empty()) return std::nullopt;
     return decoded;
   }
@@ -246,7 +269,8 @@ std::optional<Mailbox> parse_mailbox(Range r) {
   std::vector<std::string> comments;
   Tokens without_comments;
   bool has_comment = false;
-  for (const Token* t = r.begin; t != r.end; ++t) has_comment = has_comment || t->kind == TokenKind::Comment;
+  for (const Token* t = r.begin; t != r.end; ++t)
+    has_comment = has_comment || t->kind == TokenKind::Comment;
   if (has_comment) {
     for (const Token* t = r.begin; t != r.end; ++t) {
       if (t->kind == TokenKind::Comment) {
@@ -275,8 +299,10 @@ std::optional<Mailbox> parse_mailbox(Range r) {
     for (size_t k = a + 1; k < close; ++k) {
       if (is_special(tokens[k], ':')) inner = k + 1;
     }
-    std::string addr = addr_spec_text({tokens.data() + inner, tokens.data() + close});
-    if (addr.empty()) return std::nullopt;
+    const Range spec{tokens.data() + inner, tokens.data() + close};
+    std::string addr = addr_spec_text(spec);
+    // Nothing before the at sign: a group or route written inside the brackets.
+    if (addr.empty() || addr.front() == '@' || quoted_domain(spec)) return std::nullopt;
     return Mailbox{name_or_comment({tokens.data(), tokens.data() + a}), std::move(addr)};
   }
 
@@ -300,7 +326,9 @@ std::optional<Mailbox> parse_mailbox(Range r) {
   }
   size_t end = std::min(m + 1, tokens.size() - 1);
   while (end + 1 < tokens.size() && !tokens[end + 1].space_before) ++end;
-  std::string addr = addr_spec_text({tokens.data() + start, tokens.data() + end + 1});
+  const Range spec{tokens.data() + start, tokens.data() + end + 1};
+  if (quoted_domain(spec)) return std::nullopt;
+  std::string addr = addr_spec_text(spec);
   const size_t at = addr.find('@');
   if (at == std::string::npos || addr.front() == '@' || addr.back() == '@') return std::nullopt;
   return Mailbox{name_or_comment({tokens.data(), tokens.data() + start}), std::move(addr)};
@@ -314,8 +342,8 @@ size_t entry_end(const Tokens& t, size_t i) {
     if (is_special(t[i], '>')) angle = false;
     if (is_special(t[i], ';')) return i;
     if (is_special(t[i], ',')) {
-      const bool route = angle && i + 1 < t.size() &&
-                         (is_special(t[i + 1], ',') || is_special(t[i + 1], '@'));
+      const bool route =
+          angle && i + 1 < t.size() && (is_special(t[i + 1], ',') || is_special(t[i + 1], '@'));
       if (!route) return i;
     }
   }
@@ -410,8 +438,8 @@ std::string encode_phrase(std::string_view text, bool encoded_words) {
     run = c == ' ' ? 0 : run + 1;
     longest = std::max(longest, run);
   }
-  const bool marker = text.find("=?") != std::string_view::npos ||
-                      text.find("?=") != std::string_view::npos;
+  const bool marker =
+      text.find("=?") != std::string_view::npos || text.find("?=") != std::string_view::npos;
   // A run too long to fold is encoded too, so the header line stays within 998 octets.
   if (encoded_words && (non_printable || marker || longest > kMaxUnfoldableWord)) {
     return encode_as_encoded_words(text, 75);
@@ -457,8 +485,8 @@ std::string encode_address(const Address& address, bool encoded_words) {
   if (const auto* mb = std::get_if<Mailbox>(&address)) return encode_mailbox(*mb, encoded_words);
   const Group& g = std::get<Group>(address);
   const std::string_view name = trim_white_space(g.name);
-  std::string out = name.empty() ? std::string("undisclosed-recipients")
-                                 : encode_phrase(name, encoded_words);
+  std::string out =
+      name.empty() ? std::string("undisclosed-recipients") : encode_phrase(name, encoded_words);
   // An encoded word must not touch the colon (RFC 2047, section 5).
   if (out.ends_with("?=")) out += ' ';
   if (g.members.empty()) return out + ":;";
@@ -480,13 +508,46 @@ std::string encode_mailbox_list(const std::vector<Address>& list, bool encoded_w
   return out;
 }
 
-std::expected<void, MimeError> check_address(std::string_view addr) {
-  bool bad = addr.size() > kMaxUnfoldableWord;
-  for (size_t i = 0; i < addr.size() && !bad;) {
+namespace {
+
+// No control character; no < > , ; outside quotes; quotes only around a whole word of the
+// local part ("john doe"@example.com, a."b c"@example.com), closed, with only escaped
+// quotes inside.
+bool writable_address(std::string_view addr) {
+  const size_t n = addr.size();
+  bool local = true;
+  bool word_start = true;
+  for (size_t i = 0; i < n;) {
     const char32_t c = decode_utf8(addr, i);
-    if (is_control(c) || c == '<' || c == '>' || c == ',' || c == ';' || c == '"') bad = true;
+    if (is_control(c) || c == '<' || c == '>' || c == ',' || c == ';') return false;
+    if (c != '"') {
+      if (c == '@') local = false;
+      word_start = c == '.';
+      continue;
+    }
+    if (!local || !word_start) return false;
+    bool closed = false;
+    while (i < n && !closed) {
+      char32_t d = decode_utf8(addr, i);
+      if (d == '\\') {
+        if (i == n) return false;
+        d = decode_utf8(addr, i);
+      } else {
+        closed = d == '"';
+      }
+      if (is_control(d)) return false;
+    }
+    if (!closed || (i < n && addr[i] != '.' && addr[i] != '@')) return false;
+    word_start = false;
   }
-  if (!bad) return {};
+  return true;
+}
+
+}  // namespace
+
+std::expected<void, MimeError> check_address(std::string_view addr) {
+  const bool blank = !addr.empty() && trim_white_space(addr).empty();
+  if (addr.size() <= kMaxUnfoldableWord && !blank && writable_address(addr)) return {};
   const std::string shown = remove_controls(to_valid_utf8(base::truncate_utf8(addr, 200)));
   return std::unexpected(invalid_address_error(shown));
 }

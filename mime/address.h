@@ -48,9 +48,11 @@ std::string encode_phrase(std::string_view text, bool encoded_words);
 // A backslash before every double quote and backslash.
 std::string quote_escape(std::string_view text);
 
-// Whether an address can be written into a header as it stands: it must hold none of
-// < > , ; " and no control character, so that it cannot add or change a recipient,
-// and it must fit a header line. Gives the InvalidAddress error otherwise.
+// Whether an address can be written into a header as it stands: it must hold no control
+// character and none of < > , ; outside a well-formed quoted word of its local part
+// ("john doe"@example.com), so that it cannot add or change a recipient; it must not be
+// white space alone, and it must fit a header line. Gives the InvalidAddress error
+// otherwise.
 std::expected<void, MimeError> check_address(std::string_view addr);
 
 }  // namespace qm::mime

@@ -1,6 +1,7 @@
 #include "mime/charset.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
 #include <array>
@@ -21,48 +22,63 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
 
 // ISO-8859-16 bytes 0xA0–0xFF (ICU's data has no converter for it).
 constexpr std::array<char16_t, 96> kIso885916High = {
-    0x00A0, 0x0104, 0x0105, 0x0141, 0x20AC, 0x201E, 0x0160, 0x00A7, 0x0161, 0x00A9, 0x0218,
-    0x00AB, 0x0179, 0x00AD, 0x017A, 0x017B, 0x00B0, 0x00B1, 0x010C, 0x0142, 0x017D, 0x201D,
-    0x00B6, 0x00B7, 0x017E, 0x010D, 0x0219, 0x00BB, 0x0152, 0x0153, 0x0178, 0x017C, 0x00C0,
-    0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0106, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB,
-    0x00CC, 0x00CD, 0x00CE, 0x00CF, 0x0110, 0x0143, 0x00D2, 0x00D3, 0x00D4, 0x0150, 0x00D6,
-    0x015A, 0x0170, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x0118, 0x021A, 0x00DF, 0x00E0, 0x00E1,
-    0x00E2, 0x0103, 0x00E4, 0x0107, 0x00E6, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC,
-    0x00ED, 0x00EE, 0x00EF, 0x0111, 0x0144, 0x00F2, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x015B,
-    0x0171, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0119, 0x021B, 0x00FF};
+    0x00A0, 0x0104, 0x0105, 0x0141, 0x20AC, 0x201E, 0x0160, 0x00A7, 0x0161, 0x00A9, 0x0218, 0x00AB,
+    0x0179, 0x00AD, 0x017A, 0x017B, 0x00B0, 0x00B1, 0x010C, 0x0142, 0x017D, 0x201D, 0x00B6, 0x00B7,
+    0x017E, 0x010D, 0x0219, 0x00BB, 0x0152, 0x0153, 0x0178, 0x017C, 0x00C0, 0x00C1, 0x00C2, 0x0102,
+    0x00C4, 0x0106, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,
+    0x0110, 0x0143, 0x00D2, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x015A, 0x0170, 0x00D9, 0x00DA, 0x00DB,
+    0x00DC, 0x0118, 0x021A, 0x00DF, 0x00E0, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x0107, 0x00E6, 0x00E7,
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x0111, 0x0144, 0x00F2, 0x00F3,
+    0x00F4, 0x0151, 0x00F6, 0x015B, 0x0171, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0119, 0x021B, 0x00FF};
 
-// Informal labels seen in real mail, mapped to WHATWG names.
+// Informal labels seen in real mail that the WHATWG table lacks, mapped to WHATWG names.
 struct Alias {
   std::string_view label;
   std::string_view encoding;
 };
 constexpr Alias kAliases[] = {
-    {"utf8", "utf-8"}, {"utf_8", "utf-8"}, {"x-utf8", "utf-8"}, {"utf-8-sig", "utf-8"},
-    {"latin1", "windows-1252"}, {"latin-1", "windows-1252"}, {"8859-1", "windows-1252"},
-    {"iso8859-1", "windows-1252"}, {"iso_8859_1", "windows-1252"},
-    {"iso-8859-1:1987", "windows-1252"}, {"cp1252", "windows-1252"},
-    {"win-1252", "windows-1252"}, {"windows1252", "windows-1252"}, {"ms-ansi", "windows-1252"},
-    {"cp1250", "windows-1250"}, {"win-1250", "windows-1250"},
-    {"cp1251", "windows-1251"}, {"win-1251", "windows-1251"},
-    {"cp1253", "windows-1253"}, {"cp1254", "windows-1254"}, {"cp1255", "windows-1255"},
-    {"cp1256", "windows-1256"}, {"cp1257", "windows-1257"}, {"cp1258", "windows-1258"},
-    {"latin2", "iso-8859-2"}, {"latin-2", "iso-8859-2"}, {"iso8859-2", "iso-8859-2"},
-    {"latin9", "iso-8859-15"}, {"latin-9", "iso-8859-15"}, {"iso8859-15", "iso-8859-15"},
-    {"sjis", "shift_jis"}, {"x-sjis", "shift_jis"}, {"shift-jis", "shift_jis"},
-    {"ms_kanji", "shift_jis"}, {"cp932", "shift_jis"}, {"ms932", "shift_jis"},
-    {"cp936", "gbk"}, {"ms936", "gbk"}, {"gb_2312", "gbk"}, {"x-gb2312", "gbk"},
+    {"utf_8", "utf-8"},
+    {"x-utf8", "utf-8"},
+    {"utf-8-sig", "utf-8"},
+    {"latin-1", "windows-1252"},
+    {"8859-1", "windows-1252"},
+    {"iso_8859_1", "windows-1252"},
+    {"iso-8859-1:1987", "windows-1252"},
+    {"win-1252", "windows-1252"},
+    {"windows1252", "windows-1252"},
+    {"ms-ansi", "windows-1252"},
+    {"win-1250", "windows-1250"},
+    {"win-1251", "windows-1251"},
+    {"latin-2", "iso-8859-2"},
+    {"latin9", "iso-8859-15"},
+    {"latin-9", "iso-8859-15"},
+    {"cp932", "shift_jis"},
+    {"cp936", "gbk"},
+    {"ms936", "gbk"},
+    {"x-gb2312", "gbk"},
     {"gb2312-80", "gbk"},
-    {"uhc", "euc-kr"}, {"cp949", "euc-kr"}, {"ms949", "euc-kr"}, {"euckr", "euc-kr"},
-    {"euc_kr", "euc-kr"}, {"ks_c_5601", "euc-kr"},
-    {"cp950", "big5"}, {"ms950", "big5"}, {"big-5", "big5"}, {"big5hkscs", "big5"},
-    {"cp866", "ibm866"}, {"ibm-866", "ibm866"},
-    {"koi8r", "koi8-r"}, {"koi8u", "koi8-u"},
-    {"eucjp", "euc-jp"}, {"euc_jp", "euc-jp"},
-    {"utf16", "utf-16le"}, {"utf-16", "utf-16le"}, {"ucs-2", "utf-16le"},
-    {"unicode", "utf-16le"}, {"utf16le", "utf-16le"},
+    {"uhc", "euc-kr"},
+    {"cp949", "euc-kr"},
+    {"ms949", "euc-kr"},
+    {"euckr", "euc-kr"},
+    {"euc_kr", "euc-kr"},
+    {"ks_c_5601", "euc-kr"},
+    {"cp950", "big5"},
+    {"ms950", "big5"},
+    {"big-5", "big5"},
+    {"big5hkscs", "big5"},
+    {"ibm-866", "ibm866"},
+    {"koi8r", "koi8-r"},
+    {"koi8u", "koi8-u"},
+    {"eucjp", "euc-jp"},
+    {"euc_jp", "euc-jp"},
+    {"utf16", "utf-16le"},
+    {"utf16le", "utf-16le"},
     {"utf16be", "utf-16be"},
-    {"cp874", "windows-874"}, {"tis620", "windows-874"}, {"tis-620", "windows-874"},
-    {"iso2022jp", "iso-2022-jp"}, {"iso_2022_jp", "iso-2022-jp"},
+    {"cp874", "windows-874"},
+    {"tis620", "windows-874"},
+    {"iso2022jp", "iso-2022-jp"},
+    {"iso_2022_jp", "iso-2022-jp"},
 };
 
 bool is_ascii_label(std::string_view l) {
@@ -107,8 +123,7 @@ std::string decode_utf16(std::string_view bytes, bool big_endian) {
   return out;
 }
 
-std::string decode_high_table(std::string_view bytes, unsigned char first,
-                              const char16_t* table) {
+std::string decode_high_table(std::string_view bytes, unsigned char first, const char16_t* table) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
   for (unsigned char c : bytes) {
@@ -122,6 +137,24 @@ std::string decode_high_table(std::string_view bytes, unsigned char first,
   }
   return out;
 }
+
+// UTF-7 read leniently: a malformed shift sequence (a "+" before a byte outside the Base64
+// alphabet, bits left over at its end) vanishes, while a byte of 0x80 or above, which UTF-7
+// never holds, becomes U+FFFD.
+void drop_malformed_utf7(const void*, UConverterToUnicodeArgs* args, const char* units,
+                         int32_t length, UConverterCallbackReason reason, UErrorCode* error) {
+  if (reason > UCNV_IRREGULAR) return;
+  *error = U_ZERO_ERROR;
+  for (int32_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(units[i]) >= 0x80) {
+      const UChar replacement = 0xFFFD;
+      ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
+      return;
+    }
+  }
+}
+
+constexpr const char* kUtf7Converter = "UTF-7";
 
 // One open converter per ICU name and thread; opening one costs far more than a decode.
 class ConverterCache {
@@ -138,6 +171,9 @@ class ConverterCache {
     UErrorCode status = U_ZERO_ERROR;
     UConverter* conv = ucnv_open(name, &status);
     if (U_FAILURE(status)) return nullptr;  // ambiguous-alias warnings are not failures
+    if (std::string_view(name) == kUtf7Converter) {
+      ucnv_setToUCallBack(conv, drop_malformed_utf7, nullptr, nullptr, nullptr, &status);
+    }
     converters_.emplace(name, conv);
     return conv;
   }
@@ -172,7 +208,8 @@ std::string decode_icu(const char* icu_name, std::string_view bytes) {
 
 std::string normalize_charset_label(std::string_view label) {
   std::string_view t = trim_white_space(label);
-  while (!t.empty() && (t.front() == '\'' || t.front() == '"' || t.back() == '\'' || t.back() == '"')) {
+  while (!t.empty() &&
+         (t.front() == '\'' || t.front() == '"' || t.back() == '\'' || t.back() == '"')) {
     if (t.front() == '\'' || t.front() == '"') {
       t.remove_prefix(1);
     } else {
@@ -239,6 +276,13 @@ std::string decode_charset(std::string_view bytes, std::string_view label) {
   return decode_with_encoding(*e, bytes);
 }
 
+bool is_stateful_charset(std::string_view label) {
+  const std::string l = normalize_charset_label(label);
+  if (is_utf7_label(l)) return true;
+  const Encoding* e = encoding_for_label(l);
+  return e != nullptr && e->name == "iso-2022-jp";
+}
+
 std::string decode_windows1252(std::string_view bytes) {
   // Every byte becomes at most three bytes of UTF-8.
   std::string out(bytes.size() * 3, '\0');
@@ -270,53 +314,8 @@ std::string decode_utf8_or_windows1252(std::string_view bytes) {
   return decode_windows1252(bytes);
 }
 
-std::string decode_utf7(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  const auto b64 = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-  };
-  size_t i = 0;
-  while (i < in.size()) {
-    const unsigned char c = static_cast<unsigned char>(in[i]);
-    if (c >= 0x80) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-      continue;
-    }
-    if (c != '+') {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    if (i + 1 < in.size() && in[i + 1] == '-') {
-      out += '+';
-      i += 2;
-      continue;
-    }
-    ++i;
-    std::u16string units;
-    uint32_t acc = 0;
-    int bits = 0;
-    while (i < in.size() && b64(in[i]) >= 0) {
-      acc = (acc << 6) | static_cast<uint32_t>(b64(in[i]));
-      bits += 6;
-      if (bits >= 16) {
-        bits -= 16;
-        units += static_cast<char16_t>((acc >> bits) & 0xFFFF);
-      }
-      acc &= (1u << bits) - 1;
-      ++i;
-    }
-    append_utf16(out, units.data(), units.size());
-    if (i < in.size() && in[i] == '-') ++i;
-  }
-  return out;
+std::string decode_utf7(std::string_view bytes) {
+  return decode_icu(kUtf7Converter, bytes);
 }
 
 }  // namespace qm::mime

@@ -19,27 +19,74 @@ TEST(Charset, LabelNormalisation) {
 
 TEST(Charset, EveryAliasReachesItsEncoding) {
   const std::pair<std::string_view, std::string_view> aliases[] = {
-      {"utf8", "utf-8"}, {"utf_8", "utf-8"}, {"x-utf8", "utf-8"}, {"utf-8-sig", "utf-8"},
-      {"latin1", "windows-1252"}, {"latin-1", "windows-1252"}, {"8859-1", "windows-1252"},
-      {"iso8859-1", "windows-1252"}, {"iso_8859_1", "windows-1252"},
-      {"iso-8859-1:1987", "windows-1252"}, {"cp1252", "windows-1252"},
-      {"win-1252", "windows-1252"}, {"windows1252", "windows-1252"}, {"ms-ansi", "windows-1252"},
-      {"cp1250", "windows-1250"}, {"win-1250", "windows-1250"}, {"cp1251", "windows-1251"},
-      {"win-1251", "windows-1251"}, {"cp1253", "windows-1253"}, {"cp1254", "windows-1254"},
-      {"cp1255", "windows-1255"}, {"cp1256", "windows-1256"}, {"cp1257", "windows-1257"},
-      {"cp1258", "windows-1258"}, {"latin2", "iso-8859-2"}, {"latin-2", "iso-8859-2"},
-      {"iso8859-2", "iso-8859-2"}, {"latin9", "iso-8859-15"}, {"latin-9", "iso-8859-15"},
-      {"iso8859-15", "iso-8859-15"}, {"sjis", "shift_jis"}, {"x-sjis", "shift_jis"},
-      {"shift-jis", "shift_jis"}, {"ms_kanji", "shift_jis"}, {"cp932", "shift_jis"},
-      {"ms932", "shift_jis"}, {"cp936", "gbk"}, {"ms936", "gbk"}, {"gb_2312", "gbk"},
-      {"x-gb2312", "gbk"}, {"gb2312-80", "gbk"}, {"uhc", "euc-kr"}, {"cp949", "euc-kr"},
-      {"ms949", "euc-kr"}, {"euckr", "euc-kr"}, {"euc_kr", "euc-kr"}, {"ks_c_5601", "euc-kr"},
-      {"cp950", "big5"}, {"ms950", "big5"}, {"big-5", "big5"}, {"big5hkscs", "big5"},
-      {"cp866", "ibm866"}, {"ibm-866", "ibm866"}, {"koi8r", "koi8-r"}, {"koi8u", "koi8-u"},
-      {"eucjp", "euc-jp"}, {"euc_jp", "euc-jp"}, {"utf16", "utf-16le"}, {"utf-16", "utf-16le"},
-      {"ucs-2", "utf-16le"}, {"unicode", "utf-16le"}, {"utf16le", "utf-16le"},
-      {"utf16be", "utf-16be"}, {"cp874", "windows-874"}, {"tis620", "windows-874"},
-      {"tis-620", "windows-874"}, {"iso2022jp", "iso-2022-jp"}, {"iso_2022_jp", "iso-2022-jp"},
+      {"utf8", "utf-8"},
+      {"utf_8", "utf-8"},
+      {"x-utf8", "utf-8"},
+      {"utf-8-sig", "utf-8"},
+      {"latin1", "windows-1252"},
+      {"latin-1", "windows-1252"},
+      {"8859-1", "windows-1252"},
+      {"iso8859-1", "windows-1252"},
+      {"iso_8859_1", "windows-1252"},
+      {"iso-8859-1:1987", "windows-1252"},
+      {"cp1252", "windows-1252"},
+      {"win-1252", "windows-1252"},
+      {"windows1252", "windows-1252"},
+      {"ms-ansi", "windows-1252"},
+      {"cp1250", "windows-1250"},
+      {"win-1250", "windows-1250"},
+      {"cp1251", "windows-1251"},
+      {"win-1251", "windows-1251"},
+      {"cp1253", "windows-1253"},
+      {"cp1254", "windows-1254"},
+      {"cp1255", "windows-1255"},
+      {"cp1256", "windows-1256"},
+      {"cp1257", "windows-1257"},
+      {"cp1258", "windows-1258"},
+      {"latin2", "iso-8859-2"},
+      {"latin-2", "iso-8859-2"},
+      {"iso8859-2", "iso-8859-2"},
+      {"latin9", "iso-8859-15"},
+      {"latin-9", "iso-8859-15"},
+      {"iso8859-15", "iso-8859-15"},
+      {"sjis", "shift_jis"},
+      {"x-sjis", "shift_jis"},
+      {"shift-jis", "shift_jis"},
+      {"ms_kanji", "shift_jis"},
+      {"cp932", "shift_jis"},
+      {"ms932", "shift_jis"},
+      {"cp936", "gbk"},
+      {"ms936", "gbk"},
+      {"gb_2312", "gbk"},
+      {"x-gb2312", "gbk"},
+      {"gb2312-80", "gbk"},
+      {"uhc", "euc-kr"},
+      {"cp949", "euc-kr"},
+      {"ms949", "euc-kr"},
+      {"euckr", "euc-kr"},
+      {"euc_kr", "euc-kr"},
+      {"ks_c_5601", "euc-kr"},
+      {"cp950", "big5"},
+      {"ms950", "big5"},
+      {"big-5", "big5"},
+      {"big5hkscs", "big5"},
+      {"cp866", "ibm866"},
+      {"ibm-866", "ibm866"},
+      {"koi8r", "koi8-r"},
+      {"koi8u", "koi8-u"},
+      {"eucjp", "euc-jp"},
+      {"euc_jp", "euc-jp"},
+      {"utf16", "utf-16le"},
+      {"utf-16", "utf-16le"},
+      {"ucs-2", "utf-16le"},
+      {"unicode", "utf-16le"},
+      {"utf16le", "utf-16le"},
+      {"utf16be", "utf-16be"},
+      {"cp874", "windows-874"},
+      {"tis620", "windows-874"},
+      {"tis-620", "windows-874"},
+      {"iso2022jp", "iso-2022-jp"},
+      {"iso_2022_jp", "iso-2022-jp"},
   };
   EXPECT_EQ(std::size(aliases), 68u);
   for (auto [alias, name] : aliases) {
@@ -95,22 +142,47 @@ TEST(Charset, DecodingRules) {
 
 TEST(Charset, Utf7) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"+Jjo-", "\xE2\x98\xBA"}, {"a+-b", "a+b"}, {"+ x", " x"}, {"\x80", "\xEF\xBF\xBD"},
-      {"+2D3eAA-", "\xF0\x9F\x98\x80"}, {"+2D0-+3gA-", "\xEF\xBF\xBD\xEF\xBF\xBD"}, {"end+", "end"},
+      {"+Jjo-", "\xE2\x98\xBA"},
+      {"a+-b", "a+b"},
+      {"+ x", " x"},
+      {"\x80", "\xEF\xBF\xBD"},
+      {"+2D3eAA-", "\xF0\x9F\x98\x80"},
+      {"end+", "end"},
       {"Hi Mom -+Jjo--!", "Hi Mom -\xE2\x98\xBA-!"},
+      // ICU joins a surrogate pair split over two shifted runs.
+      {"+2D0-+3gA-", "\xF0\x9F\x98\x80"},
+      // A lone surrogate is U+FFFD.
+      {"+2D0-x", "\xEF\xBF\xBDx"},
+      // Bits left over at the end of a run vanish, even when they make no whole unit.
+      {"+AGEb-c", "ac"},
+      {"+AG-x", "x"},
+      {"+Jjo\x80x", "\xE2\x98\xBA\xEF\xBF\xBDx"},
   };
   for (auto [in, out] : cases) EXPECT_EQ(decode_charset(in, "UTF-7"), out) << in;
+  EXPECT_EQ(decode_charset("+Jjo-", "unicode-1-1-utf-7"), "\xE2\x98\xBA");
+}
+
+TEST(Charset, StatefulCharsets) {
+  for (std::string_view label :
+       {"ISO-2022-JP", "csiso2022jp", "iso_2022_jp", "utf-7", "\"UTF7\""}) {
+    EXPECT_TRUE(is_stateful_charset(label)) << label;
+  }
+  for (std::string_view label : {"utf-8", "shift_jis", "euc-jp", "iso-2022-kr", "", "x-unknown"}) {
+    EXPECT_FALSE(is_stateful_charset(label)) << label;
+  }
 }
 
 TEST(Charset, EveryWhatwgEncodingDecodesAscii) {
   // Every converter named in the label table opens and maps ASCII to itself.
   for (std::string_view label :
-       {"utf-8", "ibm866", "iso-8859-2", "iso-8859-3", "iso-8859-4", "iso-8859-5", "iso-8859-6",
-        "iso-8859-7", "iso-8859-8", "iso-8859-8-i", "iso-8859-10", "iso-8859-13", "iso-8859-14",
-        "iso-8859-15", "iso-8859-16", "koi8-r", "koi8-u", "macintosh", "windows-874",
-        "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
-        "windows-1255", "windows-1256", "windows-1257", "windows-1258", "x-mac-cyrillic", "gbk",
-        "gb18030", "big5", "euc-jp", "iso-2022-jp", "shift_jis", "euc-kr", "x-user-defined"}) {
+       {"utf-8",        "ibm866",        "iso-8859-2",   "iso-8859-3",     "iso-8859-4",
+        "iso-8859-5",   "iso-8859-6",    "iso-8859-7",   "iso-8859-8",     "iso-8859-8-i",
+        "iso-8859-10",  "iso-8859-13",   "iso-8859-14",  "iso-8859-15",    "iso-8859-16",
+        "koi8-r",       "koi8-u",        "macintosh",    "windows-874",    "windows-1250",
+        "windows-1251", "windows-1252",  "windows-1253", "windows-1254",   "windows-1255",
+        "windows-1256", "windows-1257",  "windows-1258", "x-mac-cyrillic", "gbk",
+        "gb18030",      "big5",          "euc-jp",       "iso-2022-jp",    "shift_jis",
+        "euc-kr",       "x-user-defined"}) {
     const Encoding* e = whatwg_encoding(label);
     ASSERT_NE(e, nullptr) << label;
     EXPECT_EQ(decode_with_encoding(*e, "Hello, world 123"), "Hello, world 123") << label;

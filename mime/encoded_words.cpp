@@ -49,26 +49,32 @@ bool charset_char_ok(char c) {
   return c >= '!' && c <= '~' && c != '"' && c != '(' && c != ')' && c != '=';
 }
 
-bool all_white(std::string_view s) { return trim_white_space(s).empty(); }
+bool all_white(std::string_view s) {
+  return trim_white_space(s).empty();
+}
 
 bool q_plain(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '!' ||
          c == '*' || c == '+' || c == '-' || c == '/';
 }
-size_t q_width(unsigned char c) { return (q_plain(c) || c == ' ') ? 1 : 3; }
+size_t q_width(unsigned char c) {
+  return (q_plain(c) || c == ' ') ? 1 : 3;
+}
 size_t q_length(std::string_view bytes) {
   size_t n = 0;
   for (unsigned char c : bytes) n += q_width(c);
   return n;
 }
-size_t b_length(size_t n) { return (n + 2) / 3 * 4; }
+size_t b_length(size_t n) {
+  return (n + 2) / 3 * 4;
+}
 
 bool needs_encoding(std::string_view word) {
   for (unsigned char c : word) {
     if (c < 0x20 || c > 0x7E) return true;
   }
-  return word.find("=?") != std::string_view::npos ||
-         word.find("?=") != std::string_view::npos || word.size() > kMaxUnfoldableWord;
+  return word.find("=?") != std::string_view::npos || word.find("?=") != std::string_view::npos ||
+         word.size() > kMaxUnfoldableWord;
 }
 
 }  // namespace
@@ -80,7 +86,8 @@ std::string decode_q_encoding(std::string_view in) {
     const char c = in[i];
     if (c == '_') {
       out += ' ';
-    } else if (c == '=' && i + 2 < in.size() && is_hex_digit(in[i + 1]) && is_hex_digit(in[i + 2])) {
+    } else if (c == '=' && i + 2 < in.size() && is_hex_digit(in[i + 1]) &&
+               is_hex_digit(in[i + 2])) {
       out += static_cast<char>(hex_value(in[i + 1]) * 16 + hex_value(in[i + 2]));
       i += 2;
     } else {
@@ -151,7 +158,9 @@ std::string decode_header_text(std::string_view text) {
     }
     const std::string_view encoded = text.substr(w->text_begin, w->text_end - w->text_begin);
     std::string bytes = w->b ? decode_base64(encoded) : decode_q_encoding(encoded);
-    if (has_run && run_charset == w->charset) {
+    // A stateful charset's bytes are converted word by word: each word ends in its initial
+    // state, and joining two would put shift sequences back to back.
+    if (has_run && run_charset == w->charset && !is_stateful_charset(w->charset)) {
       run_bytes += bytes;
     } else {
       flush();
@@ -215,7 +224,8 @@ std::string encode_as_encoded_words(std::string_view text, size_t max_len) {
 }
 
 std::string encode_header_text(std::string_view text) {
-  bool plain = text.find("=?") == std::string_view::npos && text.find("?=") == std::string_view::npos;
+  bool plain =
+      text.find("=?") == std::string_view::npos && text.find("?=") == std::string_view::npos;
   size_t longest = 0, run = 0;
   for (unsigned char c : text) {
     if (c < 0x20 || c > 0x7E) plain = false;

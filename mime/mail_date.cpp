@@ -12,28 +12,27 @@
 namespace qm::mime {
 namespace {
 
-// Indexed by base's weekday numbers, 0 = Sunday.
-constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+// Indexed by CivilDateTime's weekday, 0 = Monday.
+constexpr const char* kWeekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 constexpr const char* kWeekdayNames[] = {"monday", "tuesday",  "wednesday", "thursday",
                                          "friday", "saturday", "sunday"};
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr const char* kMonthNames[] = {"january", "february", "march",     "april",
-                                       "may",     "june",     "july",      "august",
-                                       "september", "october", "november", "december"};
+constexpr const char* kMonthNames[] = {"january",   "february", "march",    "april",
+                                       "may",       "june",     "july",     "august",
+                                       "september", "october",  "november", "december"};
 
 struct Zone {
   const char* name;
   int offset;
 };
 constexpr Zone kZones[] = {
-    {"UT", 0},      {"UTC", 0},     {"GMT", 0},     {"WET", 0},    {"UCT", 0},   {"Z", 0},
-    {"EST", -300},  {"EDT", -240},  {"CST", -360},  {"CDT", -300}, {"MST", -420},
-    {"MDT", -360},  {"PST", -480},  {"PDT", -420},  {"HST", -600}, {"AST", -240},
-    {"ADT", -180},  {"NST", -210},  {"NDT", -150},  {"AKST", -540}, {"AKDT", -480},
-    {"BST", 60},    {"CET", 60},    {"WEST", 60},   {"EET", 120},  {"CEST", 120},
-    {"MSK", 180},   {"EEST", 180},  {"IST", 330},   {"JST", 540},  {"KST", 540},
-    {"AEST", 600},  {"AEDT", 660},  {"NZST", 720},  {"NZDT", 780},
+    {"UT", 0},     {"UTC", 0},     {"GMT", 0},     {"WET", 0},    {"UCT", 0},    {"Z", 0},
+    {"EST", -300}, {"EDT", -240},  {"CST", -360},  {"CDT", -300}, {"MST", -420}, {"MDT", -360},
+    {"PST", -480}, {"PDT", -420},  {"HST", -600},  {"AST", -240}, {"ADT", -180}, {"NST", -210},
+    {"NDT", -150}, {"AKST", -540}, {"AKDT", -480}, {"BST", 60},   {"CET", 60},   {"WEST", 60},
+    {"EET", 120},  {"CEST", 120},  {"MSK", 180},   {"EEST", 180}, {"IST", 330},  {"JST", 540},
+    {"KST", 540},  {"AEST", 600},  {"AEDT", 660},  {"NZST", 720}, {"NZDT", 780},
 };
 
 bool all_digits(std::string_view s) {
@@ -204,7 +203,8 @@ std::optional<int> zone_name_offset(std::string_view word) {
 }
 
 bool is_prefix_of(std::string_view word, const char* full) {
-  return word.size() <= std::strlen(full) && equals_ignore_ascii_case(word, std::string_view(full, word.size()));
+  return word.size() <= std::strlen(full) &&
+         equals_ignore_ascii_case(word, std::string_view(full, word.size()));
 }
 
 // "am"/"pm", also written "a.m"/"p.m" once trailing dots are gone.
@@ -212,6 +212,21 @@ std::optional<bool> meridiem(std::string_view w) {
   if (equals_ignore_ascii_case(w, "am") || equals_ignore_ascii_case(w, "a.m")) return false;
   if (equals_ignore_ascii_case(w, "pm") || equals_ignore_ascii_case(w, "p.m")) return true;
   return std::nullopt;
+}
+
+struct Number {
+  uint32_t value;
+  size_t digits;
+};
+
+// RFC 5322's short years: two digits below 50 count from 2000, other two-digit and all
+// three-digit years from 1900. A year below 1000 written with leading zeros ("0102", from
+// programs that write the year less 1900 in four digits) is a short year too.
+int64_t year_of(const Number& n) {
+  if (n.digits >= 4 && n.value >= 1000) return n.value;
+  const bool two_digit = n.value < 100 && n.digits != 3;
+  if (two_digit) return n.value + (n.value < 50 ? 2000 : 1900);
+  return n.value + 1900;
 }
 
 std::optional<DateTime> word_reading(std::string_view text) {
@@ -229,8 +244,9 @@ std::optional<DateTime> word_reading(std::string_view text) {
     size_t j = i;
     while (j < sv.size() && white_space_at(sv, j) == 0) ++j;
     const std::string_view w = sv.substr(i, j - i);
-    const bool has_letter = w.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") !=
-                            std::string_view::npos;
+    const bool has_letter =
+        w.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") !=
+        std::string_view::npos;
     if (w.find_first_of("-/") != std::string_view::npos && w[0] != '+' && w[0] != '-' &&
         w.find(':') == std::string_view::npos && has_letter) {
       size_t s = 0;
@@ -251,10 +267,6 @@ std::optional<DateTime> word_reading(std::string_view text) {
   bool zone_explicit = false;
   std::optional<int> month;
   std::optional<bool> pm;
-  struct Number {
-    uint32_t value;
-    size_t digits;
-  };
   std::vector<Number> numbers;
   for (std::string word : words) {
     while (!word.empty() && word.back() == '.') word.pop_back();
@@ -289,7 +301,8 @@ std::optional<DateTime> word_reading(std::string_view text) {
     if (!month && w.size() >= 3) {
       bool matched = false;
       for (int m = 0; m < 12; ++m) {
-        if (equals_ignore_ascii_case(w.substr(0, 3), kMonths[m]) && (w.size() == 3 || is_prefix_of(w, kMonthNames[m]))) {
+        if (equals_ignore_ascii_case(w.substr(0, 3), kMonths[m]) &&
+            (w.size() == 3 || is_prefix_of(w, kMonthNames[m]))) {
           month = m + 1;
           matched = true;
           break;
@@ -316,14 +329,9 @@ std::optional<DateTime> word_reading(std::string_view text) {
   const Number a = numbers[0], b = numbers[1];
   if (a.digits <= 2) {
     day = a.value;
-    year = b.value;
-    if (b.digits <= 2) {
-      year += year < 50 ? 2000 : 1900;
-    } else if (b.digits == 3) {
-      year += 1900;
-    }
+    year = year_of(b);
   } else if (a.digits == 4 && b.digits <= 2) {
-    year = a.value;
+    year = year_of(a);
     day = b.value;
   } else {
     return std::nullopt;
@@ -340,30 +348,27 @@ std::optional<DateTime> word_reading(std::string_view text) {
                              zone.value_or(0));
 }
 
-int32_t clamp_offset(int32_t offset) { return std::clamp<int32_t>(offset, -5999, 5999); }
+int32_t clamp_offset(int32_t offset) {
+  return std::clamp<int32_t>(offset, -5999, 5999);
+}
 
-std::string year_text(int64_t year) {
-  if (year < 0) return fmt::format("-{:03}", -year);
+std::string year_text(int32_t year) {
+  if (year < 0) return fmt::format("-{:03}", -int64_t{year});
   return fmt::format("{:04}", year);
 }
 
 }  // namespace
 
-std::optional<DateTime> datetime_from_civil(int32_t year, uint8_t month, uint8_t day,
-                                            uint8_t hour, uint8_t minute, uint8_t second,
-                                            int32_t offset_min) {
+std::optional<DateTime> datetime_from_civil(int32_t year, uint8_t month, uint8_t day, uint8_t hour,
+                                            uint8_t minute, uint8_t second, int32_t offset_min) {
   const std::optional<int64_t> days = base::days_from_civil(year, month, day);
   if (!days || hour > 23 || minute > 59 || second > 60 || offset_min <= -6000 ||
       offset_min >= 6000) {
     return std::nullopt;
   }
-  const int64_t unix = *days * base::kSecondsPerDay + hour * 3600 + minute * 60 + second -
-                       int64_t{offset_min} * 60;
+  const int64_t unix =
+      *days * base::kSecondsPerDay + hour * 3600 + minute * 60 + second - int64_t{offset_min} * 60;
   return DateTime{unix, offset_min};
-}
-
-base::CivilTime datetime_to_civil(int64_t unix, int32_t offset_min) {
-  return base::civil_from_unix(DateTime{unix, offset_min}, offset_min);
 }
 
 std::expected<DateTime, MimeError> parse_mail_date(std::string_view text) {
@@ -380,7 +385,7 @@ std::expected<DateTime, MimeError> parse_mail_date(std::string_view text) {
 
 std::string format_mail_date(const DateTime& dt) {
   const int32_t off = clamp_offset(dt.offset_min);
-  const base::CivilTime c = datetime_to_civil(dt.unix, off);
+  const CivilDateTime c = datetime_to_civil(dt.unix, off);
   const int32_t a = off < 0 ? -off : off;
   return fmt::format("{}, {:02} {} {} {:02}:{:02}:{:02} {}{:02}{:02}", kWeekdays[c.weekday], c.day,
                      kMonths[c.month - 1], year_text(c.year), c.hour, c.minute, c.second,
@@ -389,7 +394,7 @@ std::string format_mail_date(const DateTime& dt) {
 
 std::string format_iso_datetime(const DateTime& dt) {
   const int32_t off = clamp_offset(dt.offset_min);
-  const base::CivilTime c = datetime_to_civil(dt.unix, off);
+  const CivilDateTime c = datetime_to_civil(dt.unix, off);
   std::string out = fmt::format("{}-{:02}-{:02}T{:02}:{:02}:{:02}", year_text(c.year), c.month,
                                 c.day, c.hour, c.minute, c.second);
   if (off == 0) return out + "Z";

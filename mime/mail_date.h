@@ -14,15 +14,14 @@
 
 namespace qm::mime {
 
+using base::CivilDateTime;
 using base::DateTime;
+using base::datetime_to_civil;
 
 // None when a field is out of range; a second of 60 lands on the next minute; the
 // offset must lie strictly between -6000 and 6000 minutes.
-std::optional<DateTime> datetime_from_civil(int32_t year, uint8_t month, uint8_t day,
-                                            uint8_t hour, uint8_t minute, uint8_t second,
-                                            int32_t offset_min);
-// Calendar fields of the instant at the offset (base's record: weekday 0 is Sunday).
-base::CivilTime datetime_to_civil(int64_t unix, int32_t offset_min);
+std::optional<DateTime> datetime_from_civil(int32_t year, uint8_t month, uint8_t day, uint8_t hour,
+                                            uint8_t minute, uint8_t second, int32_t offset_min);
 // InvalidDate with the first 64 characters of the text when nothing can be read.
 std::expected<DateTime, MimeError> parse_mail_date(std::string_view text);
 // "Thu, 01 Jan 1970 00:00:00 +0000".

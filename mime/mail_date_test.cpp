@@ -67,9 +67,9 @@ TEST(MailDate, TwelveHourTimes) {
 }
 
 TEST(MailDate, Refusals) {
-  for (std::string_view bad : {"29 Feb 2023", "31 Apr 2024", "5 Jan 2024 24:00", "2024-01-05T",
-                               "01/05/2024", "", "Jan", "5 Jan 1234567890", "garbage text",
-                               "5 Jan 2024 10:00:00:00"}) {
+  for (std::string_view bad :
+       {"29 Feb 2023", "31 Apr 2024", "5 Jan 2024 24:00", "2024-01-05T", "01/05/2024", "", "Jan",
+        "5 Jan 1234567890", "garbage text", "5 Jan 2024 10:00:00:00"}) {
     const auto r = parse_mail_date(bad);
     ASSERT_FALSE(r) << bad;
     EXPECT_EQ(format_mime_error(r.error()), "invalid date: " + std::string(bad));
@@ -93,15 +93,16 @@ TEST(MailDate, Formatting) {
 }
 
 TEST(MailDate, RoundTrips) {
-  const DateTime samples[] = {{0, 0}, {1700000000, 60}, {-86400 * 365, -300},
+  const DateTime samples[] = {{0, 0},           {1700000000, 60},   {-86400 * 365, -300},
                               {951782400, 330}, {4102444799, -719}, {1709164800, 0}};
   for (const DateTime& d : samples) {
     EXPECT_EQ(parse_mail_date(format_mail_date(d)), d) << format_mail_date(d);
     EXPECT_EQ(parse_mail_date(format_iso_datetime(d)), d) << format_iso_datetime(d);
-    const base::CivilTime c = datetime_to_civil(d.unix, d.offset_min);
-    EXPECT_EQ(datetime_from_civil(c.year, c.month, c.day, c.hour, c.minute, c.second, d.offset_min), d);
+    const CivilDateTime c = datetime_to_civil(d.unix, d.offset_min);
+    EXPECT_EQ(datetime_from_civil(c.year, c.month, c.day, c.hour, c.minute, c.second, d.offset_min),
+              d);
   }
-  EXPECT_EQ(datetime_to_civil(utc(2024, 1, 1), 0).weekday, 1);  // a Monday
+  EXPECT_EQ(datetime_to_civil(utc(2024, 1, 1), 0).weekday, 0);  // a Monday
   EXPECT_FALSE(datetime_from_civil(2024, 1, 1, 0, 0, 0, 6000));
   EXPECT_GE(now_datetime().unix, 1700000000);
   EXPECT_EQ(now_datetime(base::FixedClock(DateTime{-5, 60})), (DateTime{0, 0}));

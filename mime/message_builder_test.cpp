@@ -30,11 +30,13 @@ std::string value_of(const std::string& raw, std::string_view name) {
 TEST(BuildMessage, EmptyRecord) {
   const base::FixedClock clock(DateTime{1700000000, 60});
   const std::string raw = build_message({}, clock);
-  EXPECT_EQ(header_names(raw), (std::vector<std::string>{"Subject", "Date", "Message-ID", "MIME-Version",
-                                                         "Content-Type", "Content-Transfer-Encoding"}));
+  EXPECT_EQ(header_names(raw),
+            (std::vector<std::string>{"Subject", "Date", "Message-ID", "MIME-Version",
+                                      "Content-Type", "Content-Transfer-Encoding"}));
   EXPECT_TRUE(raw.starts_with("Subject: \r\nDate: "));
-  EXPECT_TRUE(raw.ends_with("Content-Type: text/plain; charset=\"utf-8\"\r\n"
-                            "Content-Transfer-Encoding: 7bit\r\n\r\n"));
+  EXPECT_TRUE(
+      raw.ends_with("Content-Type: text/plain; charset=\"utf-8\"\r\n"
+                    "Content-Transfer-Encoding: 7bit\r\n\r\n"));
   EXPECT_EQ(value_of(raw, "Date"), "Tue, 14 Nov 2023 22:13:20 +0000");
 }
 
@@ -53,7 +55,8 @@ TEST(BuildMessage, HeaderOrderAndValues) {
   m.references = {"<>"};
   m.importance = " High ";
   m.extra_headers = {{"X-Tag ", "one\r\ntwo"}, {"Subject", "no"}, {" message-id ", "no"},
-                     {"Bad Name", "no"}, {"", "no"}, {"X-\xC3\xA9", "no"}, {"X-Tag", "again"}};
+                     {"Bad Name", "no"},       {"", "no"},        {"X-\xC3\xA9", "no"},
+                     {"X-Tag", "again"}};
   const std::string raw = build_message(m);
   EXPECT_EQ(header_names(raw),
             (std::vector<std::string>{"From", "Sender", "Reply-To", "To", "Cc", "Subject", "Date",
@@ -114,7 +117,8 @@ TEST(BuildMessage, BoundarySeedAndNumbering) {
   m.message_id = "abc";
   m.text = "t";
   m.html = "<img src=cid:i>";
-  m.attachments = {{"i.png", "image/png", "PNG", "i"}, {"a.pdf", "application/pdf", "PDF", std::nullopt}};
+  m.attachments = {{"i.png", "image/png", "PNG", "i"},
+                   {"a.pdf", "application/pdf", "PDF", std::nullopt}};
   const std::string raw = build_message(m);
   EXPECT_EQ(value_of(raw, "Content-Type"),
             "multipart/mixed; boundary=\"----=_QM_14d980a39649880c_0003\"");
@@ -237,8 +241,9 @@ TEST(BuildMessage, FullRoundTripWithInlineImages) {
 TEST(BuildMessage, UnsafeAddressesAreRefusedOrLeftOut) {
   OutgoingMessage m;
   m.from = Mailbox{"Me", "me@x.org"};
-  m.to = {Mailbox{"Ann", "ann@x.org"}, Mailbox{"Imported", "a@x.org>, evil@y.org"},
-          Group{"G", {Mailbox{std::nullopt, "g@x.org"}, Mailbox{std::nullopt, "b@x\r\nBcc: evil@y"}}}};
+  m.to = {
+      Mailbox{"Ann", "ann@x.org"}, Mailbox{"Imported", "a@x.org>, evil@y.org"},
+      Group{"G", {Mailbox{std::nullopt, "g@x.org"}, Mailbox{std::nullopt, "b@x\r\nBcc: evil@y"}}}};
   const auto checked = build_message_checked(m);
   ASSERT_FALSE(checked);
   EXPECT_EQ(format_mime_error(checked.error()), "invalid address: a@x.org>, evil@y.org");
@@ -260,6 +265,24 @@ TEST(BuildMessage, UnsafeAddressesAreRefusedOrLeftOut) {
   EXPECT_EQ(header_mailboxes(parse_message(*ok), "To"), m.to);
 }
 
+TEST(BuildMessage, RecipientsReadFromMailAreWrittenBackUnchanged) {
+  const MimeMessage incoming = parse_message(
+      "To: \"john doe\"@example.com, \"a\xC2\xA0"
+      "b\"@example.org, a.\"b c\"@example.net\n\nx");
+  const std::vector<Address> recipients = header_mailboxes(incoming, "To");
+  ASSERT_EQ(recipients.size(), 3u);
+  OutgoingMessage reply;
+  reply.to = recipients;
+  const auto built = build_message_checked(reply);
+  ASSERT_TRUE(built) << format_mime_error(built.error());
+  EXPECT_EQ(header_mailboxes(parse_message(*built), "To"), recipients);
+
+  reply.to = {Mailbox{"Blank", "\xC2\xA0"}};
+  const auto blank = build_message_checked(reply);
+  ASSERT_FALSE(blank);
+  EXPECT_EQ(format_mime_error(blank.error()), "invalid address: \xC2\xA0");
+}
+
 TEST(BuildMessage, NoHeaderLineExceeds998Octets) {
   const std::string huge(5000, 'w');
   OutgoingMessage m;
@@ -270,8 +293,8 @@ TEST(BuildMessage, NoHeaderLineExceeds998Octets) {
   m.in_reply_to = {huge, "ok@x"};
   m.references = {huge};
   m.extra_headers = {{"X-Long", "a " + huge + " b"}, {std::string(200, 'X'), "v"}};
-  m.attachments = {{huge + ".txt", "application/x-" + huge + "; p=" + huge + "; " + huge + "=1",
-                    "d", huge}};
+  m.attachments = {
+      {huge + ".txt", "application/x-" + huge + "; p=" + huge + "; " + huge + "=1", "d", huge}};
   const std::string raw = build_message(m);
   size_t start = 0;
   while (start < raw.size()) {

@@ -126,7 +126,6 @@ constexpr Expected kExpectedDifferences[] = {
      "a comment after a bare address gives the display name with us, not with Python"},
     {"hand-addresses-odd", "addr",
      "a comment beside an address gives the display name with us, not with Python"},
-    {"hand-bare-cr", "text 0", "Python takes a bare CR for a line end; we keep it as it is"},
     {"hand-latin1-header", "subject",
      "Python shows undecodable header bytes as U+FFFD; we read a header that is not UTF-8 as "
      "windows-1252"},

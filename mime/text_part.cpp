@@ -1,7 +1,5 @@
 #include "mime/text_part.h"
 
-#include <cstring>
-
 #include "mime/charset.h"
 #include "mime/text_util.h"
 
@@ -28,17 +26,22 @@ std::string sniff_html_charset(std::string_view body) {
   return window.substr(start, i - start);
 }
 
-std::string crlf_to_lf(std::string text) {
-  size_t at = text.find("\r\n");
-  if (at == std::string::npos) return text;
-  // Compact in place: each CR LF loses its CR.
-  size_t write = at;
-  while (at != std::string::npos) {
-    const size_t next = text.find("\r\n", at + 2);
-    const size_t end = next == std::string::npos ? text.size() : next;
-    std::memmove(text.data() + write, text.data() + at + 1, end - (at + 1));
-    write += end - (at + 1);
-    at = next;
+// A run of CRs before an LF is one line end (some programs write CR CR LF); a CR that no LF
+// follows is a line end of its own.
+std::string normalize_line_ends(std::string text) {
+  if (text.find('\r') == std::string::npos) return text;
+  size_t write = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != '\r') {
+      text[write++] = text[i++];
+      continue;
+    }
+    size_t run_end = i;
+    while (run_end < text.size() && text[run_end] == '\r') ++run_end;
+    if (run_end == text.size() || text[run_end] != '\n') {
+      for (; i < run_end; ++i) text[write++] = '\n';
+    }
+    i = run_end;
   }
   text.resize(write);
   return text;
@@ -59,7 +62,7 @@ std::optional<std::string> decode_text_part(const MimePart& part) {
   } else {
     label = "us-ascii";
   }
-  std::string text = crlf_to_lf(decode_charset(single->bytes, label));
+  std::string text = normalize_line_ends(decode_charset(single->bytes, label));
   if (type.media_type == "text/plain") {
     const auto format = content_type_param(type, "format");
     if (format && equals_ignore_ascii_case(*format, "flowed")) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Display text of a leaf part: charset chosen from the parameter, an HTML meta sniff or
-// a default; CR LF turned into LF; format=flowed undone.
+// a default; CR LF, runs of CR before LF and lone CRs turned into LF; format=flowed
+// undone.
 #include <optional>
 #include <string>
 #include <string_view>

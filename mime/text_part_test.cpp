@@ -12,9 +12,11 @@ std::string decode(const std::string& raw) {
 
 TEST(TextPart, CharsetChoice) {
   const std::string declared = "<meta charset=windows-1252>\x93q\x94";
-  EXPECT_EQ(decode("Content-Type: text/html\n\n" + declared), "<meta charset=windows-1252>\xE2\x80\x9Cq\xE2\x80\x9D");
+  EXPECT_EQ(decode("Content-Type: text/html\n\n" + declared),
+            "<meta charset=windows-1252>\xE2\x80\x9Cq\xE2\x80\x9D");
   const std::string far = std::string(2048, ' ') + "charset=windows-1252 \x93";
-  EXPECT_EQ(decode("Content-Type: text/html\n\n" + far), std::string(2048, ' ') + "charset=windows-1252 \xEF\xBF\xBD");
+  EXPECT_EQ(decode("Content-Type: text/html\n\n" + far),
+            std::string(2048, ' ') + "charset=windows-1252 \xEF\xBF\xBD");
   EXPECT_EQ(decode("Content-Type: text/html\n\n<meta charset=\"iso-8859-2\">\xB1"),
             "<meta charset=\"iso-8859-2\">\xC4\x85");
   EXPECT_EQ(decode("Content-Type: text/html\n\ncharset='\xE9"), "charset='\xEF\xBF\xBD");
@@ -22,7 +24,7 @@ TEST(TextPart, CharsetChoice) {
             "charset=iso-8859-2 \xC4\x85");
   EXPECT_EQ(decode("Content-Type: text/plain; charset=\" \"\n\n\xE9"), "\xC3\xA9");
   EXPECT_EQ(decode("Content-Type: text/plain\n\n\xE9"), "\xC3\xA9");
-  EXPECT_EQ(decode("Content-Type: text/plain\n\na\r\nb\rc"), "a\nb\rc");
+  EXPECT_EQ(decode("Content-Type: text/plain\n\na\r\nb\rc"), "a\nb\nc");
   EXPECT_EQ(decode("Content-Type: multipart/mixed; boundary=x\n\n--x\n\na\n--x--"), "<none>");
 }
 

@@ -12,8 +12,9 @@ namespace qm::mime {
 std::string_view normalize_transfer_encoding(std::string_view label);
 
 std::string decode_transfer_encoding(std::string_view body, std::string_view label);
-// Lenient Base64: bytes outside the alphabet are skipped, "=" closes a group and
-// decoding goes on, missing padding is accepted.
+// Lenient Base64: bytes outside the alphabet are skipped, missing padding is accepted,
+// and "=" closes a group; decoding goes on after it only while clean Base64 follows, so a
+// footer after the data is not decoded (base64_decode_tolerant).
 std::string decode_base64(std::string_view bytes);
 std::string decode_quoted_printable(std::string_view bytes);
 std::string decode_uuencode(std::string_view bytes);

@@ -16,8 +16,6 @@
 namespace qm::net {
 namespace {
 
-constexpr std::string_view kZeroTimeout = "cannot set a 0 duration timeout";
-
 // The deadline of one read operation: it starts with the read time-out and is renewed
 // after every kReadStep bytes received, so only a peer that keeps the bytes coming at a
 // useful rate holds the caller.
@@ -35,28 +33,6 @@ struct ReadClock {
   Deadline deadline;
   size_t received = 0;
 };
-
-// One non-blocking connect attempt bounded by `timeout`; the connected socket or the
-// system's errno (with ETIMEDOUT for a time-out).
-std::expected<Socket, NetError> connect_one(const addrinfo& ai, Duration timeout) {
-  Socket s(::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol));
-  if (!s.is_open()) return std::unexpected(net_error_from_io(errno));
-  if (timeout.is_zero())
-    return std::unexpected(net_error(NetErrorKind::Io, std::string(kZeroTimeout)));
-  int rc;
-  do {
-    rc = ::connect(s.get(), ai.ai_addr, ai.ai_addrlen);
-  } while (rc != 0 && errno == EINTR);
-  if (rc == 0) return s;
-  if (errno != EINPROGRESS) return std::unexpected(net_error_from_io(errno));
-  if (auto ready = wait_for_socket(s.get(), POLLOUT, deadline_after(timeout)); !ready)
-    return std::unexpected(ready.error());
-  int err = 0;
-  socklen_t len = sizeof err;
-  if (::getsockopt(s.get(), SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
-  if (err != 0) return std::unexpected(net_error_from_io(err));
-  return s;
-}
 
 // One read from the stream into `out`; 0 at the end of the stream.
 std::expected<size_t, NetError> read_stream(Connection& c, char* out, size_t n, Deadline deadline) {
@@ -118,7 +94,8 @@ std::expected<Connection, NetError> open_connection(std::string_view host, uint1
   NetError last = net_error(NetErrorKind::Connect, fmt::format("{}: no addresses", host));
   Socket socket;
   for (const addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
-    auto attempt = connect_one(*ai, options.connect_timeout);
+    auto attempt =
+        connect_socket(ai->ai_family, ai->ai_addr, ai->ai_addrlen, options.connect_timeout);
     if (attempt) {
       socket = std::move(*attempt);
       break;
@@ -133,7 +110,7 @@ std::expected<Connection, NetError> open_connection(std::string_view host, uint1
   }
   if (!socket.is_open()) return std::unexpected(std::move(last));
   if (options.io_timeout.is_zero())
-    return std::unexpected(net_error(NetErrorKind::Io, std::string(kZeroTimeout)));
+    return std::unexpected(net_error(NetErrorKind::Io, std::string(kZeroTimeoutText)));
   const int one = 1;
   ::setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 

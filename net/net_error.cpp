@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 
 #include <fmt/core.h>
 
@@ -76,6 +77,10 @@ std::string format_net_error(const NetError& e) {
       return "invalid input: " + e.text;
   }
   return e.text;
+}
+
+void PrintTo(const NetError& error, std::ostream* out) {
+  *out << "NetError(" << static_cast<int>(error.kind) << ", \"" << format_net_error(error) << "\")";
 }
 
 std::string os_error_text(int error_number) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 namespace qm::net {
@@ -51,6 +52,9 @@ std::string format_net_error(const NetError& error);
 // would-block or timed-out call is Timeout, anything else Io; the payload is the
 // system's text followed by " (os error N)".
 NetError net_error_from_io(int error_number);
+
+// For test output.
+void PrintTo(const NetError& error, std::ostream* out);
 
 // The system's text of an errno value as net_error_from_io writes it.
 std::string os_error_text(int error_number);

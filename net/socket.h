@@ -32,9 +32,16 @@ class Socket {
 #include <expected>
 #include <optional>
 
+#include <string_view>
+
+#include "net/duration.h"
 #include "net/net_error.h"
 
+struct sockaddr;
+
 namespace qm::net {
+
+inline constexpr std::string_view kZeroTimeoutText = "cannot set a 0 duration timeout";
 
 // When a blocking step gives up; none waits without limit.
 using Deadline = std::optional<std::chrono::steady_clock::time_point>;
@@ -42,5 +49,11 @@ using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 // Waits until `fd` is ready for `events` (POLLIN, POLLOUT) or has failed; Timeout when
 // the deadline passes first.
 std::expected<void, NetError> wait_for_socket(int fd, short events, Deadline deadline);
+
+// A TCP connection to `addr` made within `timeout`, as a non-blocking socket. Errors
+// carry the system's text (Timeout for a time-out); a zero timeout is Io
+// "cannot set a 0 duration timeout".
+std::expected<Socket, NetError> connect_socket(int family, const sockaddr* addr, unsigned length,
+                                               Duration timeout);
 
 }  // namespace qm::net

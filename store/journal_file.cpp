@@ -17,6 +17,7 @@
 #include "stored/io.h"
 #include "stored/mail_item.h"
 #include "stored/mailbox.h"
+#include "stored/record_changes.h"
 
 namespace qm::store {
 
@@ -124,6 +125,9 @@ std::expected<JournalOp, base::JsonError> read_journal_record(std::string_view l
       case stored::JournalOpKind::Replace:
         payload = stored::read_mailbox(in, op.emplace<Replace>().mailbox);
         break;
+      case stored::JournalOpKind::PutRecords:
+        payload = stored::read_record_changes(in, op.emplace<PutRecords>().changes);
+        break;
     }
     return payload && stored::read_journal_op_end(in);
   });
@@ -148,6 +152,8 @@ std::expected<void, StoreError> append_journal_record(std::string& out, const Jo
     writer.write_uint(remove_folder->id);
   } else if (const auto* replace = std::get_if<Replace>(&op)) {
     written = stored::write_mailbox(writer, replace->mailbox);
+  } else if (const auto* records = std::get_if<PutRecords>(&op)) {
+    written = stored::write_record_changes(writer, records->changes);
   }
   if (!written) return write_error(written.error());
   out += "}\n";

@@ -95,7 +95,7 @@ TEST(JournalRecord, ReadsExactlyOneKnownMember) {
 TEST(JournalRecord, FaultTextsNameTheProblem) {
   EXPECT_EQ(read_journal_record("{\"Drop\":1}").error().text(),
             "unknown variant `Drop`, expected one of `PutMail`, `RemoveMail`, `PutFolder`, "
-            "`RemoveFolder`, `Replace` at line 1 column 7");
+            "`RemoveFolder`, `Replace`, `PutRecords` at line 1 column 7");
   EXPECT_EQ(read_journal_record("{\"RemoveMail\":17} x").error().message, "trailing characters");
   EXPECT_EQ(read_journal_record("{\"RemoveMail\":-2}").error().message,
             "invalid value: integer `-2`, expected u64");
@@ -108,8 +108,21 @@ TEST(JournalRecord, EveryOpRoundTrips) {
   model::Folder folder;
   folder.id = 7;
   folder.name = "Projects";
-  const JournalOp ops[] = {PutMail{mail_item(3, "quote \" and \\ and \n")}, RemoveMail{3},
-                           PutFolder{folder}, RemoveFolder{7}, Replace{replaced}};
+  model::RecordChanges changes;
+  changes.categories.emplace().push_back(model::Category{"Red", model::CategoryColor::Red, ""});
+  model::Contact contact;
+  contact.id = 12;
+  contact.first_name = "Ann";
+  changes.contacts.emplace();
+  (*changes.contacts)[12] = contact;
+  (*changes.contacts)[13] = std::nullopt;
+  changes.next_id = 13;
+  const JournalOp ops[] = {PutMail{mail_item(3, "quote \" and \\ and \n")},
+                           RemoveMail{3},
+                           PutFolder{folder},
+                           RemoveFolder{7},
+                           Replace{replaced},
+                           PutRecords{changes}};
   for (const JournalOp& op : ops) {
     SCOPED_TRACE(journal_op_name(op));
     const std::string line = record_line(op);

@@ -27,6 +27,8 @@ void apply_journal_op(model::Mailbox& mailbox, JournalOp op) {
     mailbox.views.erase(remove_folder->id);
   } else if (auto* replace = std::get_if<Replace>(&op)) {
     mailbox = std::move(replace->mailbox);
+  } else if (auto* records = std::get_if<PutRecords>(&op)) {
+    model::apply_record_changes(mailbox, std::move(records->changes));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "model/ids.h"
 #include "model/mail_item.h"
 #include "model/mailbox.h"
+#include "model/record_changes.h"
 
 namespace qm::store {
 
@@ -37,12 +38,19 @@ struct Replace {
 
   friend bool operator==(const Replace&, const Replace&) = default;
 };
+// The changes of every collection but folders and mail, so that such a change writes what
+// changed rather than the whole data set.
+struct PutRecords {
+  model::RecordChanges changes;
+
+  friend bool operator==(const PutRecords&, const PutRecords&) = default;
+};
 
 // The variants in their stored order: the index is the op's stored::JournalOpKind.
-using JournalOp = std::variant<PutMail, RemoveMail, PutFolder, RemoveFolder, Replace>;
+using JournalOp = std::variant<PutMail, RemoveMail, PutFolder, RemoveFolder, Replace, PutRecords>;
 
 // The stored name of the op's variant: "PutMail", "RemoveMail", "PutFolder",
-// "RemoveFolder" or "Replace".
+// "RemoveFolder", "Replace" or "PutRecords".
 std::string_view journal_op_name(const JournalOp& op);
 
 // Applies one op to the data set. It never fails: a PutMail naming a missing folder is

@@ -39,8 +39,8 @@ namespace {
 
 using namespace base::json_fault;
 
-constexpr std::array<std::string_view, 5> kOpNames = {"PutMail", "RemoveMail", "PutFolder",
-                                                      "RemoveFolder", "Replace"};
+constexpr std::array<std::string_view, 6> kOpNames = {"PutMail",      "RemoveMail", "PutFolder",
+                                                      "RemoveFolder", "Replace",    "PutRecords"};
 
 // The name at the reader's quotation mark, matched exactly.
 bool read_op_name(base::JsonReader& in, JournalOpKind& out) {
@@ -52,7 +52,8 @@ bool read_op_name(base::JsonReader& in, JournalOpKind& out) {
   }
   return in.fail(
       "unknown variant `" + std::string(text) +
-      "`, expected one of `PutMail`, `RemoveMail`, `PutFolder`, `RemoveFolder`, `Replace`");
+      "`, expected one of `PutMail`, `RemoveMail`, `PutFolder`, `RemoveFolder`, `Replace`, "
+      "`PutRecords`");
 }
 
 }  // namespace

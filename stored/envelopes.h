@@ -2,8 +2,8 @@
 
 // The records at the top of the store's files: the snapshot envelope of mailbox.json,
 // the header line of journal.jsonl, and the pieces of one journal op line
-// ({"PutMail": item}, {"RemoveMail": id}, {"PutFolder": folder}, {"RemoveFolder": id}
-// or {"Replace": data set}).
+// ({"PutMail": item}, {"RemoveMail": id}, {"PutFolder": folder}, {"RemoveFolder": id},
+// {"Replace": data set} or {"PutRecords": changes}).
 
 #include <cstddef>
 #include <cstdint>
@@ -38,10 +38,17 @@ struct JournalHeader {
 inline constexpr std::string_view kSnapshotEnvelopeStart = R"({"quillmere_snapshot")";
 
 // The journal op variants in their stored order.
-enum class JournalOpKind : uint8_t { PutMail, RemoveMail, PutFolder, RemoveFolder, Replace };
+enum class JournalOpKind : uint8_t {
+  PutMail,
+  RemoveMail,
+  PutFolder,
+  RemoveFolder,
+  Replace,
+  PutRecords
+};
 
-// The stored name of an op: "PutMail", "RemoveMail", "PutFolder", "RemoveFolder" or
-// "Replace".
+// The stored name of an op: "PutMail", "RemoveMail", "PutFolder", "RemoveFolder",
+// "Replace" or "PutRecords".
 std::string_view journal_op_kind_name(JournalOpKind kind);
 // The kind of a stored name, matched exactly; none for any other text.
 std::optional<JournalOpKind> parse_journal_op_kind(std::string_view name);

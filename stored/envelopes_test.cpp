@@ -10,6 +10,7 @@
 #include "stored/io.h"
 #include "stored/mail_item.h"
 #include "stored/mailbox.h"
+#include "stored/record_changes.h"
 #include "stored/testing/record_checks.h"
 
 namespace qm::stored {
@@ -93,6 +94,12 @@ std::string read_line(std::string_view line) {
         ok = read_mailbox(in, mailbox);
         what = "Replace " + std::to_string(mailbox.next_id);
         break;
+      case JournalOpKind::PutRecords: {
+        model::RecordChanges changes;
+        ok = read_record_changes(in, changes);
+        what = "PutRecords " + std::to_string(changes.next_id);
+        break;
+      }
     }
     return ok && read_journal_op_end(in);
   });
@@ -109,7 +116,7 @@ TEST(StoredJournalOp, LineForms) {
   const std::string unknown =
       "unknown variant `Drop`, expected one of `PutMail`, `RemoveMail`, `PutFolder`, "
       "`RemoveFolder`, "
-      "`Replace`";
+      "`Replace`, `PutRecords`";
   const struct {
     std::string line;
     std::string read;
@@ -119,6 +126,12 @@ TEST(StoredJournalOp, LineForms) {
       {R"({"RemoveMail":17})", "RemoveMail 17"},
       {R"({"RemoveFolder":18446744073709551615})", "RemoveFolder 18446744073709551615"},
       {R"({"Replace":)" + std::string(kEmptyMailbox) + "}", "Replace 0"},
+      {R"({"PutRecords":{"contacts":{"4":null},"next_id":9}})", "PutRecords 9"},
+      {R"({"PutRecords":{"next_id":9,"mail":{}}})",
+       "unknown field `mail`, expected one of "
+       "`accounts`, `appointments`, `contacts`, `tasks`, `notes`, `categories`, `rules`, "
+       "`quick_steps`, `views`, `next_id`, `signatures`, `signature_defaults`, "
+       "`recent_recipients`, `custom_dictionary`, `junk`"},
       {R"("PutMail")", "invalid type: unit variant, expected newtype variant"},
       {R"("Drop")", unknown},
       {R"({"Drop":1})", unknown},

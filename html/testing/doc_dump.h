@@ -10,13 +10,21 @@
 //   line break  /                       image    img(src,alt,w=..,h=..)
 // Styles list only what differs from the default.
 
+#include <charconv>
 #include <string>
 
 #include "html/css_color.h"
-#include "html/html_escape.h"
 #include "model/doc.h"
 
 namespace qm::html::testing {
+
+// The shortest decimal text that reads back as the same float: tests see every digit.
+inline std::string exact_number(float value) {
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return std::string(buffer, result.ptr);
+}
 
 inline std::string dump_text_style(const model::TextStyle& s) {
   std::string out;
@@ -35,7 +43,7 @@ inline std::string dump_text_style(const model::TextStyle& s) {
   flag(s.subscript, "sub");
   flag(s.monospace, "mono");
   if (s.font_family) add("family=" + *s.font_family);
-  if (s.size_pt) add("size=" + css_number(*s.size_pt));
+  if (s.size_pt) add("size=" + exact_number(*s.size_pt));
   if (s.color) add("color=" + color_to_hex(*s.color));
   if (s.highlight) add("hl=" + color_to_hex(*s.highlight));
   if (!out.empty()) out += "}";
@@ -50,10 +58,10 @@ inline std::string dump_para_style(const model::ParaStyle& s) {
   };
   static const char* const kAligns[] = {"start", "center", "end", "justify"};
   if (s.align != model::Align::Start) add(kAligns[static_cast<int>(s.align)]);
-  if (s.indent_px != 0) add("indent=" + css_number(s.indent_px));
-  if (s.space_before_px != 0) add("before=" + css_number(s.space_before_px));
-  if (s.space_after_px != 0) add("after=" + css_number(s.space_after_px));
-  if (s.line_height) add("lh=" + css_number(*s.line_height));
+  if (s.indent_px != 0) add("indent=" + exact_number(s.indent_px));
+  if (s.space_before_px != 0) add("before=" + exact_number(s.space_before_px));
+  if (s.space_after_px != 0) add("after=" + exact_number(s.space_after_px));
+  if (s.line_height) add("lh=" + exact_number(*s.line_height));
   if (s.background) add("bg=" + color_to_hex(*s.background));
   if (!out.empty()) out += ")";
   return out;
@@ -70,8 +78,8 @@ inline std::string dump_inlines(const std::vector<model::Inline>& inlines) {
       out += "/";
     } else if (const auto* image = std::get_if<model::ImageInline>(&inline_value)) {
       out += "img(" + image->src + "," + image->alt;
-      if (image->width) out += ",w=" + css_number(*image->width);
-      if (image->height) out += ",h=" + css_number(*image->height);
+      if (image->width) out += ",w=" + exact_number(*image->width);
+      if (image->height) out += ",h=" + exact_number(*image->height);
       out += ")";
     }
   }
@@ -102,7 +110,7 @@ inline std::string dump_blocks(const std::vector<model::Block>& blocks) {
       if (table->border || table->width_px) {
         out += "(";
         out += table->border ? "border" : "";
-        if (table->width_px) out += ",w=" + css_number(*table->width_px);
+        if (table->width_px) out += ",w=" + exact_number(*table->width_px);
         out += ")";
       }
       out += "[";
@@ -116,7 +124,7 @@ inline std::string dump_blocks(const std::vector<model::Block>& blocks) {
           if (cell.colspan != 1) attrs += "cs=" + std::to_string(cell.colspan) + ";";
           if (cell.rowspan != 1) attrs += "rs=" + std::to_string(cell.rowspan) + ";";
           if (cell.background) attrs += "bg=" + color_to_hex(*cell.background) + ";";
-          if (cell.width_px) attrs += "w=" + css_number(*cell.width_px) + ";";
+          if (cell.width_px) attrs += "w=" + exact_number(*cell.width_px) + ";";
           if (!attrs.empty()) out += "(" + attrs.substr(0, attrs.size() - 1) + ")";
           out += "[" + dump_blocks(cell.blocks) + "]";
         }

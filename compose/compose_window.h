@@ -1,0 +1,119 @@
+#pragma once
+
+// The state of one compose window: the message's addresses and format, its body with
+// the selection and undo history, and what the window keeps beside the body (list
+// formats, signature, attachments, format painter). The compose commands create and
+// own windows; every operation of this module takes one by reference on the UI thread.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compose/body.h"
+#include "compose/list_format.h"
+#include "compose/paths.h"
+
+namespace qm::compose {
+
+enum class ComposeKind { New, Reply, ReplyAll, Forward, Draft };
+enum class MessageFormat { Html, PlainText, RichText };
+
+// Anchor is where the selection started; focus is the moving end, the caret.
+struct DocSelection {
+  DocPosition anchor;
+  DocPosition focus;
+
+  bool collapsed() const { return anchor == focus; }
+  friend bool operator==(const DocSelection&, const DocSelection&) = default;
+};
+
+enum class EditKind : uint8_t { InsertText = 0, DeleteBackward = 1, DeleteForward = 2 };
+
+// The typing or deleting run that the next keystroke may continue.
+struct EditRun {
+  BlockPath path;  // the caret after the run's last edit
+  uint64_t offset = 0;
+  EditKind kind = EditKind::InsertText;
+  uint64_t edit_count = 0;  // the window's edit_count right after that edit
+};
+
+// The signature last inserted: its name and the blocks put into its container.
+struct SignatureState {
+  std::string name;
+  BlockList blocks;
+
+  friend bool operator==(const SignatureState&, const SignatureState&) = default;
+};
+
+// An armed format painter: the styles it copies onto the next selection.
+struct FormatPainter {
+  model::TextStyle style;
+  model::ParaStyle para;
+  bool sticky = false;  // stays armed after use
+
+  friend bool operator==(const FormatPainter&, const FormatPainter&) = default;
+};
+
+// What undo restores. The body's blocks are shared with the window until it changes them.
+struct EditSnapshot {
+  Body body;
+  DocSelection selection;
+  std::optional<SignatureState> signature;
+  std::vector<ListFormatEntry> list_formats;
+  uint64_t list_count = 0;
+};
+
+struct ComposeAttachment {
+  std::string filename;   // no path, cleaned as file_name_from_path cleans it
+  std::string mime_type;  // type/subtype in lower case
+  std::string data;
+
+  friend bool operator==(const ComposeAttachment&, const ComposeAttachment&) = default;
+};
+
+// A picture of the body; the body refers to it as "cid:" and its content id.
+struct InlineImage {
+  std::string content_id;
+  std::string filename;
+  std::string mime_type;
+  std::string data;
+
+  friend bool operator==(const InlineImage&, const InlineImage&) = default;
+};
+
+inline constexpr size_t kMaxUndoSnapshots = 100;
+
+struct ComposeWindow {
+  uint64_t id = 0;
+  ComposeKind kind = ComposeKind::New;
+  std::string from;
+  std::string to;
+  std::string cc;
+  std::string bcc;
+  MessageFormat format = MessageFormat::Html;
+
+  Body body;
+  DocSelection selection;
+  std::vector<DocSelection> extra_ranges;         // further selected ranges beside the main one
+  std::optional<model::TextStyle> pending_style;  // style of the next typed text
+  bool dirty = false;                             // changes not saved
+
+  std::deque<EditSnapshot> undo_stack;  // newest last, at most kMaxUndoSnapshots
+  std::deque<EditSnapshot> redo_stack;  // newest last
+  uint64_t edit_count = 0;              // grows with every recorded edit, undo and redo
+  std::optional<EditRun> last_edit_run;
+  std::optional<DocPosition> preface_resume;  // where a prefaced comment may go on
+
+  // Label for comments typed into the quoted original of a response; off when blank.
+  std::optional<std::string> preface;
+  std::optional<FormatPainter> painter;
+  std::vector<ListFormatEntry> list_formats;  // sorted by ordinal
+  uint64_t list_count = 0;                    // lists of the body when the entries were last bound
+  std::optional<SignatureState> signature;
+  std::vector<ComposeAttachment> attachments;  // in the order added
+  std::vector<InlineImage> inline_images;
+};
+
+}  // namespace qm::compose

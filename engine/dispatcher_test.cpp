@@ -1,0 +1,173 @@
+#include "engine/dispatcher.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/json_value_reader.h"
+#include "base/log.h"
+#include "base/testing/scratch_folder.h"
+#include "engine/journal.h"
+#include "engine/session.h"
+#include "engine/testing/test_commands.h"
+
+namespace qm::engine {
+namespace {
+
+using testing::open_profile;
+using testing::reload_profile;
+using testing::sample_data;
+using testing::without_counter;
+
+base::JsonValue json(std::string_view text) {
+  return base::read_json(text).value();
+}
+
+std::string outcome(const CommandResult& result) {
+  return result ? "ok" : fmt_command_error(result.error());
+}
+
+size_t category_count(const Session& s) {
+  return s.data.categories->size();
+}
+
+// Every step of the dispatcher that can end a run, each checked against the session's
+// data, its pending ops, its history and its nesting, and against what the profile on
+// disk replays to.
+TEST(Dispatcher, EachStepEndsTheRunAsItShould) {
+  struct Case {
+    std::string_view id;
+    std::string_view args;
+    std::string result;  // "ok" or the error as shown
+    bool data_changes;   // the data set differs afterwards
+    size_t undo_steps;   // steps on the history afterwards
+  };
+  const Case cases[] = {
+      {"test.nope", "{}", "unknown command `test.nope`", false, 0},
+      {"Test.addCategory", "{}", "unknown command `Test.addCategory`", false, 0},
+      {"test.badParams", "{}", "bad parameters: `x` (number) required", false, 0},
+      {"test.unavailable", "{}", "not available: not today", false, 0},
+      {"test.throwingCheck", "{}", "command `test.throwingCheck` panicked: check broke", false, 0},
+      {"app.undo", "{}", "not available: nothing to undo", false, 0},
+      {"test.failAfterChange", "{}", "it went wrong", false, 0},
+      {"test.failUnsaved", "{}", "it went wrong", true, 0},
+      {"test.throwBeforeOps", "{}", "command `test.throwBeforeOps` panicked: boom", false, 0},
+      {"test.throwAfterOps", "{}", "command `test.throwAfterOps` panicked: late boom", false, 0},
+      {"test.throwUnsaved", "{}", "command `test.throwUnsaved` panicked: boom", false, 0},
+      {"test.markRead", R"({"id": 17})", "ok", true, 1},
+      {"test.markRead", R"({"id": 17, "read": false})", "ok", false, 0},
+      {"test.addCategory", R"({"name": "Green"})", "ok", true, 1},
+      {"test.select", R"({"ids": [17]})", "ok", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + std::string(c.args));
+    base::testing::ScratchFolder dir;
+    Session s = open_profile(dir.path(), sample_data());
+    const model::Mailbox before = s.data;
+    base::LogCapture log;
+
+    const CommandResult result = execute_command(s, c.id, json(c.args));
+
+    EXPECT_EQ(outcome(result), c.result);
+    EXPECT_EQ(s.data != before, c.data_changes);
+    EXPECT_EQ(s.history.undo_steps.size(), c.undo_steps);
+    EXPECT_TRUE(s.history.redo_steps.empty());
+    EXPECT_TRUE(s.pending.empty());
+    EXPECT_EQ(s.nesting, 0u);
+    EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(s.data));
+    if (c.result.find("panicked") != std::string::npos) {
+      EXPECT_EQ(log.events().size(), 1u);
+      EXPECT_TRUE(log.contains(base::LogLevel::Error, kSessionLogTarget, c.id));
+    }
+    // The session stays usable.
+    EXPECT_EQ(outcome(execute_command(s, "test.addCategory", json(R"({"name": "After"})"))), "ok");
+    EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(s.data));
+  }
+}
+
+TEST(Dispatcher, UndoableRunThatChangesNothingLeavesNoStepAndNoOp) {
+  base::testing::ScratchFolder dir;
+  Session s = open_profile(dir.path(), sample_data());
+  const uint64_t revision = s.revision;
+  ASSERT_EQ(outcome(execute_command(s, "test.markRead", json(R"({"id": 17, "read": false})"))),
+            "ok");
+  EXPECT_TRUE(s.history.undo_steps.empty());
+  EXPECT_EQ(s.revision, revision);
+}
+
+TEST(Dispatcher, ACommandRunInsideAnotherIsPartOfItsOneUndoStep) {
+  base::testing::ScratchFolder dir;
+  Session s = open_profile(dir.path(), sample_data());
+  const model::Mailbox before = s.data;
+  const CommandResult result = execute_command(s, "test.nested", json(R"({"commands": [
+      ["test.addCategory", {"name": "Inner"}],
+      ["test.failAfterChange", {}],
+      ["test.markRead", {"id": 18}],
+      ["test.throwBeforeOps", {}]]})"));
+  ASSERT_TRUE(result) << outcome(result);
+  EXPECT_EQ(*result, json(R"([{"ok": true}, "it went wrong", {"ok": true},
+                             "command `test.throwBeforeOps` panicked: boom"])"));
+  // The inner failures rolled back only their own changes.
+  EXPECT_EQ(category_count(s), category_count(Session(before, {})) + 1);
+  EXPECT_TRUE(s.data.mail.find(18)->read);
+  ASSERT_EQ(s.history.undo_steps.size(), 1u);
+  EXPECT_EQ(s.history.undo_steps[0]->label, "Nested");
+  EXPECT_EQ(s.nesting, 0u);
+  EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(s.data));
+
+  ASSERT_EQ(outcome(execute_command(s, "app.undo", json("{}"))), "ok");
+  EXPECT_EQ(without_counter(s.data), without_counter(before));
+  EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(before));
+}
+
+TEST(Dispatcher, CommandsRunByAPlainCommandEachKeepTheirStep) {
+  base::testing::ScratchFolder dir;
+  Session s = open_profile(dir.path(), sample_data());
+  ASSERT_TRUE(execute_command(s, "test.plainNested", json(R"({"commands": [
+      ["test.addCategory", {"name": "One"}],
+      ["test.markRead", {"id": 18}]]})")));
+  ASSERT_EQ(s.history.undo_steps.size(), 2u);
+  EXPECT_EQ(s.history.undo_steps[0]->label, "Add Category");
+  EXPECT_EQ(s.history.undo_steps[1]->label, "Mark Read");
+}
+
+TEST(Dispatcher, UndoAndRedoTakeNoCopyOfTheirOwn) {
+  base::testing::ScratchFolder dir;
+  Session s = open_profile(dir.path(), sample_data());
+  const model::Mailbox first = s.data;
+  ASSERT_TRUE(execute_command(s, "test.addCategory", json("{}")));
+  const model::Mailbox second = s.data;
+
+  ASSERT_EQ(*execute_command(s, "app.undo", json("{}")), json(R"({"undone": "Add Category"})"));
+  EXPECT_TRUE(s.history.undo_steps.empty());
+  EXPECT_EQ(s.history.redo_steps.size(), 1u);
+  EXPECT_EQ(without_counter(s.data), without_counter(first));
+  EXPECT_EQ(outcome(execute_command(s, "app.undo", json("{}"))), "not available: nothing to undo");
+
+  ASSERT_EQ(*execute_command(s, "app.redo", json("{}")), json(R"({"redone": "Add Category"})"));
+  EXPECT_EQ(s.history.undo_steps.size(), 1u);
+  EXPECT_TRUE(s.history.redo_steps.empty());
+  EXPECT_EQ(without_counter(s.data), without_counter(second));
+  EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(second));
+
+  // A new command after an undo empties the redo list.
+  ASSERT_TRUE(execute_command(s, "app.undo", json("{}")));
+  ASSERT_TRUE(execute_command(s, "test.markRead", json(R"({"id": 17})")));
+  EXPECT_EQ(outcome(execute_command(s, "app.redo", json("{}"))), "not available: nothing to redo");
+}
+
+TEST(Dispatcher, AtMostTheDepthOfStepsIsKept) {
+  Session s(sample_data(), testing::test_command_table());
+  for (int i = 0; i < 101; ++i) {
+    ASSERT_TRUE(execute_command(s, "test.markRead", json(R"({"id": 17})")));
+  }
+  EXPECT_EQ(s.history.undo_steps.size(), 100u);
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(undo(s));
+  EXPECT_FALSE(undo(s));
+  // 101 flips undone by 100: the first flip stays.
+  EXPECT_TRUE(s.data.mail.find(17)->read);
+}
+
+}  // namespace
+}  // namespace qm::engine
