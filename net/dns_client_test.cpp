@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "net/testing/dnsmasq.h"
 #include "net/testing/peer_process.h"
 #include "net/testing/test_certs.h"
 
@@ -12,7 +13,6 @@ namespace qm::net {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr const char* kDnsmasq = "/usr/sbin/dnsmasq";
 
 TEST(DnsNames, Normalizing) {
   const struct {
@@ -243,40 +243,16 @@ TEST(DnsMessages, TheFirstNameserver) {
   EXPECT_EQ(first_nameserver(dir.path() + "/missing"), std::nullopt);
 }
 
-// A free UDP port on loopback for a server that cannot pick its own.
-uint16_t free_udp_port() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), len);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
-
 TEST(DnsQuery, AgainstDnsmasq) {
-  QM_REQUIRE_PEER(kDnsmasq);
-  std::optional<testing::PeerProcess> server;
-  uint16_t port = 0;
-  for (int attempt = 0; attempt < 5 && !server; ++attempt) {
-    port = free_udp_port();
-    server = testing::PeerProcess::start(
-        {kDnsmasq, "-k", "--port=" + std::to_string(port), "--listen-address=127.0.0.1",
-         "--bind-interfaces", "--no-resolv", "--no-hosts", "-C", "/dev/null",
-         "--pid-file=", "--log-facility=-", "--local=/example.test/",
-         "--srv-host=_imaps._tcp.example.test,imap-b.example.test,993,10,5",
-         "--srv-host=_imaps._tcp.example.test,imap-a.example.test,993,10,60",
-         "--srv-host=_imaps._tcp.example.test,imap-c.example.test,9993,20,0"});
-    if (server && !server->wait_for_line("dnsmasq", 5s)) server.reset();
-    if (server && server->output().find("failed") != std::string::npos) server.reset();
-  }
+  QM_REQUIRE_PEER(testing::kDnsmasq);
+  auto server = testing::start_dnsmasq(
+      "example.test", {"--srv-host=_imaps._tcp.example.test,imap-b.example.test,993,10,5",
+                       "--srv-host=_imaps._tcp.example.test,imap-a.example.test,993,10,60",
+                       "--srv-host=_imaps._tcp.example.test,imap-c.example.test,9993,20,0"});
   ASSERT_TRUE(server.has_value());
-  std::this_thread::sleep_for(100ms);
-  DnsResolver resolver{Duration{2, 0}, {"127.0.0.1", port}, 2};
+  DnsResolver resolver{Duration{2, 0}, {"127.0.0.1", server->port}, 2};
   auto records = dns_query(resolver, "_IMAPS._tcp.Example.TEST.");
-  ASSERT_TRUE(records.has_value()) << format_net_error(records.error()) << server->output();
+  ASSERT_TRUE(records.has_value()) << format_net_error(records.error()) << server->process.output();
   EXPECT_EQ(*records, (std::vector<SrvRecord>{{"imap-a.example.test", 10, 60, 993},
                                               {"imap-b.example.test", 10, 5, 993},
                                               {"imap-c.example.test", 20, 0, 9993}}));
@@ -290,7 +266,8 @@ class DnsPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QM_REQUIRE_PEER(testing::kPython);
-    peer_ = testing::PeerProcess::start({testing::kPython, testing::peer_script("dns_peer.py")});
+    peer_ =
+        testing::PeerProcess::start({testing::kPython, "-B", testing::peer_script("dns_peer.py")});
     ASSERT_TRUE(peer_.has_value());
     const auto line = peer_->wait_for_line("PORT ", 20s);
     ASSERT_TRUE(line.has_value()) << peer_->output();

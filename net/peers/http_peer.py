@@ -13,14 +13,15 @@ Routes:
   /cut                  Content-Length 100, ten bytes, then the connection is closed
   /events               a text/event-stream sent in chunks with pauses
   /events-forbidden     403 with a short body
+  /autoconfig/<domain>  the autoconfig document of full.test, incoming.test or
+                        plain.test (its display name holds ?emailaddress); 404 otherwise
 """
 
 import asyncio
-import signal
-import ssl
-import sys
 
 from aiohttp import web
+
+import peer_server
 
 
 async def echo(request):
@@ -113,7 +114,30 @@ async def events_forbidden(request):
     return web.Response(status=403, text="no push for you")
 
 
-async def main():
+AUTOCONFIG = {
+    "full.test": [("incomingServer", "imap", "imap.full.test", "SSL", 993),
+                  ("outgoingServer", "smtp", "smtp.full.test", "STARTTLS", 587)],
+    "incoming.test": [("incomingServer", "imap", "imap.incoming.test", "SSL", 993)],
+    "plain.test": [("incomingServer", "imap", "mail.plain.test", "PLAIN", 143),
+                   ("outgoingServer", "smtp", "mail.plain.test", "PLAIN", 25)],
+}
+
+
+async def autoconfig(request):
+    servers = AUTOCONFIG.get(request.match_info["domain"])
+    if servers is None:
+        return web.Response(status=404, text="no document")
+    body = "<?xml version='1.0'?><clientConfig version='1.1'><emailProvider id='x'>"
+    body += "<displayName>Docs for %s</displayName>" % request.query.get("emailaddress", "")
+    for element, kind, host, socket_type, port in servers:
+        body += (f"<{element} type='{kind}'><hostname>{host}</hostname><port>{port}</port>"
+                 f"<socketType>{socket_type}</socketType><username>%EMAILADDRESS%</username>"
+                 f"<authentication>password-cleartext</authentication></{element}>")
+    body += "</emailProvider></clientConfig>"
+    return web.Response(text=body, content_type="application/xml")
+
+
+def main():
     app = web.Application()
     app.router.add_route("*", "/echo", echo)
     app.router.add_route("*", "/status/{code}", status)
@@ -124,22 +148,8 @@ async def main():
     app.router.add_get("/cut", cut)
     app.router.add_get("/events", events)
     app.router.add_get("/events-forbidden", events_forbidden)
-    runner = web.AppRunner(app)
-    await runner.setup()
-    site = web.TCPSite(runner, "127.0.0.1", 0)
-    await site.start()
-    print("PORT", site._server.sockets[0].getsockname()[1], flush=True)
-    args = sys.argv[1:]
-    if "--cert" in args:
-        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-        context.load_cert_chain(args[args.index("--cert") + 1], args[args.index("--key") + 1])
-        tls_site = web.TCPSite(runner, "127.0.0.1", 0, ssl_context=context)
-        await tls_site.start()
-        print("TLSPORT", tls_site._server.sockets[0].getsockname()[1], flush=True)
-    stop = asyncio.Event()
-    asyncio.get_running_loop().add_signal_handler(signal.SIGTERM, stop.set)
-    await stop.wait()
-    await runner.cleanup()
+    app.router.add_get("/autoconfig/{domain}", autoconfig)
+    return app
 
 
-asyncio.run(main())
+peer_server.run(main())

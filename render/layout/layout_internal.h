@@ -37,8 +37,17 @@ struct LayoutContext {
   // Recently resolved styles: resolving parses a family list, which a long document of few
   // styles should not repeat per run.
   std::vector<std::pair<model::TextStyle, RunStyle>> style_cache;
+  // Advances of the ASCII characters per face and size, for measuring the common clusters
+  // of one byte without a lookup per character.
+  struct AsciiAdvances {
+    uint16_t face;
+    float size;
+    float advance[128];
+  };
+  std::vector<AsciiAdvances> ascii_cache;
 
   RunStyle run_style(const model::TextStyle& style);
+  const AsciiAdvances& ascii_advances(uint16_t face, float size);
 };
 
 struct LayoutRegion {

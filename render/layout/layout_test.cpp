@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render/testing/shared_catalog.h"
+
 #include <cmath>
 #include <limits>
 
@@ -13,8 +15,7 @@ namespace {
 using namespace model;
 
 const FontCatalog& fonts() {
-  static const FontCatalog catalog = load_font_catalog();
-  return catalog;
+  return testing::shared_catalog();
 }
 
 Inline text(std::string t, TextStyle style = {}) {

@@ -58,7 +58,7 @@ float layout_lines(LayoutContext& context, ParagraphText& text, model::Align ali
   };
   float y = region.y;
   uint64_t previous_end = 0;  // offset after the previous line's last cluster
-  std::vector<float> positions;
+  std::vector<float> positions, xs;
   for (size_t l = 0; l < lines.size(); ++l) {
     const FittedLine& line = lines[l];
     const bool last_line = l + 1 == lines.size();
@@ -106,7 +106,7 @@ float layout_lines(LayoutContext& context, ParagraphText& text, model::Align ali
                          spaces > 0 && !last_line && !line.hard;
     const float room = justify ? free / static_cast<float>(spaces) : 0;
     // x of cluster i with the justification room of the spaces before it.
-    std::vector<float> xs(line.end - line.first + 1);
+    xs.assign(line.end - line.first + 1, 0);
     {
       size_t seen = 0;
       for (size_t i = line.first; i <= line.end; ++i) {

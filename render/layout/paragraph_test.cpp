@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "render/testing/shared_catalog.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
@@ -16,8 +18,7 @@ namespace {
 using namespace model;
 
 const FontCatalog& fonts() {
-  static const FontCatalog catalog = load_font_catalog();
-  return catalog;
+  return testing::shared_catalog();
 }
 
 LayoutOptions options(float width) {

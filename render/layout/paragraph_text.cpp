@@ -98,6 +98,7 @@ std::vector<Cluster> segment_paragraph(LayoutContext& context, const ParagraphTe
   std::vector<Cluster> clusters;
   std::vector<uint64_t> ends;
   context.segmenter.graphemes(text.text, ends);
+  clusters.reserve(ends.size() + text.runs.size());
   const std::string_view all = text.text;
   uint64_t chars = 0;
   size_t next_end = 0;  // index into `ends`
@@ -121,6 +122,7 @@ std::vector<Cluster> segment_paragraph(LayoutContext& context, const ParagraphTe
       continue;
     }
     // Cluster boundaries: those of the whole text inside the run, and the run's own ends.
+    const float* ascii = context.ascii_advances(style.face, style.size).advance;
     while (next_end < ends.size() && ends[next_end] <= run.start) ++next_end;
     for (uint64_t start = run.start; start < run.end;) {
       uint64_t end = run.end;
@@ -132,6 +134,25 @@ std::vector<Cluster> segment_paragraph(LayoutContext& context, const ParagraphTe
       c.end = end;
       c.run = r;
       c.offset = chars;
+      const auto byte = static_cast<unsigned char>(bytes[0]);
+      if (bytes.size() == 1 && byte < 0x80) {
+        // One ASCII character: the common case, decided without decoding.
+        ++chars;
+        if (run.kind == RunKind::LineBreak) {
+          c.kind = ClusterKind::LineEnd;
+        } else if (byte == '\t') {
+          c.kind = ClusterKind::Tab;
+        } else if (byte < 0x20 || byte == 0x7F) {
+          c.kind = ClusterKind::LineEnd;
+        } else {
+          c.kind = byte == ' ' ? ClusterKind::Space : ClusterKind::Text;
+          c.width = sane_width(ascii[byte]);
+        }
+        c.end_offset = chars;
+        clusters.push_back(c);
+        start = end;
+        continue;
+      }
       chars += base::count_scalars(bytes);
       c.end_offset = chars;
       size_t pos = 0;

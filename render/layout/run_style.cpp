@@ -106,5 +106,17 @@ RunStyle LayoutContext::run_style(const model::TextStyle& style) {
   return run;
 }
 
+const LayoutContext::AsciiAdvances& LayoutContext::ascii_advances(uint16_t face, float size) {
+  for (auto it = ascii_cache.rbegin(); it != ascii_cache.rend(); ++it) {
+    if (it->face == face && it->size == size) return *it;
+  }
+  if (ascii_cache.size() >= 16) ascii_cache.erase(ascii_cache.begin());
+  AsciiAdvances& table = ascii_cache.emplace_back();
+  table.face = face;
+  table.size = size;
+  for (char32_t c = 0; c < 128; ++c) table.advance[c] = char_advance(*fonts, face, c, size);
+  return table;
+}
+
 }  // namespace layout
 }  // namespace qm::render

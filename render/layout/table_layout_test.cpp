@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "render/testing/shared_catalog.h"
+
 #include "render/layout/doc_layout.h"
 
 namespace qm::render {
@@ -8,8 +10,7 @@ namespace {
 using namespace model;
 
 const FontCatalog& fonts() {
-  static const FontCatalog catalog = load_font_catalog();
-  return catalog;
+  return testing::shared_catalog();
 }
 
 TableCell cell(std::string text, uint32_t colspan = 1, uint32_t rowspan = 1) {

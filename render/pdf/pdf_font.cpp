@@ -152,20 +152,11 @@ uint32_t PdfFont::write(PdfObjects& objects) const {
 
   std::string descriptor =
       fmt::format("<</Type /FontDescriptor /FontName /{} /Flags 4 /FontBBox [", name);
-  for (int i = 0; i < 4; ++i) {
-    if (i > 0) descriptor += ' ';
-    append_number(descriptor, bbox_[i]);
-  }
-  descriptor += "] /ItalicAngle ";
-  append_number(descriptor, italic_angle_);
-  descriptor += " /Ascent ";
-  append_number(descriptor, ascent_);
-  descriptor += " /Descent ";
-  append_number(descriptor, descent_);
-  descriptor += " /CapHeight ";
-  append_number(descriptor, ascent_);
-  fmt::format_to(std::back_inserter(descriptor), " /StemV 80 /{} {} 0 R>>",
-                 cff_ ? "FontFile3" : "FontFile2", file);
+  append_numbers(descriptor, {bbox_[0], bbox_[1], bbox_[2], bbox_[3]});
+  fmt::format_to(std::back_inserter(descriptor),
+                 "] /ItalicAngle {} /Ascent {} /Descent {} /CapHeight {} /StemV 80 /{} {} 0 R>>",
+                 number_text(italic_angle_), number_text(ascent_), number_text(descent_),
+                 number_text(ascent_), cff_ ? "FontFile3" : "FontFile2", file);
   const uint32_t descriptor_object = objects.reserve();
   objects.write(descriptor_object, descriptor);
 

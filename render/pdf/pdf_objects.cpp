@@ -24,6 +24,19 @@ void append_number(std::string& out, double value) {
   out.append(buf, static_cast<size_t>(n));
 }
 
+void append_numbers(std::string& out, std::initializer_list<double> values) {
+  for (double v : values) {
+    append_number(out, v);
+    out += ' ';
+  }
+}
+
+std::string number_text(double value) {
+  std::string out;
+  append_number(out, value);
+  return out;
+}
+
 std::string utf16be_hex(std::string_view utf8) {
   std::string out;
   auto unit = [&](uint32_t u) { fmt::format_to(std::back_inserter(out), "{:04X}", u); };

@@ -4,6 +4,7 @@
 // their offsets kept for the cross-reference table, and the syntax of numbers and strings.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@ namespace qm::render::pdf {
 // A number with at most four decimals and no trailing zeros ("12", "0.75", "-3.1416");
 // values that are not finite are written as 0.
 void append_number(std::string& out, double value);
+// Each value as append_number writes it, followed by one space.
+void append_numbers(std::string& out, std::initializer_list<double> values);
+std::string number_text(double value);
 
 // A text string: a literal string for printable ASCII, else UTF-16BE with a byte-order mark.
 std::string text_string(std::string_view utf8);

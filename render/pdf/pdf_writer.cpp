@@ -26,12 +26,7 @@ int opacity_step(float opacity) {
 
 std::string rgb_text(Rgb c, const char* op) {
   std::string out;
-  append_number(out, c.r);
-  out += ' ';
-  append_number(out, c.g);
-  out += ' ';
-  append_number(out, c.b);
-  out += ' ';
+  append_numbers(out, {c.r, c.g, c.b});
   out += op;
   out += '\n';
   return out;
@@ -100,18 +95,15 @@ void PdfWriter::begin_page(float width, float height) {
   s.saved.clear();
   // Points from the top-left corner, y downwards.
   s.content += "1 0 0 -1 0 ";
-  append_number(s.content, height);
-  s.content += " cm\n";
+  append_numbers(s.content, {height});
+  s.content += "cm\n";
 }
 
 void PdfWriter::push_transform(float a, float b, float c, float d, float e, float f) {
   State& s = *state_;
   s.saved.push_back(s.paint);
   s.content += "q\n";
-  for (float v : {a, b, c, d, e, f}) {
-    append_number(s.content, v);
-    s.content += ' ';
-  }
+  append_numbers(s.content, {a, b, c, d, e, f});
   s.content += "cm\n";
 }
 
@@ -126,10 +118,7 @@ void PdfWriter::pop_transform() {
 void PdfWriter::fill_rect(float x, float y, float w, float h, Rgb color, float opacity) {
   State& s = *state_;
   s.set_fill(color, opacity);
-  for (float v : {x, y, w, h}) {
-    append_number(s.content, v);
-    s.content += ' ';
-  }
+  append_numbers(s.content, {x, y, w, h});
   s.content += "re f\n";
 }
 
@@ -138,16 +127,12 @@ void PdfWriter::stroke_line(float x1, float y1, float x2, float y2, Rgb color, f
   State& s = *state_;
   s.set_opacity(opacity);
   s.content += rgb_text(color, "RG");
-  append_number(s.content, width);
-  s.content += " w 0 J 0 j 10 M [] 0 d\n";
-  append_number(s.content, x1);
-  s.content += ' ';
-  append_number(s.content, y1);
-  s.content += " m ";
-  append_number(s.content, x2);
-  s.content += ' ';
-  append_number(s.content, y2);
-  s.content += " l S\n";
+  append_numbers(s.content, {width});
+  s.content += "w 0 J 0 j 10 M [] 0 d\n";
+  append_numbers(s.content, {x1, y1});
+  s.content += "m ";
+  append_numbers(s.content, {x2, y2});
+  s.content += "l S\n";
 }
 
 std::optional<size_t> PdfWriter::make_font(std::span<const unsigned char> data, unsigned index) {
@@ -166,12 +151,10 @@ void PdfWriter::draw_glyphs(size_t font_index, float x, float y, float size,
   s.set_fill(color, opacity);
   std::string& out = s.content;
   fmt::format_to(std::back_inserter(out), "BT\n/F{} ", font_index);
-  append_number(out, size);
-  out += " Tf\n1 0 0 -1 ";
-  append_number(out, x);
-  out += ' ';
-  append_number(out, y);
-  out += " Tm\n";
+  append_numbers(out, {size});
+  out += "Tf\n1 0 0 -1 ";
+  append_numbers(out, {x, y});
+  out += "Tm\n";
   // Glyphs go into TJ arrays; a glyph whose characters differ from what the ToUnicode map
   // says (a glyph shared by several characters, or one carrying ignorable characters) is
   // shown alone inside an ActualText span.

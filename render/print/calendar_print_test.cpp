@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render/testing/shared_catalog.h"
+
 #include "base/date_time.h"
 #include "render/testing/pdf_tools.h"
 #include "render/write_pdf.h"
@@ -10,8 +12,7 @@ namespace qm::render {
 namespace {
 
 const FontCatalog& fonts() {
-  static const FontCatalog catalog = load_font_catalog();
-  return catalog;
+  return testing::shared_catalog();
 }
 
 int64_t day(int64_t y, uint8_t m, uint8_t d) {

@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "render/testing/shared_catalog.h"
+
 #include <cmath>
 
 namespace qm::render {
 namespace {
 
 const FontCatalog& fonts() {
-  static const FontCatalog catalog = load_font_catalog();
-  return catalog;
+  return testing::shared_catalog();
 }
 
 const PrintTextStyle kStyle{12, print_color(0, 0, 0), 3};
