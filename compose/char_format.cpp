@@ -83,22 +83,36 @@ void apply_text_style_to_paragraphs(ComposeWindow& window, const TextChange& cha
 
 bool text_flag(const model::TextStyle& style, TextFlag flag, bool in_heading) {
   switch (flag) {
-    case TextFlag::Bold: return style.bold.value_or(in_heading);
-    case TextFlag::Italic: return style.italic.value_or(false);
-    case TextFlag::Underline: return style.underline.value_or(false);
-    case TextFlag::Strike: return style.strike.value_or(false);
-    case TextFlag::Superscript: return style.superscript.value_or(false);
-    case TextFlag::Subscript: return style.subscript.value_or(false);
+    case TextFlag::Bold:
+      return style.bold.value_or(in_heading);
+    case TextFlag::Italic:
+      return style.italic.value_or(false);
+    case TextFlag::Underline:
+      return style.underline.value_or(false);
+    case TextFlag::Strike:
+      return style.strike.value_or(false);
+    case TextFlag::Superscript:
+      return style.superscript.value_or(false);
+    case TextFlag::Subscript:
+      return style.subscript.value_or(false);
   }
   return false;
 }
 
 void write_text_flag(model::TextStyle& style, TextFlag flag, bool value) {
   switch (flag) {
-    case TextFlag::Bold: style.bold = value; break;
-    case TextFlag::Italic: style.italic = value; break;
-    case TextFlag::Underline: style.underline = value; break;
-    case TextFlag::Strike: style.strike = value; break;
+    case TextFlag::Bold:
+      style.bold = value;
+      break;
+    case TextFlag::Italic:
+      style.italic = value;
+      break;
+    case TextFlag::Underline:
+      style.underline = value;
+      break;
+    case TextFlag::Strike:
+      style.strike = value;
+      break;
     case TextFlag::Superscript:
       style.superscript = value;
       if (value) style.subscript = false;
@@ -168,8 +182,9 @@ void set_font_size(ComposeWindow& window, float pt) {
 }
 
 void grow_font(ComposeWindow& window, float base_size) {
-  apply_text_style(window,
-                   [&](model::TextStyle& s) { s.size_pt = font_size_up(s.size_pt.value_or(base_size)); });
+  apply_text_style(window, [&](model::TextStyle& s) {
+    s.size_pt = font_size_up(s.size_pt.value_or(base_size));
+  });
 }
 
 void shrink_font(ComposeWindow& window, float base_size) {
@@ -200,9 +215,9 @@ void apply_normal_text_style(ComposeWindow& window, std::optional<std::string> f
     if (s.font_family && (*s.font_family == "Consolas" || s.font_family == font)) {
       s.font_family.reset();
     }
-    if (s.color && (std::find(kStyleColors.begin(), kStyleColors.end(), *s.color) !=
-                        kStyleColors.end() ||
-                    *s.color == color)) {
+    if (s.color &&
+        (std::find(kStyleColors.begin(), kStyleColors.end(), *s.color) != kStyleColors.end() ||
+         *s.color == color)) {
       s.color.reset();
       s.italic.reset();
     }

@@ -31,16 +31,36 @@ TEST(CharFormat, TogglingFlags) {
     const char* expected;
   };
   const Case cases[] = {
-      {"partly bold becomes bold", "P{'ab''cd'{b}}", {{0}, 0}, {{0}, 4}, TextFlag::Bold,
+      {"partly bold becomes bold",
+       "P{'ab''cd'{b}}",
+       {{0}, 0},
+       {{0}, 4},
+       TextFlag::Bold,
        "P{'abcd'{b}}"},
-      {"wholly bold loses bold", "P{'abcd'{b}}", {{0}, 0}, {{0}, 4}, TextFlag::Bold,
+      {"wholly bold loses bold",
+       "P{'abcd'{b}}",
+       {{0}, 0},
+       {{0}, 4},
+       TextFlag::Bold,
        "P{'abcd'{b=0}}"},
-      {"heading text counts as bold", "H1{'ab'}", {{0}, 0}, {{0}, 2}, TextFlag::Bold,
+      {"heading text counts as bold",
+       "H1{'ab'}",
+       {{0}, 0},
+       {{0}, 2},
+       TextFlag::Bold,
        "H1{'ab'{b=0}}"},
       {"spaces only", "P{'a  b'}", {{0}, 1}, {{0}, 3}, TextFlag::Italic, "P{'a''  '{i}'b'}"},
-      {"subscript on superscript", "P{'x'{sup}}", {{0}, 0}, {{0}, 1}, TextFlag::Subscript,
+      {"subscript on superscript",
+       "P{'x'{sup}}",
+       {{0}, 0},
+       {{0}, 1},
+       TextFlag::Subscript,
        "P{'x'{sup=0,sub}}"},
-      {"not in preformatted text", "P{'a'} PRE\"b\"", {{0}, 0}, {{1}, 1}, TextFlag::Underline,
+      {"not in preformatted text",
+       "P{'a'} PRE\"b\"",
+       {{0}, 0},
+       {{1}, 1},
+       TextFlag::Underline,
        "P{'a'{u}} PRE\"b\""},
   };
   for (const auto& c : cases) {
@@ -72,8 +92,8 @@ TEST(CharFormat, FontSizeSteps) {
   struct Case {
     float from, up, down;
   };
-  const Case cases[] = {{11, 12, 10}, {12, 14, 11}, {9, 10, 8},     {8, 9, 7},
-                        {72, 80, 48}, {75, 80, 72}, {80, 90, 72},   {85, 90, 80},
+  const Case cases[] = {{11, 12, 10}, {12, 14, 11},       {9, 10, 8},        {8, 9, 7},
+                        {72, 80, 48}, {75, 80, 72},       {80, 90, 72},      {85, 90, 80},
                         {1.5, 8, 1},  {1630, 1638, 1620}, {1638, 1638, 1630}};
   for (const auto& c : cases) {
     EXPECT_EQ(font_size_up(c.from), c.up) << c.from;

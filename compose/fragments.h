@@ -28,6 +28,7 @@ enum class PasteMode { KeepSource = 0, Merge = 1, TextOnly = 2 };
 // the caret is inside it) and followed by a block of the same list. The caret goes into
 // an inserted table's first cell, else to the start of the block after the blocks.
 void insert_blocks_at_cursor(ComposeWindow& window, const std::vector<model::Block>& blocks);
+void insert_blocks_at_cursor(ComposeWindow& window, const BlockList& blocks);
 
 // Pastes a fragment: as plain text (TextOnly, or Merge of paragraphs and headings only);
 // a lone paragraph into the caret's paragraph; several beginning and ending with

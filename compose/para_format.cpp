@@ -83,8 +83,8 @@ void sort_by_text(std::vector<T>& values, const std::vector<std::string>& texts,
 // The paragraph style of the paragraph or heading at the path, for change.
 model::ParaStyle* edit_para_style(BlockList& blocks, const BlockPath& path) {
   const Block* b = block_at(blocks, path);
-  if (b == nullptr ||
-      !(std::holds_alternative<Block::Paragraph>(*b) || std::holds_alternative<Block::Heading>(*b))) {
+  if (b == nullptr || !(std::holds_alternative<Block::Paragraph>(*b) ||
+                        std::holds_alternative<Block::Heading>(*b))) {
     return nullptr;
   }
   Block& target = *edit_block_at(blocks, path);
@@ -218,8 +218,8 @@ void set_heading_level(ComposeWindow& window, bool to_heading, uint8_t level) {
                                : Block(Block::Paragraph{h->style, h->inlines});
     }
     if (replacement) {
-      edit_block_list_at_path(window.body.blocks, parent_path(path))->set(path.back(),
-                                                                         std::move(*replacement));
+      edit_block_list_at_path(window.body.blocks, parent_path(path))
+          ->set(path.back(), std::move(*replacement));
     }
   }
   window.dirty = true;
@@ -239,7 +239,8 @@ void indent_paragraphs(ComposeWindow& window, bool increase, std::optional<uint3
   const uint64_t c = number(range.start.path).value_or(0);
   const uint64_t e = std::max(c, number(range.end.path).value_or(c));
   std::vector<unsigned> depth;
-  for (uint64_t k = c; k <= e && k < leaves.size(); ++k) depth.push_back(list_depth(blocks, leaves[k]));
+  for (uint64_t k = c; k <= e && k < leaves.size(); ++k)
+    depth.push_back(list_depth(blocks, leaves[k]));
   bool changed = false;
   for (uint64_t k = c; k <= e; ++k) {
     if (changed) {
@@ -264,8 +265,8 @@ void indent_paragraphs(ComposeWindow& window, bool increase, std::optional<uint3
           if (k >= now.size()) break;
           const unsigned d = list_depth(blocks, now[k]);
           if (d == *target) break;
-          const bool moved = d < *target ? demote_list_item(blocks, now[k])
-                                         : promote_list_item(blocks, now[k]);
+          const bool moved =
+              d < *target ? demote_list_item(blocks, now[k]) : promote_list_item(blocks, now[k]);
           if (!moved) break;
         }
       } else if (increase) {
@@ -295,8 +296,7 @@ bool apply_borders(ComposeWindow& window, bool before, bool add) {
   std::optional<uint64_t> neighbour;
   if (before && x > 0) neighbour = x - 1;
   if (!before && x + 1 < holder->size()) neighbour = x + 1;
-  const bool is_rule =
-      neighbour && std::holds_alternative<Block::Rule>((*holder)[*neighbour]);
+  const bool is_rule = neighbour && std::holds_alternative<Block::Rule>((*holder)[*neighbour]);
   BlockList& list = *edit_block_list_at_path(window.body.blocks, holder_path);
   int shift = 0;
   if (add) {
@@ -385,10 +385,10 @@ void sort_selected_blocks(ComposeWindow& window, bool descending) {
   }
   const auto leaves = collect_leaf_paths(blocks);
   if (!leaves.empty()) {
-    const uint64_t low = std::min<uint64_t>(std::min(saved.anchor_leaf, saved.focus_leaf),
-                                            leaves.size() - 1);
-    const uint64_t high = std::min<uint64_t>(std::max(saved.anchor_leaf, saved.focus_leaf),
-                                             leaves.size() - 1);
+    const uint64_t low =
+        std::min<uint64_t>(std::min(saved.anchor_leaf, saved.focus_leaf), leaves.size() - 1);
+    const uint64_t high =
+        std::min<uint64_t>(std::max(saved.anchor_leaf, saved.focus_leaf), leaves.size() - 1);
     window.selection = {{leaves[low], 0}, {leaves[high], leaf_len(blocks, leaves[high])}};
   }
   normalize_after_edit(window);
