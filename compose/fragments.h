@@ -13,15 +13,6 @@
 
 namespace qm::compose {
 
-// A copied or stored piece of content: its blocks, and the pictures its "cid:" images
-// refer to, so that pasting it into another window brings the pictures along.
-struct Fragment {
-  model::Doc doc;
-  std::vector<InlineImage> images;
-
-  friend bool operator==(const Fragment&, const Fragment&) = default;
-};
-
 enum class PasteMode { KeepSource = 0, Merge = 1, TextOnly = 2 };
 
 // Replaces the selection by the blocks, put beside the caret's leaf (splitting it when
