@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "compose/selection.h"
 #include "compose/testing/doc_notation.h"
+#include "compose/testing/random_doc.h"
 
 namespace qm::compose {
 namespace {
@@ -178,6 +181,41 @@ TEST(Typing, PlainTextPrefaceIsNotFormatted) {
   fresh.kind = ComposeKind::New;
   type_text(fresh, "ok");
   EXPECT_EQ(dump(fresh.body.blocks), "P{'top'} P{} HR P{'From: someone'} P{'originalok text'}");
+}
+
+}  // namespace
+}  // namespace qm::compose
+
+namespace qm::compose {
+namespace {
+
+// Typing into a paragraph of plain runs takes a shorter road than taking the leaf apart;
+// it must write the same inlines. The same paragraph with an empty run in front takes
+// the long road.
+TEST(Typing, TheShortRoadWritesWhatTheLongRoadWrites) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 400; ++round) {
+    auto inlines = testing::random_inlines(rng, 3);
+    std::erase_if(inlines, [](const model::Inline& in) {
+      return std::holds_alternative<model::LinkInline>(in);
+    });
+    inlines = inlines_from_atoms(leaf_from_inlines(inlines));
+    model::ParagraphBlock normal{{}, inlines};
+    model::ParagraphBlock padded = normal;
+    padded.inlines.insert(padded.inlines.begin(), model::TextInline{"", {}});
+    BlockList fast{Block(normal)};
+    BlockList slow{Block(padded)};
+    const uint64_t len = leaf_len(fast, {0});
+    const DocPosition at{{0}, rng() % (len + 2)};
+    const std::optional<model::TextStyle> given =
+        rng() % 3 == 0 ? std::optional(testing::random_text_style(rng)) : std::nullopt;
+    const std::string text = rng() % 2 ? "x" : "\xC3\xA9y z";
+    const DocPosition a = insert_text_at(fast, at, text, given);
+    const DocPosition b = insert_text_at(slow, at, text, given);
+    ASSERT_EQ(a, b) << round;
+    ASSERT_EQ(dump(fast), dump(slow)) << round;
+    ASSERT_EQ(fast, slow) << round;
+  }
 }
 
 }  // namespace

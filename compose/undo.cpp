@@ -63,8 +63,10 @@ bool redo_edit(ComposeWindow& window) {
 
 void normalize_after_edit(ComposeWindow& window) {
   ensure_leaf_block(window.body.blocks);
+  const bool collapsed = window.selection.collapsed();
   window.selection.anchor = clamp_position(window.body.blocks, window.selection.anchor);
-  window.selection.focus = clamp_position(window.body.blocks, window.selection.focus);
+  window.selection.focus = collapsed ? window.selection.anchor
+                                     : clamp_position(window.body.blocks, window.selection.focus);
   std::erase_if(window.extra_ranges, [&](const DocSelection& range) {
     return !path_resolves(window.body.blocks, range.anchor.path);
   });

@@ -1,5 +1,7 @@
 #include "engine/session.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -61,7 +63,8 @@ TEST(SessionOpen, ALockedFolderFailsWithTheFolderAndTheStoreError) {
   auto s = Session::open(dir.path(), {}, testing::test_command_table());
   ASSERT_FALSE(s);
   EXPECT_EQ(fmt_command_error(s.error()), "cannot open the data folder " + dir.path().string() +
-                                              ": store is locked by another process");
+                                              ": store is locked by another process (process " +
+                                              std::to_string(::getpid()) + ")");
 }
 
 TEST(SessionOpen, AnUnreadableSnapshotFailsToRead) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "base/log.h"
 #include "base/testing/scratch_folder.h"
 #include "store/blob_folder.h"
@@ -106,6 +109,83 @@ TEST(ImportBlobs, DroppingAnUnfinishedWriterDeletesItsTemporaryFiles) {
     EXPECT_EQ(blob_files(profile.path()).size(), 1u);
   }
   EXPECT_TRUE(blob_files(profile.path()).empty());
+}
+
+// Two 16-byte texts with one FNV-1a 64 hash: a true collision.
+constexpr std::string_view kCollidingA = "a86a508b53b5f815";
+constexpr std::string_view kCollidingB = "8892e0ac76a661c4";
+
+// Two messages of one import whose hash and length agree but whose bytes differ are two
+// blobs, whether they meet in this import or one of them was stored before.
+TEST(ImportBlobs, CollidingMessagesAreStoredApart) {
+  for (bool stored_before : {false, true}) {
+    SCOPED_TRACE(stored_before);
+    ScratchFolder profile;
+    if (stored_before) {
+      ASSERT_TRUE(store::put_blob(profile.path(), kCollidingA));
+    }
+    base::LogCapture log;
+    ImportBlobWriter writer(profile.path());
+    std::vector<model::MailItem> items = {with_raw(std::string(kCollidingA)),
+                                          with_raw(std::string(kCollidingB)),
+                                          with_raw(std::string(kCollidingB))};
+    for (model::MailItem& item : items) ASSERT_TRUE(writer.add(item));
+    ASSERT_TRUE(writer.finish());
+    EXPECT_EQ(items[0].blob, "0099319c1bdcfe7b-10");
+    EXPECT_EQ(items[1].blob, "0099319c1bdcfe7b-10-1");
+    EXPECT_EQ(items[2].blob, items[1].blob);
+    EXPECT_EQ(store::read_blob(profile.path(), *items[0].blob), kCollidingA);
+    EXPECT_EQ(store::read_blob(profile.path(), *items[1].blob), kCollidingB);
+    EXPECT_EQ(blob_files(profile.path()).size(), 2u);
+    EXPECT_TRUE(log.contains(base::LogLevel::Warn, "quillmere_store",
+                             "blob hash collision on 0099319c1bdcfe7b-10; probing"));
+  }
+}
+
+// Many threads adding the same few messages, two of them colliding, agree on their keys.
+TEST(ImportBlobs, ThreadsAddingTheSameMessagesAgree) {
+  ScratchFolder profile;
+  base::LogCapture quiet;
+  ImportBlobWriter writer(profile.path());
+  const std::string_view texts[] = {kCollidingA, kCollidingB, "plain\n"};
+  std::vector<std::vector<model::MailItem>> items(8);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < items.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        for (std::string_view text : texts) {
+          items[t].push_back(with_raw(std::string(text)));
+          ASSERT_TRUE(writer.add(items[t].back()));
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  ASSERT_TRUE(writer.finish());
+  for (const auto& list : items) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      ASSERT_TRUE(list[i].blob);
+      EXPECT_EQ(store::read_blob(profile.path(), *list[i].blob), texts[i % 3]);
+    }
+  }
+  EXPECT_EQ(blob_files(profile.path()).size(), 3u);
+}
+
+// The renames count only once their folders are flushed: a failed folder flush fails the
+// batch instead of reporting blobs that a power loss could take away.
+TEST(ImportBlobs, AFailedFolderFlushFailsTheBatch) {
+  ScratchFolder profile;
+  store::FaultFileSystem fs;
+  ImportBlobWriter writer(profile.path(), fs);
+  model::MailItem a = with_raw("a\n");
+  ASSERT_TRUE(writer.add(a));
+  const std::string folder = a.blob->substr(0, 2);
+  fs.add_fault({.op = store::FsOp::Fsync, .name_part = folder, .error = EIO});
+  auto finished = writer.finish();
+  ASSERT_FALSE(finished);
+  EXPECT_EQ(store::fmt_store_error(finished.error()),
+            "i/o: Input/output error (os error 5): flushing the folder " +
+                (profile / "blobs" / folder).native());
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // A child process imports an mbox file into a profile and commits the import in one of
 // the ways an import can be committed (one batch of PutMail ops, one Replace, or a
-// checkpoint as commit_import writes for a large import), and is killed with SIGKILL at a chosen
-// file-system call or at a random moment. After every kill the profile must load as it was before
-// the import or with the whole import, never with a part of it, and every blob a record names must
-// be there.
+// checkpoint as commit_import writes for a large import), and is killed with SIGKILL at a
+// chosen file-system call (some of them with a power loss, which drops whatever was not
+// yet flushed) or at a random moment. After every kill the profile must open at once and
+// load as it was before the import or with the whole import, never with a part of it, and
+// every blob a record names must be there.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -37,7 +38,7 @@ namespace {
 using base::testing::put_file;
 using base::testing::ScratchFolder;
 
-constexpr int kRuns = 24;
+constexpr int kRuns = 36;
 constexpr int kMessages = 12;
 constexpr model::FolderId kFolder = 1;
 
@@ -90,13 +91,25 @@ std::expected<void, store::StoreError> commit(store::Store& store, const model::
   return {};
 }
 
-// The child: imports and commits, writes one byte to `report` once committed. With
-// `kill_at_call`, it kills itself at that file-system call, tearing a write first.
+// How a child ends: killed from outside at a moment chosen by the clock, killing itself
+// at a chosen file-system call (tearing a write first), or losing power at such a call.
+enum class Death { Killed, KillsItself, LosesPower };
+
+// The child: imports and commits, writes one byte to `report` once committed, and dies
+// at `kill_at_call` unless killed from outside.
 [[noreturn]] void run_child(const std::filesystem::path& profile, const std::filesystem::path& mbox,
-                            Commit how, int report, uint64_t kill_at_call) {
+                            Commit how, int report, Death death, uint64_t kill_at_call) {
   store::FaultFileSystem fs;
   std::atomic<uint64_t> calls{0};  // the blob flushes run on several threads
-  if (kill_at_call > 0) {
+  if (death == Death::LosesPower) {
+    fs.track_power_loss(profile);
+    fs.before = [&](store::FsOp, const std::filesystem::path&) {
+      if (++calls == kill_at_call) {
+        fs.lose_power();
+        ::raise(SIGKILL);
+      }
+    };
+  } else if (death == Death::KillsItself) {
     fs.before_write = [&](const std::filesystem::path& path, std::string_view bytes) {
       if (calls + 1 != kill_at_call || bytes.empty()) return;
       const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -156,33 +169,36 @@ TEST(ImportCrashTest, AnImportIsStoredWholeOrNotAtAll) {
     ASSERT_GT(costs.back().calls, static_cast<uint64_t>(kMessages));
   }
   std::mt19937_64 rng(20250107);
-  base::FixedClock later(base::DateTime{0, 0});
   int whole = 0;
   int none = 0;
   for (int run = 0; run < kRuns; ++run) {
     const std::filesystem::path profile = dir / fmt::format("profile{}", run);
     make_base(profile);
-    // Each way of committing meets each way of dying twice.
-    const Commit how = kCommits[run / 4 % std::size(kCommits)];
-    const ImportCost& cost = costs[run / 4 % std::size(kCommits)];
-    const bool self_kill = run % 2 == 0;
-    // Every other chosen call lies among the last ones, around the commit.
+    // Each way of committing meets each way of dying: at a call anywhere, at one of the
+    // last calls around the commit (each torn or with a power loss), or at a moment.
+    const Commit how = kCommits[run / 6 % std::size(kCommits)];
+    const ImportCost& cost = costs[run / 6 % std::size(kCommits)];
+    const int way = run % 6;
+    const Death death = way >= 4       ? Death::Killed
+                        : way % 2 == 0 ? Death::KillsItself
+                                       : Death::LosesPower;
     const uint64_t tail = std::min<uint64_t>(cost.calls, 24);
-    const uint64_t kill_at_call = !self_kill     ? 0
-                                  : run % 4 == 0 ? 1 + rng() % cost.calls
-                                                 : cost.calls - tail + 1 + rng() % (tail + 4);
-    SCOPED_TRACE(fmt::format("run {}: {}, kill at {}", run, commit_name(how),
-                             self_kill ? fmt::format("call {}", kill_at_call) : "a moment"));
+    const uint64_t kill_at_call = death == Death::Killed ? 0
+                                  : way < 2              ? 1 + rng() % cost.calls
+                                            : cost.calls - tail + 1 + rng() % (tail + 4);
+    SCOPED_TRACE(fmt::format("run {}: {}, {} at {}", run, commit_name(how),
+                             death == Death::LosesPower ? "power loss" : "kill",
+                             kill_at_call > 0 ? fmt::format("call {}", kill_at_call) : "a moment"));
     int pipe_fds[2];
     ASSERT_EQ(::pipe(pipe_fds), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(pipe_fds[0]);
-      run_child(profile, dir / "in.mbox", how, pipe_fds[1], kill_at_call);
+      run_child(profile, dir / "in.mbox", how, pipe_fds[1], death, kill_at_call);
     }
     ::close(pipe_fds[1]);
-    if (!self_kill) {
+    if (death == Death::Killed) {
       const auto span = static_cast<uint64_t>(cost.time.count()) * 3 / 2 + 1;
       std::this_thread::sleep_for(std::chrono::microseconds(rng() % span));
       ::kill(child, SIGKILL);
@@ -196,9 +212,8 @@ TEST(ImportCrashTest, AnImportIsStoredWholeOrNotAtAll) {
     const bool committed = ::read(pipe_fds[0], &done, 1) == 1;
     ::close(pipe_fds[0]);
 
-    later.set(base::DateTime{base::now_unix_seconds_1970_to_9999(base::system_clock()) + 7200, 0});
     base::LogCapture quiet;
-    auto store = store::Store::open(profile, {&store::default_file_system(), &later});
+    auto store = store::Store::open(profile);
     ASSERT_TRUE(store) << store::fmt_store_error(store.error());
     auto loaded = store->load();
     ASSERT_TRUE(loaded) << store::fmt_store_error(loaded.error());

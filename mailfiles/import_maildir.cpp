@@ -43,7 +43,7 @@ std::expected<bool, store::StoreError> list_entries(const std::filesystem::path&
   auto names = fs.list_dir(sub, kMaxMaildirEntries);
   if (!names) {
     if (names.error() == ENOENT) return false;
-    return std::unexpected(store::store_os_error(names.error()));
+    return std::unexpected(store::store_os_error(names.error(), "listing", sub));
   }
   for (const std::string& raw_name : *names) {
     if (raw_name.starts_with('.')) continue;
@@ -51,7 +51,7 @@ std::expected<bool, store::StoreError> list_entries(const std::filesystem::path&
     auto st = fs.lstat(path);
     if (!st) {
       if (st.error() == ENOENT) continue;  // gone since the listing
-      return std::unexpected(store::store_os_error(st.error()));
+      return std::unexpected(store::store_os_error(st.error(), "reading the metadata of", path));
     }
     if (S_ISDIR(st->st_mode) || S_ISLNK(st->st_mode)) continue;
     MaildirEntry entry;

@@ -130,7 +130,8 @@ TEST_F(MaildirImport, TrashedUnreadableAndTooLargeFilesAreNoted) {
   EXPECT_EQ(batch->notes.trashed, 1u);
   ASSERT_EQ(batch->notes.skipped.size(), 2u);
   EXPECT_EQ(batch->notes.skipped[0].source, "2.b");
-  EXPECT_EQ(batch->notes.skipped[0].reason, "i/o: Permission denied (os error 13)");
+  EXPECT_EQ(batch->notes.skipped[0].reason,
+            "i/o: Permission denied (os error 13): opening " + (dir / "cur" / "2.b").native());
   EXPECT_EQ(batch->notes.skipped[1].source, "4.d");
   EXPECT_TRUE(batch->notes.skipped[1].reason.ends_with("is too large (67108865 bytes)"));
   ASSERT_EQ(batch->notes.damaged.size(), 1u);

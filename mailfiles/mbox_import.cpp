@@ -88,8 +88,8 @@ std::expected<ImportBatch, store::StoreError> read_mbox_file(const std::filesyst
                                                              ImportBlobWriter* blobs,
                                                              const store::StoreEnv& env) {
   auto file = store::open_file(*env.fs, path, O_RDONLY | O_CLOEXEC);
-  if (!file) return std::unexpected(store::store_os_error(file.error()));
-  MboxReader reader = MboxReader::over_file(*env.fs, file->fd());
+  if (!file) return std::unexpected(store::store_os_error(file.error(), "opening", path));
+  MboxReader reader = MboxReader::over_file(*env.fs, file->fd(), path);
   return read_mbox(reader, folder, byte_cap, blobs, env);
 }
 

@@ -162,10 +162,12 @@ FromLine parse_from_line(std::string_view text) {
   return out;
 }
 
-MboxReader::MboxReader(ReadFn read) : read_(std::move(read)) {}
+MboxReader::MboxReader(ReadFn read, std::filesystem::path source)
+    : read_(std::move(read)), source_(std::move(source)) {}
 
-MboxReader MboxReader::over_file(store::FileSystem& fs, int fd) {
-  return MboxReader([&fs, fd](char* buffer, size_t size) { return fs.read(fd, buffer, size); });
+MboxReader MboxReader::over_file(store::FileSystem& fs, int fd, const std::filesystem::path& path) {
+  return MboxReader([&fs, fd](char* buffer, size_t size) { return fs.read(fd, buffer, size); },
+                    path);
 }
 
 MboxReader MboxReader::over_bytes(std::string_view bytes) {
@@ -186,7 +188,7 @@ std::expected<void, store::StoreError> MboxReader::read_piece() {
       if (!n) {
         buffer_.clear();
         buffer_pos_ = 0;
-        return std::unexpected(store::store_os_error(n.error()));
+        return std::unexpected(store::store_os_error(n.error(), "reading", source_));
       }
       buffer_.resize(*n);
       buffer_pos_ = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,9 +52,10 @@ class MboxReader {
   // Reads up to `size` bytes into `buffer`; 0 at the end of the input.
   using ReadFn = std::function<store::SysResult<size_t>(char* buffer, size_t size)>;
 
-  explicit MboxReader(ReadFn read);
+  // `source` names the input in error texts.
+  explicit MboxReader(ReadFn read, std::filesystem::path source = "the mbox input");
   // Reads an open file through the file system.
-  static MboxReader over_file(store::FileSystem& fs, int fd);
+  static MboxReader over_file(store::FileSystem& fs, int fd, const std::filesystem::path& path);
   // Reads bytes held in memory; they must outlive the reader.
   static MboxReader over_bytes(std::string_view bytes);
 
@@ -72,6 +74,7 @@ class MboxReader {
   void finish(MboxMessage& message);
 
   ReadFn read_;
+  std::filesystem::path source_;
   std::string buffer_;
   size_t buffer_pos_ = 0;
   std::string piece_;

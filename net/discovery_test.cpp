@@ -58,16 +58,11 @@ TEST(Discovery, ReservedDomainsAreNotLookedUp) {
   EXPECT_EQ(discover_account_settings("nobody", options).error().kind, NetErrorKind::InvalidInput);
 }
 
-class DiscoveryPeerTest : public ::testing::Test {
+class DiscoveryPeerTest : public testing::SharedPeerTest<testing::HttpPeerScript> {
  protected:
-  static void SetUpTestSuite() { peer_ = new testing::ScriptPeer("http_peer.py"); }
-  static void TearDownTestSuite() {
-    delete peer_;
-    peer_ = nullptr;
-  }
   void SetUp() override {
-    QM_REQUIRE_PEER(testing::kPython);
-    ASSERT_TRUE(peer_->started()) << peer_->output();
+    SharedPeerTest::SetUp();
+    if (!peer_ready()) return;
     options_.connection = peer_->options();
     options_.allow_reserved = true;
     options_.dns_timeout = Duration::from_millis(500);
@@ -81,10 +76,8 @@ class DiscoveryPeerTest : public ::testing::Test {
            std::string(domain);
   }
 
-  static testing::ScriptPeer* peer_;
   DiscoveryOptions options_;
 };
-testing::ScriptPeer* DiscoveryPeerTest::peer_ = nullptr;
 
 TEST_F(DiscoveryPeerTest, ADocumentWithBothSidesNeedsNoDns) {
   const auto r = discover_account_settings("ann@full.test", options_);

@@ -266,7 +266,8 @@ class DnsPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QM_REQUIRE_PEER(testing::kPython);
-    peer_ = testing::PeerProcess::start({testing::kPython, testing::peer_script("dns_peer.py")});
+    peer_ =
+        testing::PeerProcess::start({testing::kPython, "-B", testing::peer_script("dns_peer.py")});
     ASSERT_TRUE(peer_.has_value());
     const auto line = peer_->wait_for_line("PORT ", 20s);
     ASSERT_TRUE(line.has_value()) << peer_->output();

@@ -193,6 +193,14 @@ TEST(HttpStream, LineLimitsAndEmptyBodies) {
     EXPECT_EQ(next_line(*stream), "response too large: line longer than 4 bytes");
   }
   {
+    // A whole line inside one chunk is held to the limit too.
+    testing::LoopbackServer server(streams(chunked, {"7\r\nabcdef\n\r\n0\r\n\r\n"}, 0ms));
+    auto stream = open_raw(server);
+    ASSERT_TRUE(stream.has_value());
+    stream->line_limit = 4;
+    EXPECT_EQ(next_line(*stream), "response too large: line longer than 4 bytes");
+  }
+  {
     testing::LoopbackServer server(streams(chunked, {"100001\r\n"}, 0ms));
     auto stream = open_raw(server);
     ASSERT_TRUE(stream.has_value());

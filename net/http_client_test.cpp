@@ -157,17 +157,11 @@ TEST(HttpRequest, RefusedBeforeAnythingIsSent) {
   EXPECT_EQ(server.accepted(), 0);
 }
 
-class HttpPeerTest : public ::testing::Test {
+class HttpPeerTest : public testing::SharedPeerTest<testing::HttpPeerScript> {
  protected:
-  static void SetUpTestSuite() { peer_ = new ScriptPeer("http_peer.py"); }
-  static void TearDownTestSuite() {
-    delete peer_;
-    peer_ = nullptr;
-  }
   void SetUp() override {
-    QM_REQUIRE_PEER(testing::kPython);
-    ASSERT_TRUE(peer_->started()) << peer_->output();
-    settings_ = settings_for(peer_->options());
+    SharedPeerTest::SetUp();
+    if (peer_ready()) settings_ = settings_for(peer_->options());
   }
   std::string http(std::string_view path) const { return peer_->http_base() + std::string(path); }
   // The peer's account of the request it received.
@@ -191,10 +185,8 @@ class HttpPeerTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  static ScriptPeer* peer_;
   HttpSettings settings_;
 };
-ScriptPeer* HttpPeerTest::peer_ = nullptr;
 
 TEST_F(HttpPeerTest, RequestHeadersInTheirOrder) {
   auto plain =

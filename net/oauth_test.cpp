@@ -227,16 +227,11 @@ std::string redirect_location(const HttpSettings& settings, const std::string& u
   return location != nullptr ? *location : "no Location";
 }
 
-class OAuthPeerTest : public ::testing::Test {
+class OAuthPeerTest : public testing::SharedPeerTest<testing::OAuthPeerScript> {
  protected:
-  static void SetUpTestSuite() { peer_ = new testing::ScriptPeer("oauth_peer.py"); }
-  static void TearDownTestSuite() {
-    delete peer_;
-    peer_ = nullptr;
-  }
   void SetUp() override {
-    QM_REQUIRE_PEER(testing::kPython);
-    ASSERT_TRUE(peer_->started()) << peer_->output();
+    SharedPeerTest::SetUp();
+    if (!peer_ready()) return;
     settings_.connection = peer_->options();
     settings_.user_agent = "Quillmere-test";
     settings_.max_body = 1 << 20;
@@ -255,11 +250,9 @@ class OAuthPeerTest : public ::testing::Test {
     return out;
   }
 
-  static testing::ScriptPeer* peer_;
   HttpSettings settings_;
   OAuthProvider provider_;
 };
-testing::ScriptPeer* OAuthPeerTest::peer_ = nullptr;
 
 TEST_F(OAuthPeerTest, BrowserSignInWithPkceThenRefresh) {
   auto listener = bind_loopback_listener();

@@ -68,10 +68,10 @@ bool index_from_mailbox(SearchIndex& index, const model::Mailbox& mailbox, uint6
 // whose fingerprint differs from the one indexed, and every pending record, are indexed
 // again; the ids of removed records are gathered.
 template <class Record, class Fingerprint, class Collect>
-bool pass_over(SearchIndex& index, const model::RecordMap<Record>& before,
-               const model::RecordMap<Record>& after, std::set<uint64_t>& pending,
-               std::vector<uint64_t>& removed, Fingerprint&& fingerprint, Collect&& collect) {
-  bool changed = false;
+size_t pass_over(SearchIndex& index, const model::RecordMap<Record>& before,
+                 const model::RecordMap<Record>& after, std::set<uint64_t>& pending,
+                 std::vector<uint64_t>& removed, Fingerprint&& fingerprint, Collect&& collect) {
+  size_t indexed = 0;
   for (const auto& change : model::RecordMap<Record>::changes(before, after)) {
     const bool was_pending = pending.erase(change.key) > 0;
     if (change.change == model::MapChange::Removed) {
@@ -84,9 +84,9 @@ bool pass_over(SearchIndex& index, const model::RecordMap<Record>& before,
     if (it != index.fingerprints.end() && it->second == f && !was_pending) continue;
     index_item(index, collect(record));
     index.fingerprints[change.key] = f;
-    changed = true;
+    ++indexed;
   }
-  return changed;
+  return indexed;
 }
 
 bool in_any_collection(const model::Mailbox& m, uint64_t id) {
@@ -224,25 +224,26 @@ void refresh_index(SearchIndex& index, const model::Mailbox& mailbox) {
   std::set<uint64_t> pending = std::move(index.pending);
   index.pending.clear();
   std::vector<uint64_t> removed;
-  bool changed = false;
-  changed |= pass_over(index, before.mail, mailbox.mail, pending, removed, mail_fingerprint,
+  size_t indexed = 0;
+  indexed += pass_over(index, before.mail, mailbox.mail, pending, removed, mail_fingerprint,
                        collect_mail_fields);
-  changed |= pass_over(index, before.appointments, mailbox.appointments, pending, removed,
+  indexed += pass_over(index, before.appointments, mailbox.appointments, pending, removed,
                        appointment_fingerprint, collect_appointment_fields);
-  changed |= pass_over(index, before.contacts, mailbox.contacts, pending, removed,
+  indexed += pass_over(index, before.contacts, mailbox.contacts, pending, removed,
                        contact_fingerprint, collect_contact_fields);
-  changed |= pass_over(index, before.tasks, mailbox.tasks, pending, removed, task_fingerprint,
+  indexed += pass_over(index, before.tasks, mailbox.tasks, pending, removed, task_fingerprint,
                        collect_task_fields);
-  changed |= pass_over(index, before.notes, mailbox.notes, pending, removed, note_fingerprint,
+  indexed += pass_over(index, before.notes, mailbox.notes, pending, removed, note_fingerprint,
                        collect_note_fields);
   // Pending ids the comparison did not name are indexed again all the same.
   for (const uint64_t id : pending) {
     if (index_from_mailbox(index, mailbox, id)) {
-      changed = true;
+      ++indexed;
     } else {
       removed.push_back(id);
     }
   }
+  bool changed = indexed > 0;
   for (const uint64_t id : removed) {
     if (in_any_collection(mailbox, id)) continue;
     const bool had_fingerprint = index.fingerprints.erase(id) > 0;
@@ -253,6 +254,7 @@ void refresh_index(SearchIndex& index, const model::Mailbox& mailbox) {
   index.dirty = false;
   index.stamp = stamp;
   index.seen = std::make_shared<const model::Mailbox>(mailbox);
+  if (indexed > 1024 && indexed * 2 >= index.ids.size()) trim_index(index);
   if (changed) clear_caches(index);
 }
 

@@ -17,7 +17,9 @@ namespace qm::store {
 
 namespace {
 
-bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool is_lower_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
 
 std::optional<uint64_t> parse_hex(std::string_view digits) {
   uint64_t value = 0;
@@ -93,37 +95,55 @@ std::filesystem::path blob_path(const std::filesystem::path& profile, const Blob
   return profile / "blobs" / text.substr(0, 2) / (text + ".eml");
 }
 
+StoreError blob_too_large_error(uint64_t size) {
+  return store_io_error(
+      io_error(IoKind::InvalidInput,
+               fmt::format("blob of {} bytes exceeds the {} byte cap", size, kBlobCap)));
+}
+
+std::expected<BlobProbe, StoreError> probe_blob(const std::filesystem::path& profile,
+                                                const BlobKey& key, std::string_view bytes,
+                                                FileSystem& fs) {
+  const std::filesystem::path path = blob_path(profile, key);
+  auto st = fs.lstat(path);
+  if (!st) {
+    if (st.error() == ENOENT) return BlobProbe::Missing;
+    return std::unexpected(store_os_error(st.error(), "reading the metadata of", path));
+  }
+  if (!S_ISREG(st->st_mode) || static_cast<uint64_t>(st->st_size) != bytes.size()) {
+    base::log_warn(kStoreTarget, "blob {} has the wrong size; rewriting it", blob_key_text(key));
+    return BlobProbe::Mismatch;
+  }
+  auto stored = read_capped(path, bytes.size(), fs);
+  if (!stored) return std::unexpected(stored.error());
+  if (!stored->has_value()) return BlobProbe::Missing;
+  const std::string& existing = **stored;
+  if (existing == bytes) return BlobProbe::Same;
+  if (existing.size() == bytes.size() && base::fnv1a64(existing) == key.hash) {
+    base::log_warn(kStoreTarget, "blob hash collision on {}; probing", blob_key_text(key));
+    return BlobProbe::Collision;
+  }
+  base::log_warn(kStoreTarget, "blob {} was damaged; rewriting it", blob_key_text(key));
+  return BlobProbe::Mismatch;
+}
+
 std::expected<std::string, StoreError> put_blob(const std::filesystem::path& profile,
                                                 std::string_view bytes, FileSystem& fs) {
-  if (bytes.size() > kBlobCap) {
-    return std::unexpected(store_io_error(io_error(
-        IoKind::InvalidInput,
-        fmt::format("blob of {} bytes exceeds the {} byte cap", bytes.size(), kBlobCap))));
-  }
+  if (bytes.size() > kBlobCap) return std::unexpected(blob_too_large_error(bytes.size()));
   const uint64_t hash = base::fnv1a64(bytes);
   for (uint32_t probe = 0; probe <= kMaxBlobProbe; ++probe) {
     const BlobKey key{hash, bytes.size(), probe};
-    const std::filesystem::path path = blob_path(profile, key);
-    auto st = fs.lstat(path);
-    if (!st) {
-      if (st.error() == ENOENT) return write_blob_at(path, key, bytes, fs);
-      return std::unexpected(store_os_error(st.error()));
+    auto found = probe_blob(profile, key, bytes, fs);
+    if (!found) return std::unexpected(found.error());
+    switch (*found) {
+      case BlobProbe::Same:
+        return blob_key_text(key);
+      case BlobProbe::Collision:
+        continue;
+      case BlobProbe::Missing:
+      case BlobProbe::Mismatch:
+        return write_blob_at(blob_path(profile, key), key, bytes, fs);
     }
-    if (!S_ISREG(st->st_mode) || static_cast<uint64_t>(st->st_size) != bytes.size()) {
-      base::log_warn(kStoreTarget, "blob {} has the wrong size; rewriting it", blob_key_text(key));
-      return write_blob_at(path, key, bytes, fs);
-    }
-    auto stored = read_capped(path, bytes.size(), fs);
-    if (!stored) return std::unexpected(stored.error());
-    if (!stored->has_value()) return write_blob_at(path, key, bytes, fs);
-    const std::string& existing = **stored;
-    if (existing == bytes) return blob_key_text(key);
-    if (existing.size() == bytes.size() && base::fnv1a64(existing) == hash) {
-      base::log_warn(kStoreTarget, "blob hash collision on {}; probing", blob_key_text(key));
-      continue;
-    }
-    base::log_warn(kStoreTarget, "blob {} was damaged; rewriting it", blob_key_text(key));
-    return write_blob_at(path, key, bytes, fs);
   }
   return std::unexpected(corrupt_error(
       fmt::format("too many blob collisions for {}", blob_key_text(key_of(bytes, 0)))));
@@ -149,14 +169,14 @@ std::expected<std::string, StoreError> read_blob(const std::filesystem::path& pr
                                                  std::string_view key_text, FileSystem& fs) {
   auto key = parse_blob_key(key_text);
   if (!key) {
-    return std::unexpected(corrupt_error(
-        "invalid blob key " + std::string(base::truncate_scalars(key_text, 64))));
+    return std::unexpected(
+        corrupt_error("invalid blob key " + std::string(base::truncate_scalars(key_text, 64))));
   }
   auto stored = read_capped(blob_path(profile, *key), std::min(key->size, kBlobCap), fs);
   if (!stored) return std::unexpected(stored.error());
   if (!stored->has_value()) {
-    return std::unexpected(
-        store_io_error(io_error(IoKind::NotFound, "blob " + blob_key_text(*key))));
+    return std::unexpected(store_io_error(
+        io_error(IoKind::NotFound, "blob " + blob_key_text(*key) + " was not found")));
   }
   std::string& bytes = **stored;
   if (bytes.size() != key->size || base::fnv1a64(bytes) != key->hash) {

@@ -37,6 +37,24 @@ std::optional<BlobKey> parse_blob_key(std::string_view text);
 // <profile>/blobs/<first two hex digits>/<key text>.eml
 std::filesystem::path blob_path(const std::filesystem::path& profile, const BlobKey& key);
 
+// Io "blob of <n> bytes exceeds the <cap> byte cap".
+StoreError blob_too_large_error(uint64_t size);
+
+// What the file under one probe's key holds, compared with a message of that key's hash
+// and length.
+enum class BlobProbe {
+  Missing,    // no file: the message may be written there
+  Same,       // exactly the message
+  Collision,  // another message of the same hash and length: try the next probe
+  Mismatch,   // anything else (wrong length, damaged, not a regular file): rewrite it
+};
+
+// Looks at the file of `key`, which must be the bytes' own hash and length with some
+// probe. Logs put_blob's warnings for a collision and a mismatch.
+std::expected<BlobProbe, StoreError> probe_blob(const std::filesystem::path& profile,
+                                                const BlobKey& key, std::string_view bytes,
+                                                FileSystem& fs = default_file_system());
+
 // Stores the bytes under their content key, or finds them already stored, and returns the
 // key text. A file under the key that does not hold exactly these bytes is rewritten; a
 // true collision moves on to the next probe. More than kBlobCap bytes is an Io error.
@@ -52,7 +70,7 @@ std::expected<std::string, StoreError> write_blob_file(const std::filesystem::pa
                                                        FileSystem& fs = default_file_system());
 
 // The bytes stored under a key text. Corrupt when the text is not a key or the file does
-// not match it; Io "not found" when the file is missing.
+// not match it; Io "blob <key> was not found" when the file is missing.
 std::expected<std::string, StoreError> read_blob(const std::filesystem::path& profile,
                                                  std::string_view key_text,
                                                  FileSystem& fs = default_file_system());

@@ -178,7 +178,7 @@ TEST(BlobFolder, ReadRefusesBadKeysAndReportsMissingFiles) {
   auto missing = read_blob(dir.path(), "e71fa2190541574b-3");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().io.kind, IoKind::NotFound);
-  EXPECT_EQ(fmt_store_error(missing.error()), "i/o: blob e71fa2190541574b-3");
+  EXPECT_EQ(fmt_store_error(missing.error()), "i/o: blob e71fa2190541574b-3 was not found");
 }
 
 TEST(BlobFolder, WriteBlobFileTrustsOnlyAMatchingKey) {

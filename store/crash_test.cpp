@@ -1,7 +1,9 @@
 // A child process commits batches and checkpoints and is killed with SIGKILL at random
-// moments, again and again, on one profile folder. After every kill the folder must open
-// and load as the data set after some prefix of the batches, including every batch the
-// child reported as committed, and every blob that a record names must be there.
+// moments, again and again, on one profile folder; some of the kills come with a power
+// loss, which drops whatever was not yet flushed to the device. After every kill the
+// folder must open at once (the dead child's lock is taken over) and load as the data set
+// after some prefix of the batches, including every batch the child reported as
+// committed, and every blob that a record names must be there.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -137,13 +139,25 @@ class History {
   std::vector<model::Mailbox> states_{model::Mailbox{}};
 };
 
+// How a child ends: killed from outside at a moment chosen by the clock, killing itself
+// at a chosen file-system call (tearing a write first), or losing power at such a call.
+enum class Death { Killed, KillsItself, LosesPower };
+
 // The child: opens the store, then commits batch after batch from `first`, reporting each
 // committed batch number on `report`, checkpointing now and then.
 [[noreturn]] void run_child(const std::filesystem::path& folder, uint64_t first, int report,
-                            uint64_t kill_at_call) {
+                            Death death, uint64_t kill_at_call) {
   FaultFileSystem fs;
   uint64_t calls = 0;
-  if (kill_at_call > 0) {
+  if (death == Death::LosesPower) {
+    fs.track_power_loss(folder);
+    fs.before = [&](FsOp, const std::filesystem::path&) {
+      if (++calls == kill_at_call) {
+        fs.lose_power();
+        ::raise(SIGKILL);
+      }
+    };
+  } else if (death == Death::KillsItself) {
     // A write chosen to die in is torn first: a part of its bytes reaches the file, as
     // when the machine stops in the middle of it.
     fs.before_write = [&](const std::filesystem::path& path, std::string_view bytes) {
@@ -176,28 +190,28 @@ TEST(CrashTest, EveryKillLeavesACommittedPrefix) {
   ScratchFolder dir;
   History history;
   std::mt19937_64 rng(20240611);
-  // The parent reopens right after each kill; the dead child's lock file is then seconds
-  // old, so the parent's clock runs two hours ahead to see it as stale.
-  base::FixedClock later(base::DateTime{0, 0});
   uint64_t done = 0;  // batches in the folder
-  int self_kills = 0;
+  int chosen_deaths = 0;
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE(fmt::format("run {} from batch {}", run, done + 1));
     int pipe_fds[2];
     ASSERT_EQ(::pipe(pipe_fds), 0);
-    // Half the runs stop at a chosen file-system call (between a write and its flush,
-    // between a flush and a rename, …); the others at a moment chosen by the clock.
-    const bool self_kill = run % 2 == 0;
-    const uint64_t kill_at_call = self_kill ? 1 + rng() % 300 : 0;
+    // Two runs in three stop at a chosen file-system call (between a write and its flush,
+    // between a flush and a rename, …), half of those with a power loss; the others at a
+    // moment chosen by the clock.
+    const Death death = run % 3 == 0   ? Death::Killed
+                        : run % 3 == 1 ? Death::KillsItself
+                                       : Death::LosesPower;
+    const uint64_t kill_at_call = death == Death::Killed ? 0 : 1 + rng() % 300;
     const auto delay = std::chrono::microseconds(rng() % 15000);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(pipe_fds[0]);
-      run_child(dir.path(), done + 1, pipe_fds[1], kill_at_call);
+      run_child(dir.path(), done + 1, pipe_fds[1], death, kill_at_call);
     }
     ::close(pipe_fds[1]);
-    if (!self_kill) {
+    if (death == Death::Killed) {
       std::this_thread::sleep_for(delay);
       ::kill(child, SIGKILL);
     }
@@ -206,16 +220,15 @@ TEST(CrashTest, EveryKillLeavesACommittedPrefix) {
     ASSERT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
                 (WIFEXITED(status) && WEXITSTATUS(status) == 0))
         << "child failed with status " << status;
-    if (WIFSIGNALED(status) && self_kill) ++self_kills;
+    if (WIFSIGNALED(status) && death != Death::Killed) ++chosen_deaths;
 
     uint64_t reported = done;
     uint64_t k = 0;
     while (::read(pipe_fds[0], &k, sizeof k) == sizeof k) reported = k;
     ::close(pipe_fds[0]);
 
-    later.set(base::DateTime{base::now_unix_seconds_1970_to_9999(base::system_clock()) + 7200, 0});
     base::LogCapture quiet;
-    auto store = Store::open(dir.path(), {&default_file_system(), &later});
+    auto store = Store::open(dir.path());
     ASSERT_TRUE(store) << fmt_store_error(store.error());
     auto loaded = store->load();
     ASSERT_TRUE(loaded) << fmt_store_error(loaded.error());
@@ -238,7 +251,7 @@ TEST(CrashTest, EveryKillLeavesACommittedPrefix) {
     done = *matched;
   }
   EXPECT_GT(done, static_cast<uint64_t>(kRuns));  // the history moved on
-  EXPECT_GT(self_kills, kRuns / 4);               // most chosen calls were reached
+  EXPECT_GT(chosen_deaths, kRuns / 3);            // most chosen calls were reached
 }
 
 }  // namespace

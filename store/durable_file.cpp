@@ -46,10 +46,6 @@ std::string random_suffix() {
 
 }  // namespace
 
-std::string display_path(const std::filesystem::path& path) {
-  return base::to_valid_utf8(path.native());
-}
-
 std::string temp_name_prefix(const std::filesystem::path& target) {
   std::string name = target.filename().native();
   if (name.empty() || !base::is_valid_utf8(name)) name = "file";
@@ -69,9 +65,12 @@ AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
       temp_(std::move(other.temp_)),
       buffer_(std::move(other.buffer_)),
       size_(other.size_),
-      done_(std::exchange(other.done_, true)) {}
+      done_(std::exchange(other.done_, true)),
+      replaced_(other.replaced_) {}
 
-AtomicFileWriter::~AtomicFileWriter() { abandon(); }
+AtomicFileWriter::~AtomicFileWriter() {
+  abandon();
+}
 
 std::expected<AtomicFileWriter, StoreError> AtomicFileWriter::create(
     const std::filesystem::path& target, FileSystem& fs) {
@@ -80,26 +79,27 @@ std::expected<AtomicFileWriter, StoreError> AtomicFileWriter::create(
   // A clash with an existing name is as unlikely as guessing the suffix; a few tries
   // cover it without ever reusing a file that someone else made.
   int last_error = EEXIST;
+  std::filesystem::path temp;
   for (int attempt = 0; attempt < 4; ++attempt) {
-    std::filesystem::path temp = folder / (prefix + random_suffix());
+    temp = folder / (prefix + random_suffix());
     auto file = open_file(fs, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     if (file) return AtomicFileWriter(fs, std::move(*file), target, std::move(temp));
     last_error = file.error();
     if (last_error != EEXIST) break;
   }
-  return std::unexpected(store_os_error(last_error));
+  return std::unexpected(store_os_error(last_error, "creating", temp));
 }
 
 std::expected<void, StoreError> AtomicFileWriter::drain() {
   if (buffer_.empty()) return {};
   auto written = write_all(*fs_, file_.fd(), buffer_.data(), buffer_.size());
   buffer_.clear();
-  if (!written) return std::unexpected(store_os_error(written.error()));
+  if (!written) return std::unexpected(store_os_error(written.error(), "writing", temp_));
   return {};
 }
 
 std::expected<void, StoreError> AtomicFileWriter::write(std::string_view bytes) {
-  if (done_) return std::unexpected(store_os_error(EBADF));
+  if (done_) return std::unexpected(store_os_error(EBADF, "writing", temp_));
   size_ += bytes.size();
   if (buffer_.size() + bytes.size() <= kWriteBufferSize) {
     buffer_.append(bytes);
@@ -108,7 +108,7 @@ std::expected<void, StoreError> AtomicFileWriter::write(std::string_view bytes) 
   if (auto drained = drain(); !drained) return drained;
   if (bytes.size() >= kWriteBufferSize) {
     auto written = write_all(*fs_, file_.fd(), bytes.data(), bytes.size());
-    if (!written) return std::unexpected(store_os_error(written.error()));
+    if (!written) return std::unexpected(store_os_error(written.error(), "writing", temp_));
     return {};
   }
   buffer_.append(bytes);
@@ -116,23 +116,24 @@ std::expected<void, StoreError> AtomicFileWriter::write(std::string_view bytes) 
 }
 
 std::expected<void, StoreError> AtomicFileWriter::commit() {
-  if (done_) return std::unexpected(store_os_error(EBADF));
+  if (done_) return std::unexpected(store_os_error(EBADF, "writing", temp_));
   if (auto drained = drain(); !drained) {
     abandon();
     return drained;
   }
   if (auto synced = fs_->fsync(file_.fd()); !synced) {
     abandon();
-    return std::unexpected(store_os_error(synced.error()));
+    return std::unexpected(store_os_error(synced.error(), "flushing", temp_));
   }
   if (auto renamed = fs_->rename(temp_, target_); !renamed) {
     abandon();
-    return std::unexpected(store_os_error(renamed.error()));
+    return std::unexpected(
+        store_os_error(renamed.error(), "renaming " + display_path(temp_) + " to", target_));
   }
   done_ = true;
+  replaced_ = true;
   (void)file_.close();  // the data is already flushed; a late close error changes nothing
-  flush_dir(folder_of(target_), *fs_);
-  return {};
+  return flush_dir(folder_of(target_), *fs_);
 }
 
 void AtomicFileWriter::abandon() {
@@ -150,9 +151,14 @@ std::expected<void, StoreError> write_file_atomic(const std::filesystem::path& t
   return writer->commit();
 }
 
-void flush_dir(const std::filesystem::path& folder, FileSystem& fs) {
+std::expected<void, StoreError> flush_dir(const std::filesystem::path& folder, FileSystem& fs) {
   auto dir = open_file(fs, folder, O_RDONLY | O_DIRECTORY);
-  if (dir) (void)fs.fsync(dir->fd());
+  if (!dir) return std::unexpected(store_os_error(dir.error(), "opening the folder", folder));
+  auto synced = fs.fsync(dir->fd());
+  if (!synced && synced.error() != EINVAL) {
+    return std::unexpected(store_os_error(synced.error(), "flushing the folder", folder));
+  }
+  return {};
 }
 
 std::expected<void, StoreError> create_folders(const std::filesystem::path& folder,
@@ -164,26 +170,25 @@ std::expected<void, StoreError> create_folders(const std::filesystem::path& fold
     if (auto parent = create_folders(folder.parent_path(), fs); !parent) return parent;
     made = fs.mkdir(folder, 0777);
   }
-  if (made) {
-    flush_dir(folder_of(folder), fs);
-    return {};
+  if (made) return flush_dir(folder_of(folder), fs);
+  if (made.error() != EEXIST) {
+    return std::unexpected(store_os_error(made.error(), "creating the folder", folder));
   }
-  if (made.error() != EEXIST) return std::unexpected(store_os_error(made.error()));
   // Something of that name exists: fine when it is a folder or a link to one.
   auto dir = open_file(fs, folder, O_RDONLY | O_DIRECTORY);
-  if (!dir) return std::unexpected(store_os_error(dir.error()));
+  if (!dir) return std::unexpected(store_os_error(dir.error(), "opening the folder", folder));
   return {};
 }
 
-std::expected<std::optional<std::string>, StoreError> read_capped(
-    const std::filesystem::path& path, uint64_t cap, FileSystem& fs) {
+std::expected<std::optional<std::string>, StoreError> read_capped(const std::filesystem::path& path,
+                                                                  uint64_t cap, FileSystem& fs) {
   auto file = open_file(fs, path, O_RDONLY);
   if (!file) {
     if (file.error() == ENOENT) return std::optional<std::string>();
-    return std::unexpected(store_os_error(file.error()));
+    return std::unexpected(store_os_error(file.error(), "opening", path));
   }
   auto st = fs.fstat(file->fd());
-  if (!st) return std::unexpected(store_os_error(st.error()));
+  if (!st) return std::unexpected(store_os_error(st.error(), "reading the metadata of", path));
   const uint64_t length = static_cast<uint64_t>(st->st_size);
   if (length > cap) {
     return std::unexpected(
@@ -193,10 +198,11 @@ std::expected<std::optional<std::string>, StoreError> read_capped(
   std::string bytes;
   // One byte more than the length lets the read see the end of file at once.
   if (auto read = read_up_to(fs, file->fd(), limit, length + 1, bytes); !read) {
-    return std::unexpected(store_os_error(read.error()));
+    return std::unexpected(store_os_error(read.error(), "reading", path));
   }
   if (bytes.size() > cap) {
-    return std::unexpected(corrupt_error(fmt::format("{} grew past the size cap", display_path(path))));
+    return std::unexpected(
+        corrupt_error(fmt::format("{} grew past the size cap", display_path(path))));
   }
   return std::optional<std::string>(std::move(bytes));
 }

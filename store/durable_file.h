@@ -22,8 +22,8 @@ namespace qm::store {
 // `commit` deletes the temporary file; the target is then untouched.
 class AtomicFileWriter {
  public:
-  static std::expected<AtomicFileWriter, StoreError> create(
-      const std::filesystem::path& target, FileSystem& fs = default_file_system());
+  static std::expected<AtomicFileWriter, StoreError> create(const std::filesystem::path& target,
+                                                            FileSystem& fs = default_file_system());
 
   AtomicFileWriter(AtomicFileWriter&& other) noexcept;
   AtomicFileWriter& operator=(AtomicFileWriter&&) = delete;
@@ -45,8 +45,13 @@ class AtomicFileWriter {
   int fd() const { return file_.fd(); }
 
   // Empties the buffer, flushes the file, renames it over the target, closes it and
-  // flushes the folder. On failure the temporary file is deleted.
+  // flushes the folder. On failure before the rename the temporary file is deleted and
+  // the target is untouched; a failed folder flush after it fails too, with `replaced`
+  // telling that the target already shows the new content.
   std::expected<void, StoreError> commit();
+
+  // Whether the rename over the target took place.
+  bool replaced() const { return replaced_; }
 
  private:
   AtomicFileWriter(FileSystem& fs, FileHandle file, std::filesystem::path target,
@@ -61,6 +66,7 @@ class AtomicFileWriter {
   std::string buffer_;
   uint64_t size_ = 0;
   bool done_ = false;
+  bool replaced_ = false;
 };
 
 // Replaces the target's whole content by `bytes` as AtomicFileWriter does.
@@ -72,12 +78,10 @@ std::expected<void, StoreError> write_file_atomic(const std::filesystem::path& t
 // "file" when the target has none or it is not valid UTF-8.
 std::string temp_name_prefix(const std::filesystem::path& target);
 
-// The path as text for messages, with bytes that are not UTF-8 replaced by U+FFFD.
-std::string display_path(const std::filesystem::path& path);
-
-// Flushes a folder to the device, which makes renames and creations in it durable.
-// Failures are ignored.
-void flush_dir(const std::filesystem::path& folder, FileSystem& fs = default_file_system());
+// Flushes a folder to the device, which makes renames and creations in it durable. A
+// file system that cannot flush folders (EINVAL) counts as flushed.
+std::expected<void, StoreError> flush_dir(const std::filesystem::path& folder,
+                                          FileSystem& fs = default_file_system());
 
 // Creates the folder and any missing parents. Each folder created is made durable by
 // flushing the folder that holds it. An existing folder is fine.

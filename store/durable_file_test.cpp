@@ -42,14 +42,17 @@ TEST(WriteFileAtomic, RenameOntoAFolderFailsAndDeletesTheTemporary) {
   EXPECT_THAT(folder_names(dir.path()), ElementsAre("target"));
 }
 
-// Whatever step fails, the old content stays under the name and no temporary remains.
+// Whatever step fails, the old content stays under the name and no temporary remains;
+// the error names the step and the file.
 TEST(WriteFileAtomic, AFailedStepKeepsTheOldFile) {
   struct Case {
     FsOp op;
     size_t write_first;
+    std::string_view step;
   };
-  for (const Case& c : {Case{FsOp::Open, 0}, Case{FsOp::Write, 0}, Case{FsOp::Write, 3},
-                        Case{FsOp::Fsync, 0}, Case{FsOp::Rename, 0}}) {
+  for (const Case& c : {Case{FsOp::Open, 0, "creating"}, Case{FsOp::Write, 0, "writing"},
+                        Case{FsOp::Write, 3, "writing"}, Case{FsOp::Fsync, 0, "flushing"},
+                        Case{FsOp::Rename, 0, "renaming"}}) {
     SCOPED_TRACE(static_cast<int>(c.op));
     ScratchFolder dir;
     put_file(dir / "journal.jsonl", "old");
@@ -57,10 +60,34 @@ TEST(WriteFileAtomic, AFailedStepKeepsTheOldFile) {
     fs.add_fault({.op = c.op, .name_part = ".tmp-", .error = ENOSPC, .write_first = c.write_first});
     auto result = write_file_atomic(dir / "journal.jsonl", std::string(20000, 'n'), fs);
     ASSERT_FALSE(result);
-    EXPECT_EQ(fmt_store_error(result.error()), "i/o: No space left on device (os error 28)");
+    EXPECT_THAT(fmt_store_error(result.error()),
+                StartsWith(fmt::format(
+                    "i/o: No space left on device (os error 28): {} {}/.journal.jsonl.tmp-", c.step,
+                    dir.path().native())));
     EXPECT_EQ(file_text(dir / "journal.jsonl"), "old");
     EXPECT_THAT(folder_names(dir.path()), ElementsAre("journal.jsonl"));
   }
+}
+
+// The rename is durable only once the folder is flushed: a failed folder flush fails the
+// write, and the writer tells that the target already shows the new content.
+TEST(WriteFileAtomic, AFailedFolderFlushFailsTheWrite) {
+  ScratchFolder dir;
+  put_file(dir / "mailbox.json", "old");
+  FaultFileSystem fs;
+  fs.add_fault({.op = FsOp::Fsync, .name_part = dir.path().filename().native(), .error = EIO});
+  auto writer = AtomicFileWriter::create(dir / "mailbox.json", fs);
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->write("new"));
+  auto committed = writer->commit();
+  ASSERT_FALSE(committed);
+  EXPECT_EQ(fmt_store_error(committed.error()),
+            "i/o: Input/output error (os error 5): flushing the folder " + dir.path().native());
+  EXPECT_TRUE(writer->replaced());
+  EXPECT_EQ(file_text(dir / "mailbox.json"), "new");
+
+  fs.add_fault({.op = FsOp::Fsync, .name_part = dir.path().filename().native(), .error = EIO});
+  EXPECT_FALSE(write_file_atomic(dir / "mailbox.json", "newer", fs));
 }
 
 TEST(WriteFileAtomic, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {

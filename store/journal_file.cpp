@@ -1,6 +1,7 @@
 #include "store/journal_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <fmt/format.h>
 
@@ -31,26 +32,47 @@ bool is_ascii_blank(std::string_view text) {
 }
 
 std::expected<void, StoreError> write_error(const base::JsonWriteError& error) {
-  if (error.error_number != 0) return std::unexpected(store_os_error(error.error_number));
+  if (error.error_number != 0) {
+    return std::unexpected(
+        store_os_error(error.error_number, "writing a record of", std::string(kJournalName)));
+  }
   return std::unexpected(store_io_error(io_error(IoKind::InvalidData, error.message)));
+}
+
+StoreError not_regular_error(const std::filesystem::path& path) {
+  return corrupt_error(display_path(path) + " is not a regular file");
+}
+
+// Opens the journal for writing. A link planted under its name is not followed, and
+// anything but a regular file is refused (O_NONBLOCK keeps a planted FIFO from blocking
+// the open).
+std::expected<FileHandle, StoreError> open_for_writing(const std::filesystem::path& path, int flags,
+                                                       FileSystem& fs) {
+  auto file = open_file(fs, path, flags | O_NOFOLLOW | O_NONBLOCK);
+  if (!file) {
+    if (file.error() == ELOOP) return std::unexpected(not_regular_error(path));
+    return std::unexpected(store_os_error(file.error(), "opening", path));
+  }
+  auto st = fs.fstat(file->fd());
+  if (!st) return std::unexpected(store_os_error(st.error(), "reading the metadata of", path));
+  if (!S_ISREG(st->st_mode)) return std::unexpected(not_regular_error(path));
+  return std::move(*file);
 }
 
 std::expected<FileHandle, StoreError> open_for_append(const std::filesystem::path& path,
                                                       FileSystem& fs) {
-  auto file = open_file(fs, path, O_WRONLY | O_APPEND);
-  if (!file) return std::unexpected(store_os_error(file.error()));
-  return std::move(*file);
+  return open_for_writing(path, O_WRONLY | O_APPEND, fs);
 }
 
 std::expected<void, StoreError> truncate_journal(const std::filesystem::path& path, uint64_t length,
                                                  FileSystem& fs) {
-  auto file = open_file(fs, path, O_WRONLY);
-  if (!file) return std::unexpected(store_os_error(file.error()));
+  auto file = open_for_writing(path, O_WRONLY, fs);
+  if (!file) return std::unexpected(file.error());
   if (auto cut = fs.ftruncate(file->fd(), length); !cut) {
-    return std::unexpected(store_os_error(cut.error()));
+    return std::unexpected(store_os_error(cut.error(), "truncating", path));
   }
   if (auto synced = fs.fsync(file->fd()); !synced) {
-    return std::unexpected(store_os_error(synced.error()));
+    return std::unexpected(store_os_error(synced.error(), "flushing", path));
   }
   return {};
 }
@@ -192,7 +214,77 @@ void scan_line(size_t number, ScannedLine& line) {
 
 }  // namespace
 
-void scan_journal(std::string_view bytes, const std::function<bool(uint64_t)>& on_header,
+namespace {
+
+// Hands records to the sink in file order. In a journal written in batches, the records
+// of one batch are held back until its end and dropped together when any of its lines
+// does not read: a command's changes are replayed whole or not at all.
+class Replay {
+ public:
+  Replay(bool batches, bool ends_with_line_feed, size_t lines,
+         const std::function<void(JournalOp&&)>& sink)
+      : batches_(batches), ends_with_line_feed_(ends_with_line_feed), lines_(lines), sink_(sink) {}
+
+  void record(size_t number, JournalOp&& op) {
+    if (!batches_) return sink_(std::move(op));
+    if (!first_line_) first_line_ = number;
+    held_.push_back(std::move(op));
+  }
+
+  void garbled(size_t number, std::string_view text, const base::JsonError& error) {
+    whole_ = false;
+    if (batches_) {
+      if (!first_line_) first_line_ = number;
+      batch_garbled_ = true;
+    }
+    if (number == lines_ && !ends_with_line_feed_) {
+      base::log_warn(kJournalTarget, "ignoring torn last journal line ({} bytes): {}", text.size(),
+                     error.text());
+    } else {
+      base::log_warn(kJournalTarget, "skipping garbled journal line {}: {}", number, error.text());
+    }
+  }
+
+  // A blank line: in a journal of batches, the end of one.
+  void blank(size_t number) {
+    if (!batches_ || !first_line_) return;
+    if (batch_garbled_) {
+      base::log_warn(kJournalTarget,
+                     "skipping the journal batch of lines {} to {} whole: it holds a garbled line",
+                     *first_line_, number - 1);
+    } else {
+      for (JournalOp& op : held_) sink_(std::move(op));
+    }
+    held_.clear();
+    first_line_.reset();
+    batch_garbled_ = false;
+  }
+
+  // After the last line: a batch without its end was cut off by a crash. True when
+  // nothing was skipped.
+  bool finish() {
+    if (first_line_) {
+      whole_ = false;
+      base::log_warn(kJournalTarget, "ignoring the torn last journal batch of lines {} to {}",
+                     *first_line_, lines_);
+    }
+    return whole_;
+  }
+
+ private:
+  const bool batches_;
+  const bool ends_with_line_feed_;
+  const size_t lines_;
+  const std::function<void(JournalOp&&)>& sink_;
+  std::vector<JournalOp> held_;       // the records of the batch being read
+  std::optional<size_t> first_line_;  // of the batch being read
+  bool batch_garbled_ = false;
+  bool whole_ = true;
+};
+
+}  // namespace
+
+bool scan_journal(std::string_view bytes, const std::function<bool(uint64_t)>& on_header,
                   const std::function<void(JournalOp&&)>& sink) {
   const bool ends_with_line_feed = !bytes.empty() && bytes.back() == '\n';
   std::vector<std::string_view> lines;
@@ -204,6 +296,11 @@ void scan_journal(std::string_view bytes, const std::function<bool(uint64_t)>& o
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
+  // Written in batches: a header line, then the empty line that a new journal starts with.
+  const bool batches =
+      lines.size() > 1 && lines[1].empty() && journal_header_generation(lines[0]).has_value();
+  Replay replay(batches, ends_with_line_feed, lines.size(), sink);
+  bool stopped = false;
   // The lines are read in runs on several threads and handed over in file order.
   const size_t runs = (lines.size() + kLinesPerRun - 1) / kLinesPerRun;
   const size_t threads = bytes.size() < kParallelScanMin ? 1 : base::work_threads();
@@ -225,28 +322,28 @@ void scan_journal(std::string_view bytes, const std::function<bool(uint64_t)>& o
         for (size_t i = 0; i < slot.size(); ++i) {
           ScannedLine& line = slot[i];
           const size_t number = run * kLinesPerRun + i + 1;
-          const bool last = number == lines.size();
           if (line.header) {
-            if (!on_header(*line.header)) return false;
+            if (!on_header(*line.header)) {
+              stopped = true;
+              return false;
+            }
           } else if (line.op) {
-            sink(std::move(*line.op));
-          } else if (!line.error) {
-            // a blank line
-          } else if (last && !ends_with_line_feed) {
-            base::log_warn(kJournalTarget, "ignoring torn last journal line ({} bytes): {}",
-                           line.text.size(), line.error->text());
-          } else {
-            base::log_warn(kJournalTarget, "skipping garbled journal line {}: {}", number,
-                           line.error->text());
+            replay.record(number, std::move(*line.op));
+          } else if (line.error) {
+            replay.garbled(number, line.text, *line.error);
+          } else if (number < lines.size() || !ends_with_line_feed) {
+            replay.blank(number);  // not the nothing after the final line feed
           }
         }
         return true;
       });
+  if (stopped) return true;
+  return replay.finish();
 }
 
 ParsedJournal parse_journal(std::string_view bytes) {
   ParsedJournal parsed;
-  scan_journal(
+  parsed.whole = scan_journal(
       bytes,
       [&](uint64_t generation) {
         parsed.header = generation;
@@ -266,14 +363,17 @@ std::expected<FileHandle, StoreError> start_journal(const std::filesystem::path&
 }
 
 std::expected<std::string, StoreError> set_journal_aside(const std::filesystem::path& folder,
-                                                         uint64_t journal_generation,
-                                                         StoreEnv env) {
+                                                         uint64_t journal_generation, StoreEnv env,
+                                                         bool& moved) {
   const std::string name = fmt::format("{}.set-aside-{}-{}", kJournalName, journal_generation,
                                        base::unix_nanos_since_epoch(*env.clock));
-  if (auto moved = env.fs->rename(folder / kJournalName, folder / name); !moved) {
-    return std::unexpected(store_os_error(moved.error()));
+  const std::filesystem::path from = folder / kJournalName;
+  if (auto renamed = env.fs->rename(from, folder / name); !renamed) {
+    return std::unexpected(
+        store_os_error(renamed.error(), "renaming " + display_path(from) + " to", folder / name));
   }
-  flush_dir(folder, *env.fs);
+  moved = true;
+  if (auto flushed = flush_dir(folder, *env.fs); !flushed) return std::unexpected(flushed.error());
   return name;
 }
 
@@ -288,6 +388,13 @@ std::expected<OpenJournal, StoreError> open_journal(const std::filesystem::path&
     return OpenJournal{std::move(*file), generation};
   };
 
+  // Nothing but a regular file is read or written as the journal: a link planted under
+  // its name could send appends elsewhere, and a FIFO would block the open.
+  if (auto st = fs.lstat(path); st && !S_ISREG(st->st_mode)) {
+    return std::unexpected(not_regular_error(path));
+  } else if (!st && st.error() != ENOENT) {
+    return std::unexpected(store_os_error(st.error(), "reading the metadata of", path));
+  }
   if (auto generation = sound_journal_generation(path, snapshot_generation, fs)) {
     auto file = open_for_append(path, fs);
     if (!file) return std::unexpected(file.error());
@@ -306,7 +413,8 @@ std::expected<OpenJournal, StoreError> open_journal(const std::filesystem::path&
                    "journal has no valid header; replaying its lines against the snapshot");
   } else if (*header < snapshot_generation) {
     if (older == OlderJournal::SetAside) {
-      auto name = set_journal_aside(folder, *header, env);
+      bool moved = false;
+      auto name = set_journal_aside(folder, *header, env, moved);
       if (!name) return std::unexpected(name.error());
       base::log_warn(kJournalTarget,
                      "journal generation {} predates snapshot generation {}; set it aside as {}",
@@ -344,10 +452,10 @@ std::expected<OpenJournal, StoreError> open_journal(const std::filesystem::path&
       auto file = open_for_append(path, fs);
       if (!file) return std::unexpected(file.error());
       if (auto written = write_all(fs, file->fd(), "\n", 1); !written) {
-        return std::unexpected(store_os_error(written.error()));
+        return std::unexpected(store_os_error(written.error(), "writing", path));
       }
       if (auto synced = fs.fsync(file->fd()); !synced) {
-        return std::unexpected(store_os_error(synced.error()));
+        return std::unexpected(store_os_error(synced.error(), "flushing", path));
       }
     } else if (k == 0) {
       base::log_warn(kJournalTarget, "journal holds only a torn line ({} bytes); resetting it",

@@ -49,16 +49,19 @@ std::expected<void, StoreError> append_journal_record(std::string& out, const Jo
 struct ParsedJournal {
   std::optional<uint64_t> header;  // the generation, when line 1 is a header
   std::vector<JournalOp> ops;
+  bool whole = true;  // false when a line or a batch was skipped
 };
 
 // Splits journal bytes into the header and the records, skipping blank lines and logging
-// a warning for each line that is not a record (a torn last line or a garbled line).
+// a warning for each line that is not a record (a torn last line or a garbled line). In a
+// journal written in batches, a batch that holds such a line is skipped whole, with a
+// warning, and so is a last batch without its end.
 ParsedJournal parse_journal(std::string_view bytes);
 
-// Like parse_journal, but hands each record to `sink` as soon as it is read. `on_header`
-// runs before any record when line 1 is a header; when it returns false, no record is
-// read at all.
-void scan_journal(std::string_view bytes, const std::function<bool(uint64_t)>& on_header,
+// Like parse_journal, but hands each record to `sink` as soon as its batch is read.
+// `on_header` runs before any record when line 1 is a header; when it returns false, no
+// record is read at all. Returns false when a line or a batch was skipped.
+bool scan_journal(std::string_view bytes, const std::function<bool(uint64_t)>& on_header,
                   const std::function<void(JournalOp&&)>& sink);
 
 // Replaces the journal by one that holds only the start text of `generation` (a
@@ -86,9 +89,10 @@ std::expected<OpenJournal, StoreError> open_journal(const std::filesystem::path&
                                                     OlderJournal older, StoreEnv env = {});
 
 // Moves the journal aside under "journal.jsonl.set-aside-<generation>-<nanoseconds>",
-// a name the store never deletes, and returns that name.
+// a name the store never deletes, flushes the folder and returns that name. `moved` is
+// set once the journal has left its name, also when the flush then fails.
 std::expected<std::string, StoreError> set_journal_aside(const std::filesystem::path& folder,
-                                                         uint64_t journal_generation,
-                                                         StoreEnv env);
+                                                         uint64_t journal_generation, StoreEnv env,
+                                                         bool& moved);
 
 }  // namespace qm::store

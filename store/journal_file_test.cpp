@@ -188,6 +188,59 @@ TEST(ParseJournal, ALongJournalKeepsItsOrder) {
   EXPECT_EQ(handed, 0u);
 }
 
+// In a journal written in batches, a command's records are replayed all or not at all: a
+// batch with a line that does not read is skipped whole, and so is a last batch that a
+// crash left without its end.
+TEST(ParseJournal, BatchesAreReplayedWholeOrNotAtAll) {
+  const auto ids = [](const ParsedJournal& parsed) {
+    std::vector<uint64_t> out;
+    for (const JournalOp& op : parsed.ops) out.push_back(std::get<RemoveMail>(op).id);
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<uint64_t> ids;
+    std::vector<std::string> warnings;
+  };
+  const std::string r1 = record_line(RemoveMail{1});
+  const std::string r2 = record_line(RemoveMail{2});
+  const std::string r3 = record_line(RemoveMail{3});
+  const std::string r4 = record_line(RemoveMail{4});
+  const std::string bad = "{\"RemoveMail\":oops}\n";
+  const Case cases[] = {
+      {"whole", journal_start_text(2) + r1 + "\n" + r2 + r3 + "\n" + r4 + "\n", {1, 2, 3, 4}, {}},
+      {"garbled line in the middle batch",
+       journal_start_text(2) + r1 + "\n" + r2 + bad + r3 + "\n" + r4 + "\n",
+       {1, 4},
+       {"skipping garbled journal line 6: expected value",
+        "skipping the journal batch of lines 5 to 7 whole: it holds a garbled line"}},
+      {"garbled first line of a batch",
+       journal_start_text(2) + bad + r2 + "\n" + r4 + "\n",
+       {4},
+       {"skipping garbled journal line 3: expected value",
+        "skipping the journal batch of lines 3 to 4 whole: it holds a garbled line"}},
+      {"last batch without its end",
+       journal_start_text(2) + r1 + "\n" + r2 + r3,
+       {1},
+       {"ignoring the torn last journal batch of lines 5 to 7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    base::LogCapture log;
+    const ParsedJournal parsed = parse_journal(c.text);
+    EXPECT_EQ(parsed.header, 2u);
+    EXPECT_EQ(ids(parsed), c.ids);
+    EXPECT_EQ(parsed.whole, c.warnings.empty());
+    std::vector<std::string> warnings;
+    for (const base::LogEvent& event : log.events()) warnings.push_back(event.message);
+    ASSERT_EQ(warnings.size(), c.warnings.size());
+    for (size_t i = 0; i < warnings.size(); ++i) {
+      EXPECT_THAT(warnings[i], StartsWith(c.warnings[i]));
+    }
+  }
+}
+
 TEST(ParseJournal, AJournalWithoutHeaderIsReplayedWhole) {
   const std::string text = record_line(RemoveMail{1}) + "{\"RemoveMail\":2}";
   base::LogCapture log;

@@ -1,6 +1,7 @@
 #include "store/lock_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -63,7 +64,9 @@ bool token_is_held(const std::string& token) {
 
 std::atomic<uint64_t> acquire_sequence{0};
 
-uint32_t current_pid() { return static_cast<uint32_t>(::getpid()); }
+uint32_t current_pid() {
+  return static_cast<uint32_t>(::getpid());
+}
 
 int64_t saturating_sub(int64_t a, int64_t b) {
   int64_t out = 0;
@@ -116,48 +119,94 @@ void put_back(FileSystem& fs, const std::filesystem::path& stale,
   }
 }
 
-// The Part of acquiring that works on the lock file alone.
+// Whether the holder of a lock file has surely ended, as seen by a caller that holds the
+// kernel lock, which every live holder takes before it writes its lock file: the process
+// the file names no longer runs, or the file names none because its writer died while
+// writing it. (Only a process of this machine can be asked.)
+bool holder_is_gone(const LockInfo& info) {
+  if (!info.pid && !info.time) return true;
+  if (!info.pid || *info.pid == 0 || *info.pid == current_pid()) return false;
+  if (*info.pid > static_cast<uint32_t>(std::numeric_limits<pid_t>::max())) return false;
+  return ::kill(static_cast<pid_t>(*info.pid), 0) != 0 && errno == ESRCH;
+}
+
+// Writes our lock into the file just created. On failure the file is deleted again (when
+// it is still the one we made): a half-written lock would keep the next open out for no
+// one.
+std::expected<void, StoreError> write_new_lock(FileSystem& fs, FileHandle file,
+                                               const std::filesystem::path& path,
+                                               const LockInfo& info) {
+  auto made = fs.fstat(file.fd());
+  if (!made) {
+    return std::unexpected(store_os_error(made.error(), "reading the metadata of", path));
+  }
+  const std::string text = format_lock_text(info);
+  StoreError error;
+  if (auto written = write_all(fs, file.fd(), text.data(), text.size()); !written) {
+    error = store_os_error(written.error(), "writing", path);
+  } else if (auto synced = fs.fsync(file.fd()); !synced) {
+    error = store_os_error(synced.error(), "flushing", path);
+  } else if (auto closed = file.close(); !closed) {
+    error = store_os_error(closed.error(), "closing", path);
+  } else {
+    return {};
+  }
+  auto there = fs.lstat(path);
+  if (there && there->st_dev == made->st_dev && there->st_ino == made->st_ino) {
+    (void)fs.unlink(path);
+  }
+  return std::unexpected(std::move(error));
+}
+
+// The file's age in whole seconds; none when its metadata cannot be read or its
+// modification time lies in the future.
+std::optional<int64_t> file_age(FileSystem& fs, const base::Clock& clock,
+                                const std::filesystem::path& path) {
+  auto st = fs.lstat(path);
+  if (!st) return std::nullopt;
+  const int64_t mtime_nanos =
+      static_cast<int64_t>(st->st_mtim.tv_sec) * 1000000000 + st->st_mtim.tv_nsec;
+  const int64_t elapsed = saturating_sub(clock.now_unix_nanos(), mtime_nanos);
+  if (elapsed < 0) return std::nullopt;
+  return elapsed / 1000000000;
+}
+
+// Acquiring as far as the lock file goes; `kernel_held` tells that we hold the kernel
+// lock on the folder.
 std::expected<int64_t, StoreError> claim_lock_file(FileSystem& fs, const base::Clock& clock,
                                                    const std::filesystem::path& folder,
                                                    const std::filesystem::path& path,
-                                                   const LockInfo& info) {
+                                                   const LockInfo& info, bool kernel_held) {
   const std::filesystem::path stale_copy = folder / ("lock.stale-" + *info.token);
   for (int attempt = 0; attempt < kAcquireAttempts; ++attempt) {
     auto created = open_file(fs, path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     if (created) {
-      const std::string text = format_lock_text(info);
-      if (auto written = write_all(fs, created->fd(), text.data(), text.size()); !written) {
-        return std::unexpected(store_os_error(written.error()));
-      }
-      if (auto synced = fs.fsync(created->fd()); !synced) {
-        return std::unexpected(store_os_error(synced.error()));
-      }
-      if (auto closed = created->close(); !closed) {
-        return std::unexpected(store_os_error(closed.error()));
+      if (auto written = write_new_lock(fs, std::move(*created), path, info); !written) {
+        return std::unexpected(written.error());
       }
       return *info.time;
     }
-    if (created.error() != EEXIST) return std::unexpected(store_os_error(created.error()));
+    if (created.error() != EEXIST) {
+      return std::unexpected(store_os_error(created.error(), "creating", path));
+    }
 
     auto found = read_lock_text(path, fs);
     if (!found) {
       if (found.error() == ENOENT) continue;
-      return std::unexpected(store_os_error(found.error()));
+      return std::unexpected(store_os_error(found.error(), "reading", path));
     }
     const LockInfo existing = parse_lock_text(*found);
-    std::optional<int64_t> age;
-    if (auto st = fs.lstat(path)) {
-      const int64_t mtime_nanos =
-          static_cast<int64_t>(st->st_mtim.tv_sec) * 1000000000 + st->st_mtim.tv_nsec;
-      const int64_t elapsed = saturating_sub(clock.now_unix_nanos(), mtime_nanos);
-      if (elapsed >= 0) age = elapsed / 1000000000;
-    }
     const int64_t now = base::now_unix_seconds_1970_to_9999(clock);
-    if (!lock_is_stale(existing, age, now)) return std::unexpected(locked_error());
+    // A holder that crashed lost the kernel lock with its life: its lock file is taken
+    // over at once instead of after an hour (or 11 seconds for one it could not finish).
+    const bool stale = lock_is_stale(existing, file_age(fs, clock, path), now) ||
+                       (kernel_held && holder_is_gone(existing));
+    if (!stale) return std::unexpected(locked_error(existing.pid));
 
     if (auto moved = fs.rename(path, stale_copy); !moved) {
       if (moved.error() == ENOENT) continue;
-      return std::unexpected(store_os_error(moved.error()));
+      return std::unexpected(
+          store_os_error(moved.error(), "renaming " + display_path(path) + " to", stale_copy));
     }
     auto moved_text = read_lock_text(stale_copy, fs);
     if (moved_text.value_or(std::string()) == *found) {
@@ -169,22 +218,27 @@ std::expected<int64_t, StoreError> claim_lock_file(FileSystem& fs, const base::C
     // Someone replaced the lock between our read and our rename: what we moved aside is
     // their live lock.
     put_back(fs, stale_copy, path);
-    return std::unexpected(locked_error());
+    return std::unexpected(locked_error(parse_lock_text(moved_text.value_or("")).pid));
   }
   return std::unexpected(locked_error());
 }
 
-// Takes the kernel lock on the folder. None when the file system cannot lock folders
-// (some network file systems); the lock file alone then guards the folder.
+// Takes the kernel lock on the folder. An empty handle when the file system cannot lock
+// folders (some network file systems); the lock file alone then guards the folder.
 std::expected<FileHandle, StoreError> take_kernel_lock(FileSystem& fs,
                                                        const std::filesystem::path& folder) {
   auto dir = open_file(fs, folder, O_RDONLY | O_DIRECTORY);
-  if (!dir) return std::unexpected(store_os_error(dir.error()));
+  if (!dir) return std::unexpected(store_os_error(dir.error(), "opening the folder", folder));
   auto locked = fs.flock(dir->fd(), LOCK_EX | LOCK_NB);
   if (locked) return std::move(*dir);
-  if (locked.error() == EWOULDBLOCK) return std::unexpected(locked_error());
-  base::log_warn(kLockTarget, "could not lock the profile folder ({}); relying on the lock file alone",
-                 os_io_error(locked.error()).message);
+  if (locked.error() == EWOULDBLOCK) {
+    // The holder's lock file names it, unless it is still being written.
+    auto text = read_lock_text(folder / "lock", fs);
+    return std::unexpected(locked_error(text ? parse_lock_text(*text).pid : std::nullopt));
+  }
+  base::log_warn(kLockTarget,
+                 "could not lock the profile folder ({}); relying on the lock file alone",
+                 os_io_error(locked.error(), "locking", folder).message);
   return FileHandle();
 }
 
@@ -220,7 +274,9 @@ StoreLock& StoreLock::operator=(StoreLock&& other) noexcept {
   return *this;
 }
 
-StoreLock::~StoreLock() { release_lock(*this); }
+StoreLock::~StoreLock() {
+  release_lock(*this);
+}
 
 std::expected<StoreLock, StoreError> acquire_lock(const std::filesystem::path& folder,
                                                   StoreEnv env) {
@@ -238,7 +294,7 @@ std::expected<StoreLock, StoreError> acquire_lock(const std::filesystem::path& f
   if (!kernel_lock) return std::unexpected(kernel_lock.error());
 
   hold_token(*info.token);
-  auto claimed = claim_lock_file(fs, *env.clock, folder, path, info);
+  auto claimed = claim_lock_file(fs, *env.clock, folder, path, info, kernel_lock->is_open());
   if (!claimed) {
     drop_token(*info.token);
     return std::unexpected(claimed.error());

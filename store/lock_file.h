@@ -17,7 +17,7 @@ namespace qm::store {
 // on disk may lack any of them.
 struct LockInfo {
   std::optional<uint32_t> pid;
-  std::optional<int64_t> time;  // Unix seconds of creation or last refresh
+  std::optional<int64_t> time;       // Unix seconds of creation or last refresh
   std::optional<std::string> token;  // 1 to 128 bytes, unique to one acquisition
 
   friend bool operator==(const LockInfo&, const LockInfo&) = default;
@@ -29,8 +29,10 @@ struct LockInfo {
 // and is what other programs see. Beside it the holder keeps a kernel lock (flock) on
 // the folder itself for its whole life; the kernel drops it when the process dies. A
 // lock file whose holder still has the kernel lock is never taken over, however long
-// the holder has been idle; only when the kernel lock is free do the lock file's own
-// staleness rules decide.
+// the holder has been idle. When the kernel lock is free, a lock file that names a
+// process which no longer runs, or that names none because its writer died writing it,
+// is taken over at once (its holder crashed); otherwise the lock file's own staleness
+// rules decide.
 class StoreLock {
  public:
   StoreLock(StoreLock&& other) noexcept;
@@ -45,8 +47,7 @@ class StoreLock {
   bool held() const { return held_; }
 
  private:
-  friend std::expected<StoreLock, StoreError> acquire_lock(const std::filesystem::path&,
-                                                           StoreEnv);
+  friend std::expected<StoreLock, StoreError> acquire_lock(const std::filesystem::path&, StoreEnv);
   friend void refresh_lock(StoreLock&);
   friend void release_lock(StoreLock&);
 
@@ -63,7 +64,8 @@ class StoreLock {
 
 // Claims the profile folder: takes the kernel lock on the folder, then creates `lock`
 // exclusively, taking over a stale lock file. Locked when another holder keeps the folder
-// (in this process or another), Io for file-system failures.
+// (in this process or another), naming its process when its lock file does; Io for
+// file-system failures, after which no lock file of ours is left behind.
 std::expected<StoreLock, StoreError> acquire_lock(const std::filesystem::path& folder,
                                                   StoreEnv env = {});
 

@@ -34,7 +34,17 @@ using ::testing::ElementsAre;
 
 constexpr int64_t kNow = 1'700'000'000;
 const uint32_t kOurPid = static_cast<uint32_t>(::getpid());
-const uint32_t kOtherPid = kOurPid == 4242 ? 4243 : 4242;
+// Another process that runs for as long as the test does: the one that started it.
+const uint32_t kOtherPid = static_cast<uint32_t>(::getppid());
+
+// The id of a process that has ended.
+uint32_t ended_pid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return static_cast<uint32_t>(child);
+}
 
 // Sets a file's modification time to `seconds_ago` before kNow.
 void age_file(const std::filesystem::path& path, int64_t seconds_ago) {
@@ -177,55 +187,106 @@ TEST_F(LockTest, ASecondHolderInThisProcessIsLockedOut) {
     auto first = acquire_lock(dir_.path(), env(fs.get()));
     ASSERT_TRUE(first);
     EXPECT_EQ(log.contains(base::LogLevel::Warn, "quillmere_store::lock",
-                           "could not lock the profile folder (No locks available (os error 37)); "
-                           "relying on the lock file alone"),
+                           fmt::format("could not lock the profile folder (No locks available (os "
+                                       "error 37): locking {}); relying on the lock file alone",
+                                       dir_.path().native())),
               !kernel_lock);
     const std::string text = file_text(lock_path());
     auto second = acquire_lock(dir_.path(), env(fs.get()));
     ASSERT_FALSE(second);
-    EXPECT_EQ(fmt_store_error(second.error()), "store is locked by another process");
+    EXPECT_EQ(fmt_store_error(second.error()),
+              fmt::format("store is locked by another process (process {})", kOurPid));
     EXPECT_EQ(file_text(lock_path()), text);
     release_lock(*first);
     EXPECT_TRUE(acquire_lock(dir_.path(), env(fs.get())));
   }
 }
 
-// What an existing lock file does to an acquisition when no process holds the kernel lock.
+// What an existing lock file does to an acquisition when no process holds the kernel lock,
+// on a file system that has one and on one that has none.
 TEST_F(LockTest, ExistingLockFilesAreJudgedByTheirContentAndAge) {
   struct Case {
     const char* what;
     std::string text;
     int64_t file_age;
     bool taken_over;
+    bool taken_over_without_kernel_lock;
   };
+  const uint32_t ended = ended_pid();
   const Case cases[] = {
-      {"empty, 10 s", "", 10, false},
-      {"empty, 11 s", "", 11, true},
-      {"garbled, 5 s", "quillmere-lock 1\npid x\n", 5, false},
-      {"our pid, leftover token", format_lock_text({kOurPid, kNow, "gone-1-1"}), 0, true},
-      {"pid 0", format_lock_text({0u, kNow, "z"}), 0, true},
-      {"other, 3600 s", foreign_lock(kOtherPid, kNow - 3600), 0, false},
-      {"other, 3601 s", foreign_lock(kOtherPid, kNow - 3601), 0, true},
-      {"other, bad time, 10 min", "pid 4242\ntime soon\n", 600, false},
+      // Left by a writer that died writing it: no live holder writes without the kernel lock.
+      {"empty, 10 s", "", 10, true, false},
+      {"empty, 11 s", "", 11, true, true},
+      {"garbled, 5 s", "quillmere-lock 1\npid x\n", 5, true, false},
+      {"our pid, leftover token", format_lock_text({kOurPid, kNow, "gone-1-1"}), 0, true, true},
+      {"pid 0", format_lock_text({0u, kNow, "z"}), 0, true, true},
+      {"other, 3600 s", foreign_lock(kOtherPid, kNow - 3600), 0, false, false},
+      {"other, 3601 s", foreign_lock(kOtherPid, kNow - 3601), 0, true, true},
+      {"other, bad time, 10 min", fmt::format("pid {}\ntime soon\n", kOtherPid), 600, false, false},
+      // A holder that crashed: the kernel lock it held died with it. Where folders cannot
+      // be locked, its process id alone proves nothing (it may run on another machine).
+      {"ended process, fresh", foreign_lock(ended, kNow), 0, true, false},
+      {"ended process, no time", fmt::format("pid {}\n", ended), 0, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    put_file(lock_path(), c.text);
-    age_file(lock_path(), c.file_age);
-    base::LogCapture log;
-    auto lock = acquire_lock(dir_.path(), env());
-    EXPECT_EQ(lock.has_value(), c.taken_over);
-    if (c.taken_over) {
-      EXPECT_EQ(parse_lock_text(file_text(lock_path())), lock->info());
-      EXPECT_TRUE(log.contains(base::LogLevel::Warn, "quillmere_store::lock",
-                               "taking over stale store lock"));
-      EXPECT_THAT(folder_names(dir_.path()), ElementsAre("lock"));
-      release_lock(*lock);
-    } else {
-      EXPECT_EQ(lock.error().kind, StoreErrorKind::Locked);
-      EXPECT_EQ(file_text(lock_path()), c.text);
+    for (bool kernel_lock : {true, false}) {
+      SCOPED_TRACE(fmt::format("{}, kernel lock {}", c.what, kernel_lock));
+      auto fs = kernel_lock ? std::make_unique<FaultFileSystem>() : without_kernel_lock();
+      const bool taken_over = kernel_lock ? c.taken_over : c.taken_over_without_kernel_lock;
+      put_file(lock_path(), c.text);
+      age_file(lock_path(), c.file_age);
+      base::LogCapture log;
+      auto lock = acquire_lock(dir_.path(), env(fs.get()));
+      EXPECT_EQ(lock.has_value(), taken_over);
+      if (taken_over) {
+        EXPECT_EQ(parse_lock_text(file_text(lock_path())), lock->info());
+        EXPECT_TRUE(log.contains(base::LogLevel::Warn, "quillmere_store::lock",
+                                 "taking over stale store lock"));
+        EXPECT_THAT(folder_names(dir_.path()), ElementsAre("lock"));
+        release_lock(*lock);
+      } else {
+        EXPECT_EQ(lock.error().kind, StoreErrorKind::Locked);
+        EXPECT_EQ(file_text(lock_path()), c.text);
+      }
+      std::filesystem::remove(lock_path());
     }
-    std::filesystem::remove(lock_path());
+  }
+}
+
+// A refusal names the process that holds the lock when its lock file tells it.
+TEST_F(LockTest, TheRefusalNamesTheHolder) {
+  put_file(lock_path(), foreign_lock(kOtherPid, kNow));
+  auto lock = acquire_lock(dir_.path(), env());
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(fmt_store_error(lock.error()),
+            fmt::format("store is locked by another process (process {})", kOtherPid));
+  put_file(lock_path(), "");  // being written
+  age_file(lock_path(), 0);
+  lock = acquire_lock(dir_.path(), env(without_kernel_lock().get()));
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(fmt_store_error(lock.error()), "store is locked by another process");
+}
+
+// A lock that cannot be written whole (a full disk) is not left behind to refuse the next
+// open: its empty or partial file would look like a lock being written for 11 seconds.
+TEST_F(LockTest, ALockThatCannotBeWrittenIsNotLeftBehind) {
+  struct Case {
+    FsOp op;
+    size_t write_first;
+    std::string_view step;
+  };
+  for (const Case& c : {Case{FsOp::Write, 0, "writing"}, Case{FsOp::Write, 10, "writing"},
+                        Case{FsOp::Fsync, 0, "flushing"}, Case{FsOp::Close, 0, "closing"}}) {
+    SCOPED_TRACE(c.step);
+    FaultFileSystem fs;
+    fs.add_fault({.op = c.op, .name_part = "lock", .error = ENOSPC, .write_first = c.write_first});
+    auto lock = acquire_lock(dir_.path(), env(&fs));
+    ASSERT_FALSE(lock);
+    EXPECT_EQ(fmt_store_error(lock.error()),
+              fmt::format("i/o: No space left on device (os error 28): {} {}/lock", c.step,
+                          dir_.path().native()));
+    EXPECT_THAT(folder_names(dir_.path()), ElementsAre());
+    EXPECT_TRUE(acquire_lock(dir_.path(), env()));
   }
 }
 
@@ -283,7 +344,9 @@ TEST_F(LockTest, FileSystemFailuresAreIoAndLeaveNoToken) {
   fs->add_fault({.op = FsOp::Open, .name_part = "lock", .error = EACCES});
   auto lock = acquire_lock(dir_.path(), env(fs.get()));
   ASSERT_FALSE(lock);
-  EXPECT_EQ(fmt_store_error(lock.error()), "i/o: Permission denied (os error 13)");
+  EXPECT_EQ(fmt_store_error(lock.error()), fmt::format("i/o: Permission denied (os error 13): "
+                                                       "creating {}/lock",
+                                                       dir_.path().native()));
   // The kernel lock was let go: the next try succeeds.
   EXPECT_TRUE(acquire_lock(dir_.path(), env()));
 
@@ -331,7 +394,8 @@ TEST_F(LockTest, AFailedRefreshIsAWarningAndIsRetriedLater) {
   base::LogCapture log;
   refresh_lock(*lock);
   EXPECT_TRUE(log.contains(base::LogLevel::Warn, "quillmere_store::lock",
-                           "could not refresh store lock: Read-only file system (os error 30)"));
+                           "could not refresh store lock: Read-only file system (os error 30): "
+                           "renaming "));
   EXPECT_EQ(parse_lock_text(file_text(lock_path())).time, kNow);
   EXPECT_THAT(folder_names(dir_.path()), ElementsAre("lock"));
   clock_.advance(600);
@@ -377,7 +441,8 @@ TEST_F(LockTest, AnIdleLiveHolderInAnotherProcessKeepsItsLock) {
 
   auto lock = acquire_lock(dir_.path(), env());
   ASSERT_FALSE(lock);
-  EXPECT_EQ(lock.error().kind, StoreErrorKind::Locked);
+  EXPECT_EQ(fmt_store_error(lock.error()),
+            fmt::format("store is locked by another process (process {})", holder));
   EXPECT_EQ(file_text(lock_path()), text);
 
   ::kill(holder, SIGKILL);

@@ -32,8 +32,8 @@ StoreError snapshot_corrupt(const base::JsonError& error) {
   return corrupt_error("snapshot: " + error.text());
 }
 
-StoreError sink_error(const base::JsonWriteError& error) {
-  if (error.error_number != 0) return store_os_error(error.error_number);
+StoreError sink_error(const base::JsonWriteError& error, const std::filesystem::path& path) {
+  if (error.error_number != 0) return store_os_error(error.error_number, "writing", path);
   return store_io_error(io_error(IoKind::InvalidData, error.message));
 }
 
@@ -97,14 +97,18 @@ std::expected<void, base::JsonWriteError> write_snapshot_text(int fd, uint64_t g
 
 std::expected<void, StoreError> write_snapshot(const std::filesystem::path& folder,
                                                uint64_t generation, const model::Mailbox& mailbox,
-                                               FileSystem& fs, uint64_t cap) {
+                                               FileSystem& fs, uint64_t cap, bool* replaced) {
+  if (replaced != nullptr) *replaced = false;
   auto file = AtomicFileWriter::create(folder / kSnapshotName, fs);
   if (!file) return std::unexpected(file.error());
   if (auto written = write_snapshot_text(file->fd(), generation, mailbox); !written) {
-    return std::unexpected(sink_error(written.error()));
+    return std::unexpected(sink_error(written.error(), file->temp_path()));
   }
   auto st = fs.fstat(file->fd());
-  if (!st) return std::unexpected(store_os_error(st.error()));
+  if (!st) {
+    return std::unexpected(
+        store_os_error(st.error(), "reading the metadata of", file->temp_path()));
+  }
   const uint64_t size = static_cast<uint64_t>(st->st_size);
   if (size > cap) {
     return std::unexpected(store_io_error(io_error(
@@ -112,7 +116,9 @@ std::expected<void, StoreError> write_snapshot(const std::filesystem::path& fold
         fmt::format("snapshot would be {} bytes, past the {} byte cap; nothing was replaced", size,
                     cap))));
   }
-  return file->commit();
+  auto committed = file->commit();
+  if (replaced != nullptr) *replaced = file->replaced();
+  return committed;
 }
 
 std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& folder,
@@ -158,14 +164,15 @@ std::expected<Snapshot, StoreError> read_snapshot(const std::filesystem::path& f
 
 std::expected<uint64_t, StoreError> peek_snapshot_generation(const std::filesystem::path& folder,
                                                              FileSystem& fs) {
-  auto file = open_file(fs, folder / kSnapshotName, O_RDONLY);
+  const std::filesystem::path path = folder / kSnapshotName;
+  auto file = open_file(fs, path, O_RDONLY);
   if (!file) {
     if (file.error() == ENOENT) return 0;
-    return std::unexpected(store_os_error(file.error()));
+    return std::unexpected(store_os_error(file.error(), "opening", path));
   }
   std::string head;
   if (auto read = read_up_to(fs, file->fd(), kPeekBytes, kPeekBytes, head); !read) {
-    return std::unexpected(store_os_error(read.error()));
+    return std::unexpected(store_os_error(read.error(), "reading", path));
   }
   if (head.size() < kSnapshotPrefix.size() || !head.starts_with(kSnapshotPrefix)) return 0;
   const std::string_view rest = std::string_view(head).substr(kSnapshotPrefix.size());

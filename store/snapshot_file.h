@@ -24,12 +24,14 @@ inline constexpr std::string_view kSnapshotPrefix = "{\"quillmere_snapshot\":1,\
 
 // Writes the data set as the snapshot of `generation`, streamed into a temporary sibling
 // that replaces mailbox.json only when complete and flushed. A snapshot that would pass
-// `cap` is not written: Io (invalid input), and the old snapshot stays.
+// `cap` is not written: Io (invalid input), and the old snapshot stays. `replaced`, when
+// given, tells whether mailbox.json was replaced, also on failure (a folder flush that
+// failed after the rename).
 std::expected<void, StoreError> write_snapshot(const std::filesystem::path& folder,
-                                               uint64_t generation,
-                                               const model::Mailbox& mailbox,
+                                               uint64_t generation, const model::Mailbox& mailbox,
                                                FileSystem& fs = default_file_system(),
-                                               uint64_t cap = kSnapshotCap);
+                                               uint64_t cap = kSnapshotCap,
+                                               bool* replaced = nullptr);
 
 // Mail items per run when a snapshot's mail is written on several threads.
 inline constexpr size_t kSnapshotRunItems = 256;

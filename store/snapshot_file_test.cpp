@@ -214,9 +214,14 @@ TEST(Snapshot, AFailedWriteKeepsTheOldSnapshot) {
     put_file(dir / "mailbox.json", "old");
     FaultFileSystem fs;
     fs.add_fault({.op = op, .name_part = ".mailbox.json.tmp-", .error = EIO});
-    auto written = write_snapshot(dir.path(), 3, sample_mailbox(), fs);
+    bool replaced = true;
+    auto written = write_snapshot(dir.path(), 3, sample_mailbox(), fs, kSnapshotCap, &replaced);
     ASSERT_FALSE(written);
-    EXPECT_EQ(fmt_store_error(written.error()), "i/o: Input/output error (os error 5)");
+    EXPECT_FALSE(replaced);
+    EXPECT_THAT(fmt_store_error(written.error()),
+                ::testing::StartsWith(fmt::format("i/o: Input/output error (os error 5): {} {}/",
+                                                  op == FsOp::Fsync ? "flushing" : "renaming",
+                                                  dir.path().native())));
     EXPECT_EQ(file_text(dir / "mailbox.json"), "old");
     EXPECT_THAT(folder_names(dir.path()), ElementsAre("mailbox.json"));
   }

@@ -35,6 +35,24 @@ void delete_leftovers(const std::filesystem::path& folder, FileSystem& fs) {
   }
 }
 
+// Temporary files of blob writes that never finished: ".<key>.eml.tmp-…" in the blob
+// sub-folders. No record names them, and no other store writes here while we hold the
+// lock.
+void delete_blob_leftovers(const std::filesystem::path& blobs, FileSystem& fs) {
+  auto folders = fs.list_dir(blobs, kLeftoverScanLimit);
+  if (!folders) return;
+  for (const std::string& folder : *folders) {
+    if (folder.size() != 2 || folder.starts_with('.')) continue;
+    auto names = fs.list_dir(blobs / folder, kLeftoverScanLimit);
+    if (!names) continue;
+    for (const std::string& name : *names) {
+      if (name.starts_with('.') && name.find(".eml.tmp-") != std::string::npos) {
+        (void)fs.unlink(blobs / folder / name);
+      }
+    }
+  }
+}
+
 uint64_t saturating_add(uint64_t a, uint64_t b) {
   uint64_t sum = 0;
   return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
@@ -61,6 +79,7 @@ std::expected<Store, StoreError> Store::open(const std::filesystem::path& folder
     return std::unexpected(made.error());
   }
   delete_leftovers(folder, fs);
+  delete_blob_leftovers(folder / "blobs", fs);
   auto snapshot = snapshot_generation_for_open(folder, fs);
   if (!snapshot) return std::unexpected(snapshot.error());
   // A snapshot whose generation only a full read could find is one whose journal a
@@ -83,13 +102,14 @@ std::expected<model::Mailbox, StoreError> Store::load() {
   if (!journal->has_value()) return mailbox;
 
   bool ignored = false;
-  scan_journal(
+  uint64_t journal_generation = snapshot->generation;
+  const bool whole = scan_journal(
       **journal,
       [&](uint64_t header) {
+        journal_generation = header;
         if (header >= snapshot->generation) return true;
         base::log_warn(kStoreTarget, "journal predates the snapshot; ignoring it");
         ignored = true;
-        ignored_generation_ = header;
         return false;
       },
       [&](JournalOp&& op) { apply_journal_op(mailbox, std::move(op)); });
@@ -98,16 +118,23 @@ std::expected<model::Mailbox, StoreError> Store::load() {
     // first replaces it by one of the snapshot's generation, keeping the old one aside.
     generation_ = std::max(generation_, snapshot->generation);
     restart_pending_ = true;
+  }
+  if (ignored || !whole) {
+    // What was not replayed may still be recovered by hand: the journal is kept aside
+    // when a checkpoint replaces it.
     set_aside_on_restart_ = true;
+    aside_generation_ = journal_generation;
   }
   return mailbox;
 }
 
 std::expected<void, StoreError> Store::restart_journal() {
   if (set_aside_on_restart_) {
-    auto aside = set_journal_aside(folder_, ignored_generation_, env_);
+    bool moved = false;
+    auto aside = set_journal_aside(folder_, aside_generation_, env_, moved);
+    if (moved) set_aside_on_restart_ = false;
     if (!aside) return std::unexpected(aside.error());
-    set_aside_on_restart_ = false;
+    base::log_warn(kStoreTarget, "kept the journal that was not replayed whole as {}", *aside);
   }
   auto fresh = start_journal(folder_, generation_, *env_.fs);
   if (!fresh) return std::unexpected(fresh.error());
@@ -124,9 +151,10 @@ std::expected<void, StoreError> Store::commit(std::span<const JournalOp> ops) {
     if (auto restarted = restart_journal(); !restarted) return restarted;
   }
 
+  const std::filesystem::path journal_path = folder_ / kJournalName;
   if (pending_cut_) {
     if (auto cut = fs.ftruncate(journal_.fd(), *pending_cut_); !cut) {
-      return std::unexpected(store_os_error(cut.error()));
+      return std::unexpected(store_os_error(cut.error(), "truncating", journal_path));
     }
     pending_cut_.reset();
   }
@@ -157,7 +185,9 @@ std::expected<void, StoreError> Store::commit(std::span<const JournalOp> ops) {
   buffer += kBatchEnd;
 
   auto st = fs.fstat(journal_.fd());
-  if (!st) return std::unexpected(store_os_error(st.error()));
+  if (!st) {
+    return std::unexpected(store_os_error(st.error(), "reading the metadata of", journal_path));
+  }
   const uint64_t length = static_cast<uint64_t>(st->st_size);
   const uint64_t grown = saturating_add(length, buffer.size());
   if (grown > journal_cap_) {
@@ -167,15 +197,19 @@ std::expected<void, StoreError> Store::commit(std::span<const JournalOp> ops) {
                                           grown, journal_cap_))));
   }
 
+  std::string_view operation = "writing";
   auto written = write_all(fs, journal_.fd(), buffer.data(), buffer.size());
-  if (written) written = fs.fsync(journal_.fd());
+  if (written) {
+    operation = "flushing";
+    written = fs.fsync(journal_.fd());
+  }
   if (!written) {
     if (auto cut = fs.ftruncate(journal_.fd(), length); !cut) {
       base::log_warn(kStoreTarget, "could not roll back a failed journal append: {}",
-                     os_io_error(cut.error()).message);
+                     os_io_error(cut.error(), "truncating", journal_path).message);
       pending_cut_ = length;
     }
-    return std::unexpected(store_os_error(written.error()));
+    return std::unexpected(store_os_error(written.error(), operation, journal_path));
   }
   refresh_lock(lock_);
   return {};
@@ -186,7 +220,14 @@ std::expected<void, StoreError> Store::checkpoint(const model::Mailbox& mailbox)
   model::Mailbox stored = mailbox;
   if (auto moved = put_batch_blobs(folder_, stored, fs); !moved) return moved;
   const uint64_t next = saturating_add(generation_, 1);
-  if (auto written = write_snapshot(folder_, next, stored, fs); !written) {
+  bool replaced = false;
+  if (auto written = write_snapshot(folder_, next, stored, fs, kSnapshotCap, &replaced); !written) {
+    // A snapshot that replaced the old one but whose folder flush failed may be what the
+    // next open finds: commits must go on in a journal of its generation.
+    if (replaced) {
+      generation_ = next;
+      restart_pending_ = true;
+    }
     return written;
   }
   generation_ = next;
@@ -198,7 +239,10 @@ std::expected<void, StoreError> Store::checkpoint(const model::Mailbox& mailbox)
 
 std::expected<uint64_t, StoreError> Store::journal_length() const {
   auto st = env_.fs->fstat(journal_.fd());
-  if (!st) return std::unexpected(store_os_error(st.error()));
+  if (!st) {
+    return std::unexpected(
+        store_os_error(st.error(), "reading the metadata of", folder_ / kJournalName));
+  }
   return static_cast<uint64_t>(st->st_size);
 }
 

@@ -82,10 +82,10 @@ class Store {
   uint64_t generation_ = 0;
   uint64_t journal_cap_;
   bool restart_pending_ = false;
-  // The journal on disk was ignored by the load (it predates the snapshot): keep it under
-  // another name before it is replaced.
+  // The load did not replay the journal on disk whole (it predates the snapshot, or lines
+  // of it do not read): keep it under another name before it is replaced.
   bool set_aside_on_restart_ = false;
-  uint64_t ignored_generation_ = 0;
+  uint64_t aside_generation_ = 0;
   // A failed append could not be cut back to this length; no append may follow its
   // remains, so the next commit cuts them off first.
   std::optional<uint64_t> pending_cut_;

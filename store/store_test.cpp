@@ -1,5 +1,8 @@
 #include "store/store.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -91,7 +94,8 @@ TEST_F(StoreTest, ASecondOpenIsLockedOutAndLeavesTheLockAlone) {
   const std::string lock = file_text(dir_ / "lock");
   auto second = open();
   ASSERT_FALSE(second);
-  EXPECT_EQ(fmt_store_error(second.error()), "store is locked by another process");
+  EXPECT_EQ(fmt_store_error(second.error()),
+            fmt::format("store is locked by another process (process {})", ::getpid()));
   EXPECT_EQ(file_text(dir_ / "lock"), lock);
 }
 
@@ -106,13 +110,17 @@ TEST_F(StoreTest, OpenDeletesLeftoversOfInterruptedWrites) {
                            ".lock.tmp-5-abc", "mailbox.json.tmp-1", ".mailbox.json.tmp"}) {
     put_file(dir_ / name, "x");
   }
+  // Blob writes that never finished: a single one and an import's.
   std::filesystem::create_directories(dir_ / "blobs/ab");
-  put_file(dir_ / "blobs/ab/.x.eml.tmp-1", "x");
+  for (const char* name : {".ab12-3.eml.tmp-1-0123456789abcdef", ".ab12-3.eml.tmp-7-i12",
+                           "ab12-3.eml", "ab12-4.eml.tmp-1"}) {
+    put_file(dir_ / "blobs/ab" / name, "x");
+  }
   auto store = open();
   ASSERT_TRUE(store);
   EXPECT_THAT(folder_names(dir_.path()), ElementsAre(".mailbox.json.tmp", "blobs", "journal.jsonl",
                                                      "lock", "mailbox.json.tmp-1"));
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "blobs/ab/.x.eml.tmp-1"));
+  EXPECT_THAT(folder_names(dir_ / "blobs/ab"), ElementsAre("ab12-3.eml", "ab12-4.eml.tmp-1"));
 }
 
 TEST_F(StoreTest, CommittedOpsSurviveAReopen) {
@@ -260,7 +268,9 @@ TEST_F(StoreTest, ARestartLeftPendingIsDoneByTheNextCommit) {
     fs_.add_fault({.op = FsOp::Fsync, .name_part = ".journal.jsonl.tmp-", .error = EIO});
     auto checkpoint = store->checkpoint(mailbox);
     ASSERT_FALSE(checkpoint);
-    EXPECT_EQ(fmt_store_error(checkpoint.error()), "i/o: Input/output error (os error 5)");
+    EXPECT_THAT(fmt_store_error(checkpoint.error()),
+                StartsWith("i/o: Input/output error (os error 5): flushing " +
+                           dir_.path().native() + "/.journal.jsonl.tmp-"));
     EXPECT_EQ(store->generation(), 1u);
     EXPECT_TRUE(store->journal_restart_pending());
     EXPECT_EQ(journal(), journal_start_text(0) + record(first[0]) + "\n");  // old one intact
@@ -295,8 +305,10 @@ TEST_F(StoreTest, AFailedAppendIsRolledBack) {
   struct Case {
     FsOp op;
     size_t write_first;
+    std::string_view step;
   };
-  for (const Case& c : {Case{FsOp::Write, 0}, Case{FsOp::Write, 10}, Case{FsOp::Fsync, 0}}) {
+  for (const Case& c : {Case{FsOp::Write, 0, "writing"}, Case{FsOp::Write, 10, "writing"},
+                        Case{FsOp::Fsync, 0, "flushing"}}) {
     SCOPED_TRACE(static_cast<int>(c.op));
     ScratchFolder dir;
     FaultFileSystem fs;
@@ -313,7 +325,9 @@ TEST_F(StoreTest, AFailedAppendIsRolledBack) {
       const JournalOp lost[] = {PutMail{mail_item(2)}, PutMail{mail_item(3)}};
       auto failed = store->commit(lost);
       ASSERT_FALSE(failed);
-      EXPECT_EQ(fmt_store_error(failed.error()), "i/o: No space left on device (os error 28)");
+      EXPECT_EQ(fmt_store_error(failed.error()),
+                fmt::format("i/o: No space left on device (os error 28): {} {}/journal.jsonl",
+                            c.step, dir.path().native()));
       EXPECT_EQ(*store->journal_length(), length);
       const JournalOp later[] = {PutMail{mail_item(4)}};
       ASSERT_TRUE(store->commit(later));
@@ -342,13 +356,17 @@ TEST_F(StoreTest, RemainsOfAFailedAppendAreCutBeforeTheNext) {
   ASSERT_FALSE(store->commit(lost));
   EXPECT_TRUE(log.contains(base::LogLevel::Warn, "quillmere_store",
                            "could not roll back a failed journal append: Read-only file "
-                           "system (os error 30)"));
+                           "system (os error 30): truncating " +
+                               dir_.path().native() + "/journal.jsonl"));
   EXPECT_EQ(journal().size(), clean.size() + 12);
 
   const JournalOp later[] = {PutMail{mail_item(4)}};
   auto refused = store->commit(later);  // the remains still cannot be cut off
   ASSERT_FALSE(refused);
-  EXPECT_EQ(fmt_store_error(refused.error()), "i/o: Read-only file system (os error 30)");
+  EXPECT_EQ(fmt_store_error(refused.error()),
+            "i/o: Read-only file system (os error 30): "
+            "truncating " +
+                dir_.path().native() + "/journal.jsonl");
   EXPECT_EQ(journal().size(), clean.size() + 12);
 
   ASSERT_TRUE(store->commit(later));
@@ -503,7 +521,7 @@ TEST_F(StoreTest, MessageSourceTriesRawThenBlob) {
   stored.blob = blob_key_of("never stored");
   auto missing = store->message_source(stored);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(fmt_store_error(missing.error()), "i/o: blob " + *stored.blob);
+  EXPECT_EQ(fmt_store_error(missing.error()), "i/o: blob " + *stored.blob + " was not found");
 }
 
 TEST_F(StoreTest, CommitsAndCheckpointsRefreshTheLockEvery600Seconds) {
@@ -519,6 +537,108 @@ TEST_F(StoreTest, CommitsAndCheckpointsRefreshTheLockEvery600Seconds) {
   clock_.advance(600);
   ASSERT_TRUE(store->checkpoint(model::Mailbox{}));
   EXPECT_EQ(parse_lock_text(file_text(dir_ / "lock")).time, kNow + 1200);
+}
+
+// The name of the one file in the folder that starts with `prefix`; "" when there is none.
+std::string name_starting(const std::filesystem::path& folder, std::string_view prefix) {
+  for (const std::string& name : folder_names(folder)) {
+    if (name.starts_with(prefix)) return name;
+  }
+  return "";
+}
+
+// A snapshot that replaced the old one but whose folder flush failed is what the next
+// open may find: the checkpoint fails, and commits go on in a journal of its generation,
+// so that none is lost to a journal the next open would discard as older.
+TEST_F(StoreTest, ACheckpointWhoseFolderFlushFailsIsReportedAndLosesNothing) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  model::Mailbox mailbox;
+  mailbox.mail.put(mail_item(1));
+  mailbox.next_id = 1;
+  // The folder flush right after the snapshot's rename.
+  fs_.add_fault({.op = FsOp::Fsync, .name_part = dir_.path().filename().native(), .error = EIO});
+  auto checkpoint = store->checkpoint(mailbox);
+  ASSERT_FALSE(checkpoint);
+  EXPECT_EQ(fmt_store_error(checkpoint.error()),
+            "i/o: Input/output error (os error 5): flushing the folder " + dir_.path().native());
+  EXPECT_EQ(store->generation(), 1u);
+  EXPECT_TRUE(store->journal_restart_pending());
+  const JournalOp batch[] = {PutMail{mail_item(2)}};
+  ASSERT_TRUE(store->commit(batch));
+  EXPECT_EQ(journal(), journal_start_text(1) + record(batch[0]) + "\n");
+  store = std::unexpected(locked_error());
+  model::Mailbox expected = mailbox;
+  expected.mail.put(mail_item(2));
+  expected.next_id = 2;
+  EXPECT_EQ(reload(), expected);
+}
+
+// A link or another kind of file planted as the journal is never followed or opened: the
+// store refuses to open, and the file it points at stays as it was.
+TEST_F(StoreTest, AJournalThatIsNotARegularFileIsRefused) {
+  ScratchFolder elsewhere;
+  put_file(elsewhere / "target", "precious\n");
+  for (const char* kind : {"link", "fifo", "folder"}) {
+    SCOPED_TRACE(kind);
+    const std::filesystem::path path = dir_ / "journal.jsonl";
+    std::filesystem::remove_all(path);
+    if (kind == std::string_view("link")) {
+      std::filesystem::create_symlink(elsewhere / "target", path);
+    } else if (kind == std::string_view("fifo")) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_directory(path);
+    }
+    auto store = open();
+    ASSERT_FALSE(store);
+    EXPECT_EQ(fmt_store_error(store.error()),
+              "corrupt store: " + path.native() + " is not a regular file");
+    EXPECT_EQ(file_text(elsewhere / "target"), "precious\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "lock"));
+  }
+}
+
+// A batch with a line that does not read is left out whole, and the journal is kept aside
+// when the next checkpoint replaces it, so the lines can still be recovered by hand.
+TEST_F(StoreTest, ADamagedBatchIsSkippedWholeAndItsJournalKept) {
+  {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const JournalOp first[] = {PutMail{mail_item(1)}};
+    const JournalOp second[] = {PutMail{mail_item(2)}, PutMail{mail_item(3)}};
+    const JournalOp third[] = {PutMail{mail_item(4)}};
+    ASSERT_TRUE(store->commit(first));
+    ASSERT_TRUE(store->commit(second));
+    ASSERT_TRUE(store->commit(third));
+  }
+  // Damage the second line of the middle batch (line 6: header, end, 1, end, 2, 3, …).
+  std::string text = journal();
+  const std::string damaged = record(PutMail{mail_item(3)});
+  text.replace(text.find(damaged), damaged.size(), "{\"PutMail\":{\"id\":oops}}\n");
+  put_file(dir_ / "journal.jsonl", text);
+
+  auto store = open();
+  ASSERT_TRUE(store);
+  base::LogCapture log;
+  auto loaded = store->load();
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(loaded->mail.contains(1));
+  EXPECT_FALSE(loaded->mail.contains(2));  // its batch holds the damaged line
+  EXPECT_TRUE(loaded->mail.contains(4));
+  EXPECT_TRUE(log.contains(base::LogLevel::Warn, "quillmere_store::journal",
+                           "skipping garbled journal line 6: "));
+  EXPECT_TRUE(log.contains(base::LogLevel::Warn, "quillmere_store::journal",
+                           "skipping the journal batch of lines 5 to 6 whole: it holds a "
+                           "garbled line"));
+
+  const JournalOp later[] = {PutMail{mail_item(5)}};
+  ASSERT_TRUE(store->commit(later));  // appended as usual
+  ASSERT_TRUE(store->checkpoint(*loaded));
+  const std::string aside = name_starting(dir_.path(), "journal.jsonl.set-aside-0-");
+  ASSERT_NE(aside, "");
+  EXPECT_EQ(file_text(dir_ / aside), text + record(later[0]) + "\n");
+  EXPECT_EQ(journal(), journal_start_text(1));
 }
 
 }  // namespace

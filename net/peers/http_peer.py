@@ -18,11 +18,10 @@ Routes:
 """
 
 import asyncio
-import signal
-import ssl
-import sys
 
 from aiohttp import web
+
+import peer_server
 
 
 async def echo(request):
@@ -138,7 +137,7 @@ async def autoconfig(request):
     return web.Response(text=body, content_type="application/xml")
 
 
-async def main():
+def main():
     app = web.Application()
     app.router.add_route("*", "/echo", echo)
     app.router.add_route("*", "/status/{code}", status)
@@ -150,22 +149,7 @@ async def main():
     app.router.add_get("/events", events)
     app.router.add_get("/events-forbidden", events_forbidden)
     app.router.add_get("/autoconfig/{domain}", autoconfig)
-    runner = web.AppRunner(app)
-    await runner.setup()
-    site = web.TCPSite(runner, "127.0.0.1", 0)
-    await site.start()
-    print("PORT", site._server.sockets[0].getsockname()[1], flush=True)
-    args = sys.argv[1:]
-    if "--cert" in args:
-        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-        context.load_cert_chain(args[args.index("--cert") + 1], args[args.index("--key") + 1])
-        tls_site = web.TCPSite(runner, "127.0.0.1", 0, ssl_context=context)
-        await tls_site.start()
-        print("TLSPORT", tls_site._server.sockets[0].getsockname()[1], flush=True)
-    stop = asyncio.Event()
-    asyncio.get_running_loop().add_signal_handler(signal.SIGTERM, stop.set)
-    await stop.wait()
-    await runner.cleanup()
+    return app
 
 
-asyncio.run(main())
+peer_server.run(main())

@@ -14,15 +14,12 @@ Serves on 127.0.0.1 and prints "PORT <n>"; with --cert FILE --key FILE also HTTP
   GET  /last-form       the last form posted to /token, as pairs in order
 """
 
-import asyncio
-import json
 import secrets
-import signal
-import ssl
-import sys
 import urllib.parse
 
 from aiohttp import web
+
+import peer_server
 from authlib.oauth2.rfc7636 import create_s256_code_challenge
 
 codes = {}
@@ -111,7 +108,7 @@ async def get_last_form(request):
     return web.json_response(last_form)
 
 
-async def main():
+def main():
     app = web.Application()
     app.router.add_get("/authorize", authorize)
     app.router.add_post("/token", token)
@@ -119,22 +116,7 @@ async def main():
     app.router.add_post("/token-200-error", token_200_error)
     app.router.add_post("/token-401-html", token_401_html)
     app.router.add_get("/last-form", get_last_form)
-    runner = web.AppRunner(app)
-    await runner.setup()
-    site = web.TCPSite(runner, "127.0.0.1", 0)
-    await site.start()
-    print("PORT", site._server.sockets[0].getsockname()[1], flush=True)
-    args = sys.argv[1:]
-    if "--cert" in args:
-        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-        context.load_cert_chain(args[args.index("--cert") + 1], args[args.index("--key") + 1])
-        tls_site = web.TCPSite(runner, "127.0.0.1", 0, ssl_context=context)
-        await tls_site.start()
-        print("TLSPORT", tls_site._server.sockets[0].getsockname()[1], flush=True)
-    stop = asyncio.Event()
-    asyncio.get_running_loop().add_signal_handler(signal.SIGTERM, stop.set)
-    await stop.wait()
-    await runner.cleanup()
+    return app
 
 
-asyncio.run(main())
+peer_server.run(main())

@@ -5,7 +5,7 @@ namespace qm::net::testing {
 ScriptPeer::ScriptPeer(const std::string& script, std::vector<std::string> args)
     : ca(make_ca("Peer Root")) {
   const TestCert cert = make_cert(CertSpec{}, &ca);
-  std::vector<std::string> argv = {kPython, peer_script(script)};
+  std::vector<std::string> argv = {kPython, "-B", peer_script(script)};
   argv.insert(argv.end(), args.begin(), args.end());
   argv.insert(argv.end(), {"--cert", dir.write("cert.pem", cert.cert_pem), "--key",
                            dir.write("key.pem", cert.key_pem)});

@@ -4,6 +4,8 @@
 // made on the spot, serving plain HTTP on `port` and HTTPS on `tls_port` (0 when the
 // script serves no TLS or did not start).
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +35,33 @@ class ScriptPeer {
   std::optional<PeerProcess> process;
   uint16_t port = 0;
   uint16_t tls_port = 0;
+};
+
+// A fixture whose suite shares one started peer script (Script::kName names it).
+// Derived fixtures that set up more call SharedPeerTest::SetUp() first and return when
+// it skipped or failed.
+template <typename Script>
+class SharedPeerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { peer_ = new ScriptPeer(Script::kName); }
+  static void TearDownTestSuite() {
+    delete peer_;
+    peer_ = nullptr;
+  }
+  void SetUp() override {
+    QM_REQUIRE_PEER(kPython);
+    ASSERT_TRUE(peer_->started()) << peer_->output();
+  }
+  bool peer_ready() const { return !IsSkipped() && !HasFatalFailure(); }
+
+  static inline ScriptPeer* peer_ = nullptr;
+};
+
+struct HttpPeerScript {
+  static constexpr const char* kName = "http_peer.py";
+};
+struct OAuthPeerScript {
+  static constexpr const char* kName = "oauth_peer.py";
 };
 
 }  // namespace qm::net::testing

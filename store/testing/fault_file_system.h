@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +56,21 @@ struct FsFault {
 // The POSIX file system with counted calls, injected failures and a hook that runs
 // before every call (tests use it to race another writer or to kill the process at a
 // chosen point). Safe to use from several threads.
+//
+// In power-loss mode it also remembers what has reached the device: a file's data once
+// the file is flushed, a folder's entries once the folder is flushed, everything at a
+// file-system flush. `lose_power` then puts the real files back as a machine that lost
+// power at that moment may find them: data and folder entries not yet flushed are gone.
+// Only changes made through this file system are known to it.
 class FaultFileSystem : public FileSystem {
  public:
+  // Starts power-loss mode for the files and folders inside `root` (which itself stays):
+  // from now on, what is on disk there counts as flushed until changed.
+  void track_power_loss(const std::filesystem::path& root);
+  // Drops every data write and folder entry not yet flushed, on the real files. Every
+  // later call fails with EIO, as the process is meant to end at once.
+  void lose_power();
+
   // Runs before each call with its operation and path; it may do file work itself
   // through the default file system.
   std::function<void(FsOp, const std::filesystem::path&)> before;
@@ -74,6 +89,7 @@ class FaultFileSystem : public FileSystem {
   SysResult<size_t> pread(int fd, void* buffer, size_t size, uint64_t offset) override;
   SysResult<size_t> write(int fd, const void* data, size_t size) override;
   SysResult<void> fsync(int fd) override;
+  SysResult<void> syncfs(int fd) override;
   SysResult<void> ftruncate(int fd, uint64_t length) override;
   SysResult<struct stat> fstat(int fd) override;
   SysResult<struct stat> lstat(const std::filesystem::path& path) override;
@@ -88,14 +104,47 @@ class FaultFileSystem : public FileSystem {
                                                size_t max_entries) override;
 
  private:
+  // A folder entry as the device holds it. Files are told apart by an identity of their
+  // own, as the file system may give a deleted file's inode number to a new one.
+  struct Entry {
+    uint64_t file = 0;
+    bool folder = false;
+    friend bool operator==(const Entry&, const Entry&) = default;
+  };
+  using Entries = std::map<std::string, Entry>;
+
   // Counts the call, runs the hook and returns the fault that applies, if any.
   std::optional<FsFault> enter(FsOp op, const std::filesystem::path& path);
   std::filesystem::path path_of(int fd);
+
+  // Power-loss bookkeeping, called with `ops_` held shared. Each remembers the flushed
+  // state of a file or folder before its first unflushed change.
+  void keep_folder(const std::filesystem::path& folder);
+  void keep_file(const std::filesystem::path& path);
+  void flushed(int fd);
+  bool power_lost();
+  // Whether power-loss mode covers the path; the caller holds power_mutex_.
+  bool tracked(const std::filesystem::path& path) const;
+  // The caller holds power_mutex_ for these.
+  Entries entries_of(const std::filesystem::path& folder);
+  uint64_t identity(ino_t inode);
+  void new_identity(const std::filesystem::path& path);
 
   mutable std::mutex mutex_;
   std::vector<FsFault> faults_;
   std::array<uint64_t, kFsOpCount> counts_{};
   std::map<int, std::filesystem::path> open_paths_;
+
+  // Every call holds it shared; lose_power holds it alone.
+  std::shared_mutex ops_;
+  std::mutex power_mutex_;                     // guards the members below
+  std::optional<std::filesystem::path> root_;  // set in power-loss mode
+  bool dead_ = false;
+  std::map<ino_t, uint64_t> identities_;
+  uint64_t last_identity_ = 0;
+  std::map<uint64_t, std::string> flushed_data_;  // of files changed since their last flush
+  std::map<uint64_t, std::set<std::filesystem::path>> names_;  // where those were seen
+  std::map<std::filesystem::path, Entries> flushed_entries_;   // of folders changed since
 };
 
 }  // namespace qm::store
