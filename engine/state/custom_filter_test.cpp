@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/json_value_reader.h"
 #include "engine/session.h"
 #include "engine/testing/state_samples.h"
 #include "model/default_data_set.h"
@@ -10,22 +9,20 @@
 namespace qm::engine {
 namespace {
 
-base::JsonValue json(std::string_view text) {
-  return base::read_json(text).value();
-}
-
 std::string read_error(std::string_view text) {
-  auto filter = custom_filter_from_value(json(text));
+  auto filter = custom_filter_from_value(testing::parse_json(text));
   return filter ? std::string() : filter.error();
 }
 
 TEST(CustomFilterForm, ReadsObjectsAndArraysWithDefaults) {
-  EXPECT_EQ(custom_filter_from_value(json("{}")), CustomFilter{});
-  EXPECT_EQ(custom_filter_from_value(json("[]")), CustomFilter{});
-  auto two = custom_filter_from_value(json(R"(["budget", true])")).value();
+  EXPECT_EQ(custom_filter_from_value(testing::parse_json("{}")), CustomFilter{});
+  EXPECT_EQ(custom_filter_from_value(testing::parse_json("[]")), CustomFilter{});
+  auto two = custom_filter_from_value(testing::parse_json(R"(["budget", true])")).value();
   EXPECT_EQ(two.words, "budget");
   EXPECT_TRUE(two.in_body);
-  EXPECT_EQ(custom_filter_from_value(json(R"({"days": 40000, "other": [null]})"))->days, 40000u);
+  EXPECT_EQ(
+      custom_filter_from_value(testing::parse_json(R"({"days": 40000, "other": [null]})"))->days,
+      40000u);
 
   struct Case {
     std::string_view text, error;
@@ -133,7 +130,7 @@ TEST(CustomFilterMatch, EachTestOnItsOwn) {
       {R"({"days": 1})", &older, false},
   };
   for (const Case& c : cases) {
-    const CustomFilter filter = custom_filter_from_value(json(c.filter)).value();
+    const CustomFilter filter = custom_filter_from_value(testing::parse_json(c.filter)).value();
     EXPECT_EQ(custom_filter_matches(filter, session, *c.item), c.passes) << c.filter;
   }
 }
@@ -152,7 +149,9 @@ TEST(CustomFilterSummary, PartsInOrder) {
                 "\"a\" in the subject, from b, sent to c, read, low importance, with attachments, "
                 "category d"},
        }) {
-    EXPECT_EQ(describe_custom_filter(custom_filter_from_value(json(c.filter)).value()), c.summary);
+    EXPECT_EQ(
+        describe_custom_filter(custom_filter_from_value(testing::parse_json(c.filter)).value()),
+        c.summary);
   }
 }
 

@@ -2,23 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "base/json_value_reader.h"
 #include "engine/testing/state_samples.h"
 
 namespace qm::engine {
 namespace {
 
-base::JsonValue json(std::string_view text) {
-  return base::read_json(text).value();
-}
-
 TEST(FormatRuleForm, ReadsWithDefaultsAndRefusesNulls) {
-  EXPECT_EQ(read_format_rule(json("{}")), FormatRule{});
-  EXPECT_EQ(read_format_rule(json("[]")), FormatRule{});
-  auto rule = read_format_rule(json(R"(["n", true, "custom", ["w"], {"italic": true}])")).value();
+  EXPECT_EQ(read_format_rule(testing::parse_json("{}")), FormatRule{});
+  EXPECT_EQ(read_format_rule(testing::parse_json("[]")), FormatRule{});
+  auto rule =
+      read_format_rule(testing::parse_json(R"(["n", true, "custom", ["w"], {"italic": true}])"))
+          .value();
   EXPECT_EQ(rule.condition.words, "w");
   EXPECT_TRUE(rule.font.italic);
-  EXPECT_EQ(read_rule_font(json(R"({"strike": true, "x": {}})")).value().strike, true);
+  EXPECT_EQ(read_rule_font(testing::parse_json(R"({"strike": true, "x": {}})")).value().strike,
+            true);
 
   struct Case {
     std::string_view text, error;
@@ -29,7 +27,7 @@ TEST(FormatRuleForm, ReadsWithDefaultsAndRefusesNulls) {
            Case{R"({"condition": null})", "invalid type: null, expected struct CustomFilter"},
            Case{R"(["", false, "", {}, {}, 1])", "trailing characters"},
        }) {
-    auto read = read_format_rule(json(c.text));
+    auto read = read_format_rule(testing::parse_json(c.text));
     EXPECT_EQ(read ? std::string() : read.error(), c.error) << c.text;
   }
   EXPECT_EQ(read_format_rule_map(R"({"kind":"a","kind":"b"})").error(),
@@ -69,17 +67,17 @@ TEST(FormatRuleChecks, TheViewCommandsMessagesAndCleanUps) {
            Case{R"([{"on": null}])", "a rule needs a name, a kind and a font"},
            Case{R"([{"kind": "Unread"}])", "a rule's kind is unread, overdue, expired or custom"},
        }) {
-    auto checked = checked_format_rules(json(c.rules));
+    auto checked = checked_format_rules(testing::parse_json(c.rules));
     EXPECT_EQ(checked ? std::string() : checked.error(), c.error) << c.rules;
   }
-  base::JsonArray many(33, json(R"({"kind": "unread"})"));
+  base::JsonArray many(33, testing::parse_json(R"({"kind": "unread"})"));
   EXPECT_EQ(checked_format_rules(base::JsonValue(many)).error(), "a view has at most 32 rules");
 
-  auto cleaned = checked_format_rules(
-      json("[{\"kind\": \"unread\", \"name\": \" \\t \", \"font\": {\"color\": \" #ABCDEF \"}},"
-           " {\"kind\": \"custom\", \"name\": \"a\\tb\", \"font\": {\"color\": \"#abc\"}},"
-           " {\"kind\": \"expired\", \"name\": \"" +
-           std::string(70, 'n') + "\", \"font\": {\"color\": \"#12345g\"}}]"));
+  auto cleaned = checked_format_rules(testing::parse_json(
+      "[{\"kind\": \"unread\", \"name\": \" \\t \", \"font\": {\"color\": \" #ABCDEF \"}},"
+      " {\"kind\": \"custom\", \"name\": \"a\\tb\", \"font\": {\"color\": \"#abc\"}},"
+      " {\"kind\": \"expired\", \"name\": \"" +
+      std::string(70, 'n') + "\", \"font\": {\"color\": \"#12345g\"}}]"));
   ASSERT_TRUE(cleaned.has_value()) << cleaned.error();
   ASSERT_TRUE(cleaned->has_value());
   const auto& rules = **cleaned;
@@ -95,7 +93,7 @@ TEST(FormatRuleChecks, TheViewCommandsMessagesAndCleanUps) {
   for (const FormatRule& r : default_format_rules())
     built_in.push_back(base::read_json(write_format_rule_fields(r)).value());
   EXPECT_EQ(checked_format_rules(base::JsonValue(built_in)).value(), std::nullopt);
-  EXPECT_EQ(checked_format_rules(json("[]")).value(), std::vector<FormatRule>());
+  EXPECT_EQ(checked_format_rules(testing::parse_json("[]")).value(), std::vector<FormatRule>());
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/json_value_reader.h"
 #include "engine/session.h"
 #include "engine/state/mail_columns.h"
 #include "engine/state/state_entries.h"

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/json_value_reader.h"
 #include "base/json_value_writer.h"
 #include "engine/state/state_entries.h"
 #include "engine/testing/state_samples.h"
@@ -11,22 +10,16 @@
 namespace qm::engine {
 namespace {
 
-base::JsonValue json(std::string_view text) {
-  auto value = base::read_json(text);
-  EXPECT_TRUE(value.has_value()) << text;
-  return value.value_or(base::JsonValue());
-}
-
 std::string error_of(std::string_view text) {
-  auto state = read_view_state(json(text));
+  auto state = read_view_state(testing::parse_json(text));
   return state ? std::string() : state.error();
 }
 
 TEST(ViewStateForm, MissingMembersTakeTheirDefaults) {
-  EXPECT_EQ(read_view_state(json("{}")), ViewState{});
-  EXPECT_EQ(read_view_state(json("[]")), ViewState{});
+  EXPECT_EQ(read_view_state(testing::parse_json("{}")), ViewState{});
+  EXPECT_EQ(read_view_state(testing::parse_json("[]")), ViewState{});
 
-  auto three = read_view_state(json(R"(["Calendar", "Off", false])"));
+  auto three = read_view_state(testing::parse_json(R"(["Calendar", "Off", false])"));
   ASSERT_TRUE(three.has_value()) << three.error();
   ViewState expected;
   expected.module = Module::Calendar;
@@ -34,7 +27,8 @@ TEST(ViewStateForm, MissingMembersTakeTheirDefaults) {
   expected.favorites_visible = false;
   EXPECT_EQ(*three, expected);
 
-  auto object = read_view_state(json(R"({"module": {"Tasks": null}, "pinned_app": null,
+  auto object =
+      read_view_state(testing::parse_json(R"({"module": {"Tasks": null}, "pinned_app": null,
       "search_scope": "allItems", "collapsed_groups": {"10": ["a"], "9": []}, "other": [1]})"));
   ASSERT_TRUE(object.has_value()) << object.error();
   EXPECT_EQ(object->module, Module::Tasks);
@@ -69,7 +63,8 @@ TEST(ViewStateForm, RefusalsNameWhatWasExpected) {
   }
   base::JsonArray long_array(23, base::JsonValue(true));
   EXPECT_FALSE(read_view_state(base::JsonValue(long_array)).has_value());
-  EXPECT_FALSE(read_view_state(json(R"({"module": {"Tasks": null, "Notes": null}})")));
+  EXPECT_FALSE(
+      read_view_state(testing::parse_json(R"({"module": {"Tasks": null, "Notes": null}})")));
 }
 
 TEST(ViewStateForm, WritesEveryMemberInKeyOrderWithTheTagEscaped) {

@@ -7,10 +7,21 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/json_value_reader.h"
+
 namespace qm::engine::testing {
+
+// The value of a JSON text that a test writes; a text that does not read is a fault of
+// the test.
+inline base::JsonValue parse_json(std::string_view text) {
+  auto value = base::read_json(text);
+  if (!value) throw std::invalid_argument(std::string(text) + ": " + value.error().text());
+  return std::move(*value);
+}
 
 class Sampler {
  public:
