@@ -6,6 +6,7 @@
 
 #include "base/date_time.h"
 #include "base/unicode.h"
+#include "mime/address.h"
 
 namespace qm::formats {
 namespace {
@@ -78,6 +79,13 @@ std::optional<std::string> normalize_date_text(std::string_view text) {
     return std::nullopt;
   }
   return fmt::format("{:04}-{:02}-{:02}", *year, *month, *day);
+}
+
+std::string contact_address_text(std::string_view display_name, std::string_view address) {
+  const std::string_view name = base::trim_white_space(display_name);
+  return mime::encode_mailbox(mime::make_mailbox(name.empty() ? std::nullopt : std::optional(name),
+                                                 base::trim_white_space(address)),
+                              false);
 }
 
 std::string default_file_as(const model::Contact& contact) {
