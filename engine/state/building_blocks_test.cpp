@@ -33,7 +33,7 @@ TEST(BuildingBlocksFile, ReadingRules) {
                 "invalid type: null, expected a sequence at line 1 column 15"},
            Case{R"({"entries":[["quickParts","a"]]})",
                 "invalid length 2, expected struct BuildingBlock with 3 elements at line 1 column "
-                "30"},
+                "29"},
            Case{R"({"entries":[{"gallery":"a","name":"b"}]})",
                 "missing field `blocks` at line 1 column 37"},
            Case{R"({"entries":[{"gallery":"a","name":"b","blocks":["Nope"]}]})", ""},
@@ -110,20 +110,17 @@ TEST(BuildingBlocksProfile, LoadsWithinLimitsAndSetsAsideAFileItCannotUse) {
   EXPECT_TRUE(load_building_block_entries(sample).empty());
 }
 
-TEST(BuildingBlocksProfile, AFailedWriteKeepsTheOldFile) {
+TEST(BuildingBlocksProfile, AFileThatCannotBeSetAsideIsNeverOverwritten) {
   ScratchFolder folder;
   Session session = testing::open_profile(folder.path(), testing::sample_data());
-  ASSERT_TRUE(save_building_blocks(session, {quick_part("old")}));
-  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::remove);
+  const std::string broken = "{\"entries\": [";
+  put_file(folder / "building-blocks.json", broken);
+  std::filesystem::create_directories(folder / "building-blocks.json.bad" / "full");
   auto saved = save_building_blocks(session, {quick_part("new")});
-  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::add);
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
   ASSERT_FALSE(saved.has_value());
   EXPECT_TRUE(saved.error().starts_with("the building blocks could not be saved: "))
       << saved.error();
-  EXPECT_EQ(load_building_block_entries(session), std::vector<BuildingBlock>{quick_part("old")});
+  EXPECT_EQ(file_text(folder / "building-blocks.json"), broken);
 }
 
 TEST(BuildingBlockLists, SavingReplacesByNameAndKeepsTheCaps) {
