@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/json_value_writer.h"
+#include "base/testing/scratch_folder.h"
 #include "engine/dispatcher.h"
 #include "engine/search/search_index.h"
 #include "engine/search/search_state.h"
@@ -207,6 +208,40 @@ TEST_F(SearchCommands, SearchFoldersSearchTheirAccountOutsideDeletedItems) {
   EXPECT_EQ(search_folder_hits(session, f.id), (search::QueryCounts{1, 1}));
   EXPECT_TRUE(search_folder_items(session, kInbox).empty());
   EXPECT_EQ(search_folder_hits(session, kInbox), (search::QueryCounts{0, 0}));
+}
+
+}  // namespace
+}  // namespace qm::engine
+
+namespace qm::engine {
+namespace {
+
+TEST(SearchFirstBuild, AnOpenedProfileIsIndexedAwayFromTheCallerAndChangesAreKept) {
+  base::testing::ScratchFolder folder;
+  Session session = testing::open_profile(folder.path(), testing::sample_data());
+  ASSERT_TRUE(session.search->first_build.valid());
+  // A change made while the build may still run: noted as pending, found afterwards.
+  model::MailItem m;
+  m.folder = kInbox;
+  m.subject = "late arrival";
+  const uint64_t late = model::insert_mail_item(session.data, m);
+  model::MailItem renamed = *session.data.mail.begin();
+  renamed.subject = "renamed first";
+  session.data.mail.put(renamed);
+  const store::JournalOp ops[] = {store::PutMail{renamed}};
+  index_apply_ops(session, ops);
+  const search::ScopeFilter everywhere;
+  auto ids = [&](std::string_view text) {
+    std::vector<uint64_t> found;
+    for (const auto& hit : query_index(session, text, everywhere)) found.push_back(hit.id);
+    return found;
+  };
+  EXPECT_EQ(ids("late"), std::vector<uint64_t>{late});
+  EXPECT_EQ(ids("renamed"), std::vector<uint64_t>{renamed.id});
+  EXPECT_EQ(ids("message").size(), 3u);
+  EXPECT_FALSE(session.search->first_build.valid());
+  // Every item was indexed once by the build and the changed ones once more after it.
+  EXPECT_EQ(session.search->index.removed, 1u);
 }
 
 }  // namespace

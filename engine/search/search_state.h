@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,7 +22,15 @@ struct SearchState {
   search::SearchScope scope = search::SearchScope::CurrentFolder;
   bool include_deleted = false;
   std::vector<std::string> recent;  // newest first
+  // The first build of the index, made on a worker thread from a copy of the data set
+  // when the profile opened; the first holder of the lock waits for it and takes it over.
+  std::future<search::SearchIndex> first_build;
 };
+
+// Starts the first build of the session's index on a worker thread. Changes made before
+// it is taken over are caught by the next refresh, which compares the data set with the
+// copy the build saw, so no item is indexed twice for the same data.
+void start_index_build(Session& session);
 
 std::shared_ptr<SearchState> new_search_state();
 

@@ -3,15 +3,12 @@
 #include "base/date_time.h"
 #include "formats/ics/calendar_file.h"
 #include "formats/ics/vtimezone.h"
+#include "formats/testing/civil_times.h"
 
 namespace qm::formats {
 namespace {
 
-int64_t utc(int64_t y, int m, int d, int hour = 0, int minute = 0) {
-  return base::unix_from_civil(y, static_cast<uint8_t>(m), static_cast<uint8_t>(d),
-                               static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), 0, 0)
-      ->unix;
-}
+using testing::utc;
 
 // The events of a calendar text holding the given VEVENT bodies.
 std::vector<ImportedEvent> read_events(const std::vector<std::string>& bodies,
