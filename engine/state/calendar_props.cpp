@@ -3,6 +3,7 @@
 #include "base/json_value_reader.h"
 #include "base/json_value_writer.h"
 #include "base/unicode.h"
+#include "base/utf8.h"
 #include "engine/state/value_form.h"
 #include "net/url.h"
 
@@ -156,7 +157,8 @@ std::expected<std::optional<CalendarTimeZones>, std::string> calendar_time_zones
 }
 
 std::expected<std::string, std::string> subscription_address(std::string_view text) {
-  std::string address(base::trim_white_space(text));
+  // Older profiles kept the text unchecked; stored text must be UTF-8.
+  std::string address(base::trim_white_space(base::to_valid_utf8(text)));
   const std::string lower = base::ascii_lower(address);
   if (lower.starts_with("webcal://")) address.replace(0, 6, "http");
   if (lower.starts_with("webcals://")) address.replace(0, 7, "https");
@@ -179,7 +181,7 @@ CalendarProps calendar_props_of_folder(std::optional<std::string_view> text, std
     // Never fetch an address that the subscribe command would refuse.
     if (notice != nullptr) {
       *notice = "An internet calendar kept the address \"" +
-                std::string(base::trim_white_space(legacy)) +
+                std::string(base::trim_white_space(base::to_valid_utf8(legacy))) +
                 "\", which cannot be used; the subscription was removed (" + address.error() + ")";
     }
     return props;

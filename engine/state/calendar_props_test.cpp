@@ -60,6 +60,12 @@ TEST(CalendarPropsForm, FolderTextsReadAsTheirPropertiesOrTheDefaults) {
   EXPECT_EQ(old.subscription->url, "http://example.com/c.ics");
   EXPECT_EQ(old.subscription->refresh_min, 60u);
 
+  // Bytes that are not UTF-8 are replaced, so the address reads back as it was stored.
+  const CalendarProps bytes = calendar_props_of_folder("internet:https://example.com/#\xff");
+  ASSERT_TRUE(bytes.subscription.has_value());
+  EXPECT_EQ(bytes.subscription->url, "https://example.com/#\xEF\xBF\xBD");
+  EXPECT_EQ(calendar_props_of_folder(calendar_folder_text(bytes, nullptr)), bytes);
+
   std::string notice;
   const CalendarProps refused = calendar_props_of_folder("internet:file:///etc/passwd", &notice);
   EXPECT_FALSE(refused.subscription.has_value());
