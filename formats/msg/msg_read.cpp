@@ -238,7 +238,7 @@ MsgItem read_msg_item(MsgReadContext& context, std::string_view path, size_t hea
       const uint32_t cp = code_page && *code_page >= 0 && *code_page <= 0xFFFFFFFFll
                               ? static_cast<uint32_t>(*code_page)
                               : 65001;
-      item.html = decode_code_page(std::string_view(bytes).substr(0, bytes.find('\0')), cp);
+      item.html = decode_terminated_text(bytes, cp);
     }
   } else {
     item.html = prop_text(set, 0x1013);

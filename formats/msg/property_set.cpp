@@ -27,10 +27,6 @@ std::optional<uint32_t> hex_value(std::string_view text, bool allow_plus) {
   return static_cast<uint32_t>(value);
 }
 
-std::string eight_bit_text(std::string_view bytes, uint32_t code_page) {
-  return decode_code_page(bytes.substr(0, bytes.find('\0')), code_page);
-}
-
 std::string without_trailing_nul(std::string text) {
   while (!text.empty() && text.back() == '\0') text.pop_back();
   return text;
@@ -126,8 +122,8 @@ PropertySet read_property_set(MsgReadContext& context, std::string_view path, si
       if (base_type != 0x001E && base_type != 0x001F) continue;
       const auto bytes = read_msg_stream(context, prefix + std::string(name));
       if (!bytes) continue;
-      std::string text =
-          base_type == 0x001F ? decode_utf16le_text(*bytes) : eight_bit_text(*bytes, set.code_page);
+      std::string text = base_type == 0x001F ? decode_utf16le_text(*bytes)
+                                             : decode_terminated_text(*bytes, set.code_page);
       multi.push_back({static_cast<uint16_t>(*id), static_cast<uint16_t>(*type), *index,
                        multi.size(), std::move(text)});
     } else if ((*type & 0x1000) == 0 && !has_index) {
@@ -136,9 +132,10 @@ PropertySet read_property_set(MsgReadContext& context, std::string_view path, si
       auto bytes = read_msg_stream(context, prefix + std::string(name));
       if (!bytes) continue;
       PropertyValue value =
-          *type == 0x0102   ? PropertyValue(PropertyBytes{std::move(*bytes)})
-          : *type == 0x001F ? PropertyValue(PropertyText{decode_utf16le_text(*bytes)})
-                            : PropertyValue(PropertyText{eight_bit_text(*bytes, set.code_page)});
+          *type == 0x0102 ? PropertyValue(PropertyBytes{std::move(*bytes)})
+          : *type == 0x001F
+              ? PropertyValue(PropertyText{decode_utf16le_text(*bytes)})
+              : PropertyValue(PropertyText{decode_terminated_text(*bytes, set.code_page)});
       set.values[{static_cast<uint16_t>(*id), static_cast<uint16_t>(*type)}] = std::move(value);
     }
   }
