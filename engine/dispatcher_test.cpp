@@ -74,8 +74,8 @@ TEST(Dispatcher, EachStepEndsTheRunAsItShould) {
 
     EXPECT_EQ(outcome(result), c.result);
     EXPECT_EQ(s.data != before, c.data_changes);
-    EXPECT_EQ(s.history.undo_steps.size(), c.undo_steps);
-    EXPECT_TRUE(s.history.redo_steps.empty());
+    EXPECT_EQ(s.history->undo_steps.size(), c.undo_steps);
+    EXPECT_TRUE(s.history->redo_steps.empty());
     EXPECT_TRUE(s.pending.empty());
     EXPECT_EQ(s.nesting, 0u);
     EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(s.data));
@@ -95,7 +95,7 @@ TEST(Dispatcher, UndoableRunThatChangesNothingLeavesNoStepAndNoOp) {
   const uint64_t revision = s.revision;
   ASSERT_EQ(outcome(execute_command(s, "test.markRead", json(R"({"id": 17, "read": false})"))),
             "ok");
-  EXPECT_TRUE(s.history.undo_steps.empty());
+  EXPECT_TRUE(s.history->undo_steps.empty());
   EXPECT_EQ(s.revision, revision);
 }
 
@@ -114,8 +114,8 @@ TEST(Dispatcher, ACommandRunInsideAnotherIsPartOfItsOneUndoStep) {
   // The inner failures rolled back only their own changes.
   EXPECT_EQ(category_count(s), category_count(Session(before, {})) + 1);
   EXPECT_TRUE(s.data.mail.find(18)->read);
-  ASSERT_EQ(s.history.undo_steps.size(), 1u);
-  EXPECT_EQ(s.history.undo_steps[0]->label, "Nested");
+  ASSERT_EQ(s.history->undo_steps.size(), 1u);
+  EXPECT_EQ(s.history->undo_steps[0]->label, "Nested");
   EXPECT_EQ(s.nesting, 0u);
   EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(s.data));
 
@@ -130,9 +130,9 @@ TEST(Dispatcher, CommandsRunByAPlainCommandEachKeepTheirStep) {
   ASSERT_TRUE(execute_command(s, "test.plainNested", json(R"({"commands": [
       ["test.addCategory", {"name": "One"}],
       ["test.markRead", {"id": 18}]]})")));
-  ASSERT_EQ(s.history.undo_steps.size(), 2u);
-  EXPECT_EQ(s.history.undo_steps[0]->label, "Add Category");
-  EXPECT_EQ(s.history.undo_steps[1]->label, "Mark Read");
+  ASSERT_EQ(s.history->undo_steps.size(), 2u);
+  EXPECT_EQ(s.history->undo_steps[0]->label, "Add Category");
+  EXPECT_EQ(s.history->undo_steps[1]->label, "Mark Read");
 }
 
 TEST(Dispatcher, UndoAndRedoTakeNoCopyOfTheirOwn) {
@@ -143,14 +143,14 @@ TEST(Dispatcher, UndoAndRedoTakeNoCopyOfTheirOwn) {
   const model::Mailbox second = s.data;
 
   ASSERT_EQ(*execute_command(s, "app.undo", json("{}")), json(R"({"undone": "Add Category"})"));
-  EXPECT_TRUE(s.history.undo_steps.empty());
-  EXPECT_EQ(s.history.redo_steps.size(), 1u);
+  EXPECT_TRUE(s.history->undo_steps.empty());
+  EXPECT_EQ(s.history->redo_steps.size(), 1u);
   EXPECT_EQ(without_counter(s.data), without_counter(first));
   EXPECT_EQ(outcome(execute_command(s, "app.undo", json("{}"))), "not available: nothing to undo");
 
   ASSERT_EQ(*execute_command(s, "app.redo", json("{}")), json(R"({"redone": "Add Category"})"));
-  EXPECT_EQ(s.history.undo_steps.size(), 1u);
-  EXPECT_TRUE(s.history.redo_steps.empty());
+  EXPECT_EQ(s.history->undo_steps.size(), 1u);
+  EXPECT_TRUE(s.history->redo_steps.empty());
   EXPECT_EQ(without_counter(s.data), without_counter(second));
   EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(second));
 
@@ -165,7 +165,7 @@ TEST(Dispatcher, AtMostTheDepthOfStepsIsKept) {
   for (int i = 0; i < 101; ++i) {
     ASSERT_TRUE(execute_command(s, "test.markRead", json(R"({"id": 17})")));
   }
-  EXPECT_EQ(s.history.undo_steps.size(), 100u);
+  EXPECT_EQ(s.history->undo_steps.size(), 100u);
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(undo(s));
   EXPECT_FALSE(undo(s));
   // 101 flips undone by 100: the first flip stays.
@@ -234,15 +234,15 @@ TEST(DispatcherPreSteps, ExitEmptiesDeletedItemsAsItsOwnUndoStep) {
   EXPECT_EQ(g_handler_runs, 1);
   EXPECT_FALSE(s.data.mail.contains(17));
   EXPECT_FALSE(s.data.folders.contains(16));
-  ASSERT_EQ(s.history.undo_steps.size(), 3u);
-  EXPECT_EQ(s.history.undo_steps.back()->label, "Empty Deleted Items");
+  ASSERT_EQ(s.history->undo_steps.size(), 3u);
+  EXPECT_EQ(s.history->undo_steps.back()->label, "Empty Deleted Items");
   ASSERT_TRUE(undo(s));
   EXPECT_EQ(without_counter(s.data), without_counter(before));
 
   // Nothing in Deleted Items: no step.
   Session clean = hooked_session();
   ASSERT_TRUE(execute_command(clean, "file.exit", json("{}")));
-  EXPECT_TRUE(clean.history.undo_steps.empty());
+  EXPECT_TRUE(clean.history->undo_steps.empty());
   g_empty_on_exit = false;
   ASSERT_TRUE(execute_command(s, "file.exit", json("{}")));
   EXPECT_TRUE(s.data.folders.contains(16));
