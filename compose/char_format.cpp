@@ -28,11 +28,6 @@ bool is_heading_at(const BlockList& blocks, const BlockPath& path) {
   return b != nullptr && std::holds_alternative<Block::Heading>(*b);
 }
 
-model::Color opaque(uint32_t rgb) {
-  return {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-          static_cast<uint8_t>(rgb), 255};
-}
-
 }  // namespace
 
 void restyle_selection(ComposeWindow& window, const TextChange& change) {
@@ -207,8 +202,9 @@ void set_text_flag(ComposeWindow& window, TextFlag flag, bool value) {
 
 void apply_normal_text_style(ComposeWindow& window, std::optional<std::string> font,
                              model::Color color) {
-  static const std::array<model::Color, 4> kStyleColors{opaque(0x0F4761), opaque(0x404040),
-                                                        opaque(0x595959), opaque(0x5A5A5A)};
+  static const std::array<model::Color, 4> kStyleColors{
+      model::color_from_rgb(0x0F4761), model::color_from_rgb(0x404040),
+      model::color_from_rgb(0x595959), model::color_from_rgb(0x5A5A5A)};
   apply_text_style_to_paragraphs(window, [&](model::TextStyle& s) {
     s.size_pt.reset();
     s.monospace.reset();
@@ -238,14 +234,14 @@ void apply_title_text_style(ComposeWindow& window) {
 void apply_subtitle_text_style(ComposeWindow& window) {
   apply_text_style_to_paragraphs(window, [](model::TextStyle& s) {
     s.size_pt = 14;
-    s.color = opaque(0x595959);
+    s.color = model::color_from_rgb(0x595959);
   });
 }
 
 void apply_quote_text_style(ComposeWindow& window) {
   apply_text_style_to_paragraphs(window, [](model::TextStyle& s) {
     s.italic = true;
-    s.color = opaque(0x404040);
+    s.color = model::color_from_rgb(0x404040);
   });
 }
 

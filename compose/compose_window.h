@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "compose/body.h"
-#include "compose/list_format.h"
 #include "compose/paths.h"
 #include "model/doc.h"
+#include "model/list_format.h"
 #include "model/mail_item.h"
 
 namespace qm::compose {
@@ -55,6 +55,17 @@ struct FormatPainter {
   bool sticky = false;  // stays armed after use
 
   friend bool operator==(const FormatPainter&, const FormatPainter&) = default;
+};
+
+// Level formats bound to one list of the body, found again by its place among the
+// body's lists and the opening text of its first item.
+struct ListFormatEntry {
+  uint64_t ordinal = 0;                   // index of the bound list among the lists of the body
+  bool numbered = false;                  // the bound list was numbered when bound
+  std::string key;                        // the bound list's preview text when bound
+  std::vector<model::ListFormat> levels;  // [0] the list itself, [k] lists k levels inside it
+
+  friend bool operator==(const ListFormatEntry&, const ListFormatEntry&) = default;
 };
 
 // What undo restores. The body's blocks are shared with the window until it changes them.

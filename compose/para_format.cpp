@@ -14,11 +14,6 @@
 namespace qm::compose {
 namespace {
 
-model::Color opaque(uint32_t rgb) {
-  return {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-          static_cast<uint8_t>(rgb), 255};
-}
-
 std::string text_of(const BlockList& blocks) {
   return model::blocks_plain_text(to_model(blocks));
 }
@@ -122,7 +117,7 @@ ParaChange code_change() {
     s.line_height = 1.0f;
     s.space_before_px = 0;
     s.space_after_px = 0;
-    s.background = opaque(0xF2F2F2);
+    s.background = model::color_from_rgb(0xF2F2F2);
   };
 }
 
