@@ -239,6 +239,15 @@ NetError completion_error(ResponseStatus status, std::string text) {
                    std::move(text));
 }
 
+std::expected<void, NetError> complete_command(ImapClient& client, TaggedResponse& tagged,
+                                               CommandOutcome& outcome) {
+  if (tagged.code) apply_response_code(client, *tagged.code);
+  outcome.code = std::move(tagged.code);
+  outcome.text = tagged.text;
+  if (tagged.status == ResponseStatus::Ok) return {};
+  return std::unexpected(completion_error(tagged.status, std::move(tagged.text)));
+}
+
 std::expected<void, NetError> collect_untagged(ImapClient& client, CommandOutcome& outcome,
                                                UntaggedData data) {
   apply_untagged(client, data);
@@ -278,11 +287,9 @@ std::expected<CommandOutcome, NetError> await_tagged_completion(ImapClient& clie
       base::log_debug(kClientLogTarget, "imap: ignoring reply for stale tag {}", tagged.tag);
       continue;
     }
-    if (tagged.code) apply_response_code(client, *tagged.code);
-    outcome.code = std::move(tagged.code);
-    outcome.text = tagged.text;
-    if (tagged.status == ResponseStatus::Ok) return outcome;
-    return std::unexpected(completion_error(tagged.status, std::move(tagged.text)));
+    if (auto done = complete_command(client, tagged, outcome); !done)
+      return std::unexpected(std::move(done.error()));
+    return outcome;
   }
 }
 
@@ -301,11 +308,9 @@ std::expected<std::optional<std::string>, NetError> await_continuation(ImapClien
       return std::optional<std::string>(std::move(cont->text));
     auto& tagged = std::get<TaggedResponse>(*response);
     if (tagged.tag != tag) continue;
-    if (tagged.code) apply_response_code(client, *tagged.code);
-    outcome.code = std::move(tagged.code);
-    outcome.text = tagged.text;
-    if (tagged.status == ResponseStatus::Ok) return std::optional<std::string>();
-    return std::unexpected(completion_error(tagged.status, std::move(tagged.text)));
+    if (auto done = complete_command(client, tagged, outcome); !done)
+      return std::unexpected(std::move(done.error()));
+    return std::optional<std::string>();
   }
 }
 

@@ -159,6 +159,11 @@ std::expected<void, NetError> require_selected(const ImapClient& client);
 // The error of a tagged completion: NO is Refused, BAD and anything else Rejected.
 NetError completion_error(ResponseStatus status, std::string text);
 
+// The tagged completion of a command: its code is applied and kept with its text in
+// `outcome`; NO and BAD become completion_error.
+std::expected<void, NetError> complete_command(ImapClient& client, TaggedResponse& tagged,
+                                               CommandOutcome& outcome);
+
 // The debug log target of the command exchange.
 inline constexpr std::string_view kClientLogTarget = "quillmere_net::imap::client";
 

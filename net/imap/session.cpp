@@ -67,11 +67,8 @@ std::expected<void, NetError> finish_authenticate(ImapClient& client, SaslMechan
     }
     auto& tagged = std::get<TaggedResponse>(*response);
     if (tagged.tag != tag) continue;
-    if (tagged.code) apply_response_code(client, *tagged.code);
-    outcome.code = std::move(tagged.code);
-    outcome.text = tagged.text;
-    if (tagged.status != ResponseStatus::Ok)
-      return std::unexpected(net_error(NetErrorKind::Auth, std::move(tagged.text)));
+    if (auto done = complete_command(client, tagged, outcome); !done)
+      return std::unexpected(as_auth_error(std::move(done.error())));
     return refresh_capabilities_after_login(client, outcome);
   }
 }

@@ -19,6 +19,7 @@
 #include <fmt/core.h>
 
 #include "net/testing/loopback_server.h"
+#include "net/testing/trusting_options.h"
 
 extern char** environ;
 
@@ -195,12 +196,7 @@ service anvil {{
 }
 
 ConnectOptions Dovecot::options() const {
-  ConnectOptions o;
-  o.extra_roots = {cert_.der};
-  o.use_system_roots = false;
-  o.connect_timeout = {5, 0};
-  o.io_timeout = {20, 0};
-  return o;
+  return trusting_options(cert_, Duration{20, 0});
 }
 
 std::string Dovecot::maildir() const {
