@@ -260,18 +260,24 @@ std::expected<void, NetError> collect_untagged(ImapClient& client, CommandOutcom
   return {};
 }
 
+std::expected<Response, NetError> read_for_command(ImapClient& client, CommandOutcome& outcome) {
+  for (;;) {
+    auto response = read_in_flight(client);
+    if (!response) return response;
+    auto* u = std::get_if<UntaggedResponse>(&*response);
+    if (u == nullptr) return response;
+    if (auto kept = collect_untagged(client, outcome, std::move(u->data)); !kept)
+      return std::unexpected(std::move(kept.error()));
+  }
+}
+
 std::expected<CommandOutcome, NetError> await_tagged_completion(ImapClient& client,
                                                                 std::string_view tag,
                                                                 CommandOutcome outcome) {
   int continuations = 0;
   for (;;) {
-    auto response = read_in_flight(client);
+    auto response = read_for_command(client, outcome);
     if (!response) return std::unexpected(std::move(response.error()));
-    if (auto* u = std::get_if<UntaggedResponse>(&*response)) {
-      if (auto kept = collect_untagged(client, outcome, std::move(u->data)); !kept)
-        return std::unexpected(std::move(kept.error()));
-      continue;
-    }
     if (std::holds_alternative<ContinueRequest>(*response)) {
       if (++continuations > kMaxUnrequestedContinuations) {
         client.broken = true;
@@ -297,13 +303,8 @@ std::expected<std::optional<std::string>, NetError> await_continuation(ImapClien
                                                                        std::string_view tag,
                                                                        CommandOutcome& outcome) {
   for (;;) {
-    auto response = read_in_flight(client);
+    auto response = read_for_command(client, outcome);
     if (!response) return std::unexpected(std::move(response.error()));
-    if (auto* u = std::get_if<UntaggedResponse>(&*response)) {
-      if (auto kept = collect_untagged(client, outcome, std::move(u->data)); !kept)
-        return std::unexpected(std::move(kept.error()));
-      continue;
-    }
     if (auto* cont = std::get_if<ContinueRequest>(&*response))
       return std::optional<std::string>(std::move(cont->text));
     auto& tagged = std::get<TaggedResponse>(*response);

@@ -147,6 +147,10 @@ std::expected<void, NetError> collect_untagged(ImapClient& client, CommandOutcom
 // also breaks the client.
 std::expected<Response, NetError> read_in_flight(ImapClient& client);
 
+// Reads while a command is in flight until a continuation request or a tagged response,
+// collecting the untagged responses on the way with collect_untagged.
+std::expected<Response, NetError> read_for_command(ImapClient& client, CommandOutcome& outcome);
+
 // Writes raw protocol bytes; a failure breaks the client.
 std::expected<void, NetError> send_protocol_bytes(ImapClient& client, std::string_view bytes);
 

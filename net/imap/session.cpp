@@ -48,13 +48,8 @@ std::expected<void, NetError> finish_authenticate(ImapClient& client, SaslMechan
                                                   const std::string& tag, CommandOutcome outcome) {
   int challenges = 0;
   for (;;) {
-    auto response = read_in_flight(client);
+    auto response = read_for_command(client, outcome);
     if (!response) return std::unexpected(std::move(response.error()));
-    if (auto* u = std::get_if<UntaggedResponse>(&*response)) {
-      if (auto kept = collect_untagged(client, outcome, std::move(u->data)); !kept)
-        return std::unexpected(std::move(kept.error()));
-      continue;
-    }
     if (std::holds_alternative<ContinueRequest>(*response)) {
       if (++challenges > kMaxSaslChallengeAnswers) {
         client.broken = true;
