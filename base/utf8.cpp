@@ -11,6 +11,14 @@ bool is_continuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
 }
 
+// Whether the eight bytes at `pos` (which must all exist) are ASCII: long texts are
+// mostly ASCII, and counting them a word at a time keeps per-keystroke work small.
+bool ascii_word_at(std::string_view bytes, size_t pos) {
+  uint64_t word;
+  std::memcpy(&word, bytes.data() + pos, sizeof word);
+  return (word & 0x8080808080808080ULL) == 0;
+}
+
 // The accepted range of the second byte for a lead byte, per the well-formed byte
 // sequences table; 0/0 when the byte cannot start a multi-byte sequence.
 struct SecondRange {
@@ -144,6 +152,11 @@ size_t count_scalars(std::string_view text) {
   size_t count = 0;
   size_t pos = 0;
   while (pos < text.size()) {
+    if (pos + 8 <= text.size() && ascii_word_at(text, pos)) {
+      pos += 8;
+      count += 8;
+      continue;
+    }
     if (static_cast<unsigned char>(text[pos]) < 0x80) {
       ++pos;
     } else {
@@ -172,7 +185,12 @@ std::string_view truncate_utf8(std::string_view text, size_t max_bytes) {
 
 std::string_view truncate_scalars(std::string_view text, size_t max_chars) {
   size_t pos = 0;
-  for (size_t n = 0; n < max_chars && pos < text.size(); ++n) {
+  size_t n = 0;
+  while (n + 8 <= max_chars && pos + 8 <= text.size() && ascii_word_at(text, pos)) {
+    pos += 8;
+    n += 8;
+  }
+  for (; n < max_chars && pos < text.size(); ++n) {
     if (static_cast<unsigned char>(text[pos]) < 0x80) {
       ++pos;
     } else {

@@ -148,5 +148,30 @@ TEST(Utf8, TruncateScalarsCountsCharactersNotBytes) {
   EXPECT_EQ(count_scalars(""), 0u);
 }
 
+// Runs of ASCII are counted a word at a time: characters and damage at every alignment
+// must still count as one decode_utf8 step each.
+TEST(Utf8, CountingAgreesWithDecodingAtEveryAlignment) {
+  const char* const pieces[] = {"abcdefghij",       "x",        "\xC3\xA4", "\xE2\x82\xAC",
+                                "\xF0\x9F\x98\x80", "\xE2\x82", "\xFF",     "\x80"};
+  std::mt19937 rng(5);
+  for (int round = 0; round < 500; ++round) {
+    std::string text;
+    for (int i = static_cast<int>(rng() % 12); i > 0; --i)
+      text += pieces[rng() % std::size(pieces)];
+    size_t steps = 0;
+    std::vector<size_t> ends;
+    for (size_t pos = 0; pos < text.size(); ++steps) {
+      decode_utf8(text, pos);
+      ends.push_back(pos);
+    }
+    ASSERT_EQ(count_scalars(text), steps) << round;
+    for (size_t k = 0; k <= steps + 1; ++k) {
+      ASSERT_EQ(truncate_scalars(text, k).size(),
+                k == 0 || steps == 0 ? 0 : ends[std::min(k, steps) - 1])
+          << round << " " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qm::base

@@ -76,6 +76,19 @@ void BM_IterateAllMail(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(base.mail.size()));
 }
 
+// The item at a random position of the mail in id order, and the position of that item.
+void BM_PositionLookups(benchmark::State& state) {
+  const Mailbox& base = data_set(state.range(0));
+  std::mt19937_64 rng(11);
+  const size_t n = base.mail.size();
+  size_t sum = 0;
+  for (auto _ : state) {
+    const auto it = base.mail.nth(rng() % n);
+    sum += base.mail.rank(it.key());
+  }
+  benchmark::DoNotOptimize(sum);
+}
+
 // Heap bytes per empty-bodied item (record, its handle and its share of the map's nodes)
 // against the size of the record itself.
 void BM_MemoryPerItem(benchmark::State& state) {
@@ -95,6 +108,7 @@ void BM_MemoryPerItem(benchmark::State& state) {
 
 BENCHMARK(BM_CopyDataSet)->Arg(100'000)->Arg(1'000'000);
 BENCHMARK(BM_CopyChangeOneDiff)->Arg(100'000)->Arg(1'000'000);
+BENCHMARK(BM_PositionLookups)->Arg(100'000)->Arg(1'000'000);
 BENCHMARK(BM_IterateAllMail)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPerItem)
     ->Arg(100'000)

@@ -14,11 +14,11 @@
 #include "compose/body.h"
 #include "compose/list_format.h"
 #include "compose/paths.h"
+#include "model/mail_item.h"
 
 namespace qm::compose {
 
 enum class ComposeKind { New, Reply, ReplyAll, Forward, Draft };
-enum class MessageFormat { Html, PlainText, RichText };
 
 // Anchor is where the selection started; focus is the moving end, the caret.
 struct DocSelection {
@@ -92,7 +92,7 @@ struct ComposeWindow {
   std::string to;
   std::string cc;
   std::string bcc;
-  MessageFormat format = MessageFormat::Html;
+  model::BodyFormat format = model::BodyFormat::Html;
 
   Body body;
   DocSelection selection;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compose/list_structure.h"
+#include "compose/range_text.h"
 #include "compose/selection.h"
 #include "compose/undo.h"
 
@@ -11,15 +12,6 @@ namespace {
 
 bool same_cell_context(const BlockList& blocks, const BlockPath& a, const BlockPath& b) {
   return enclosing_table_cell(blocks, a) == enclosing_table_cell(blocks, b);
-}
-
-LeafContent atoms_from(const LeafContent& leaf, uint64_t from) {
-  LeafContent tail;
-  tail.kind = leaf.kind;
-  tail.styles = leaf.styles;
-  const uint64_t at = std::min<uint64_t>(from, leaf.atoms.size());
-  tail.atoms.assign(leaf.atoms.begin() + static_cast<std::ptrdiff_t>(at), leaf.atoms.end());
-  return tail;
 }
 
 void cut_at(LeafContent& leaf, uint64_t offset) {
@@ -88,7 +80,8 @@ DocPosition delete_range(BlockList& blocks, const DocPosition& start, const DocP
   }
   if (same_cell_context(blocks, start.path, end.path)) {
     const auto end_leaf = block_at_path(blocks, end.path);
-    const LeafContent tail = end_leaf ? atoms_from(*end_leaf, end.offset) : LeafContent{};
+    const LeafContent tail =
+        end_leaf ? leaf_slice(*end_leaf, end.offset, end_leaf->atoms.size()) : LeafContent{};
     remove_all(blocks, blocks_between(blocks, start.path, end.path));
     auto leaf = block_at_path(blocks, start.path);
     if (!leaf) return start;

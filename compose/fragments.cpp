@@ -121,10 +121,11 @@ void insert_blocks_at_cursor(ComposeWindow& window, const std::vector<model::Blo
   } else if (caret.offset >= n) {
     u = holder.index + 1;
   } else if (leaf && leaf->kind == LeafKind::Pre) {
-    std::vector<LeafAtom> removed(leaf->atoms.begin() + static_cast<std::ptrdiff_t>(caret.offset),
-                                  leaf->atoms.end());
+    LeafContent removed = leaf_slice(*leaf, caret.offset, leaf->atoms.size());
     leaf->atoms.resize(caret.offset);
-    if (removed.front().kind == LeafAtom::Kind::LineBreak) removed.erase(removed.begin());
+    if (removed.atoms.front().kind == LeafAtom::Kind::LineBreak) {
+      removed.atoms.erase(removed.atoms.begin());
+    }
     write_leaf(body, caret.path, *leaf);
     BlockList& list = *edit_block_list_at_path(body, holder.path);
     list.insert(std::min<uint64_t>(holder.index + 1, list.size()), Block::Pre{atoms_text(removed)});
@@ -169,10 +170,10 @@ void paste_blocks(ComposeWindow& window, const Fragment& fragment, PasteMode mod
     if (!leaf) return;
     LeafContent f = leaf_from_inlines(inlines_of(blocks[0]));
     if (leaf->kind == LeafKind::Rule) {
-      insert_text(window, atoms_text(f.atoms));
+      insert_text(window, atoms_text(f));
       return;
     }
-    if (leaf->kind == LeafKind::Pre) f = leaf_from_pre_text(atoms_text(f.atoms));
+    if (leaf->kind == LeafKind::Pre) f = leaf_from_pre_text(atoms_text(f));
     const uint64_t h = std::min<uint64_t>(caret.offset, leaf->atoms.size());
     const uint64_t m = insert_leaf_atoms(*leaf, h, f);
     write_leaf(body, caret.path, *leaf);
@@ -226,7 +227,7 @@ Fragment copy_selection_blocks(const ComposeWindow& window) {
       fragment.doc.blocks.emplace_back(
           model::HeadingBlock{h->level, h->style, inlines_from_atoms(slice)});
     } else if (std::holds_alternative<Block::Pre>(*b)) {
-      fragment.doc.blocks.emplace_back(model::PreBlock{atoms_text(slice.atoms)});
+      fragment.doc.blocks.emplace_back(model::PreBlock{atoms_text(slice)});
     } else {
       fragment.doc.blocks.emplace_back(model::RuleBlock{});
     }

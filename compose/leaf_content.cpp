@@ -34,10 +34,7 @@ void flatten_beyond_limit(LeafContent& leaf, const std::vector<model::Inline>& i
                    [&](const model::LineBreakInline&) {
                      leaf.atoms.push_back(LeafAtom::line_break(style));
                    },
-                   [&](const model::ImageInline& i) {
-                     leaf.atoms.push_back({LeafAtom::Kind::Image, 0, style,
-                                           std::make_shared<const model::ImageInline>(i)});
-                   },
+                   [&](const model::ImageInline& i) { push_image_atom(leaf, i, style); },
                },
                static_cast<const model::Inline::variant&>(in));
   }
@@ -47,6 +44,15 @@ void flatten_beyond_limit(LeafContent& leaf, const std::vector<model::Inline>& i
 
 const RunStyle& atom_style(const LeafContent& leaf, const LeafAtom& atom) {
   return atom.style < leaf.styles.size() ? leaf.styles[atom.style] : empty_run_style();
+}
+
+const model::ImageInline& atom_image(const LeafContent& leaf, const LeafAtom& atom) {
+  return leaf.images[atom.image];
+}
+
+void push_image_atom(LeafContent& leaf, const model::ImageInline& image, uint32_t style) {
+  leaf.images.push_back(image);
+  leaf.atoms.push_back(LeafAtom::picture(static_cast<uint32_t>(leaf.images.size() - 1), style));
 }
 
 void flatten_inlines(LeafContent& leaf, const std::vector<model::Inline>& inlines,
@@ -70,9 +76,7 @@ void flatten_inlines(LeafContent& leaf, const std::vector<model::Inline>& inline
                   LeafAtom::line_break(intern_run_style(leaf, RunStyle{kNoStyle, link})));
             },
             [&](const model::ImageInline& i) {
-              leaf.atoms.push_back({LeafAtom::Kind::Image, 0,
-                                    intern_run_style(leaf, RunStyle{kNoStyle, link}),
-                                    std::make_shared<const model::ImageInline>(i)});
+              push_image_atom(leaf, i, intern_run_style(leaf, RunStyle{kNoStyle, link}));
             },
         },
         static_cast<const model::Inline::variant&>(in));
@@ -93,8 +97,15 @@ LeafContent leaf_from_pre_text(std::string_view text) {
 }
 
 void push_char_atoms(std::vector<LeafAtom>& atoms, std::string_view text, uint32_t style) {
+  atoms.reserve(atoms.size() + text.size());
   for (size_t pos = 0; pos < text.size();) {
-    atoms.push_back(LeafAtom::character(base::decode_utf8(text, pos), style));
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+      atoms.push_back(LeafAtom::character(byte, style));
+      ++pos;
+    } else {
+      atoms.push_back(LeafAtom::character(base::decode_utf8(text, pos), style));
+    }
   }
 }
 
@@ -150,7 +161,11 @@ uint64_t insert_leaf_atoms(LeafContent& leaf, uint64_t offset, const LeafContent
     std::optional<uint32_t>& slot = atom.style < memo.size() ? memo[atom.style] : outside;
     if (!slot) slot = intern_run_style(leaf, atom_style(other, atom));
     copy.style = *slot;
-    copies.push_back(std::move(copy));
+    if (atom.kind == LeafAtom::Kind::Image) {
+      leaf.images.push_back(atom_image(other, atom));
+      copy.image = static_cast<uint32_t>(leaf.images.size() - 1);
+    }
+    copies.push_back(copy);
   }
   leaf.atoms.insert(leaf.atoms.begin() + static_cast<std::ptrdiff_t>(p),
                     std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
@@ -176,10 +191,10 @@ std::u32string search_text_of_atoms(const std::vector<LeafAtom>& atoms) {
   return text;
 }
 
-std::string atoms_text(const std::vector<LeafAtom>& atoms) {
+std::string atoms_text(const LeafContent& leaf) {
   std::string text;
-  text.reserve(atoms.size());
-  for (const LeafAtom& atom : atoms) {
+  text.reserve(leaf.atoms.size());
+  for (const LeafAtom& atom : leaf.atoms) {
     switch (atom.kind) {
       case LeafAtom::Kind::Char:
         base::append_utf8(text, atom.ch);
@@ -188,7 +203,7 @@ std::string atoms_text(const std::vector<LeafAtom>& atoms) {
         text.push_back('\n');
         break;
       case LeafAtom::Kind::Image:
-        text += atom.image->alt;
+        text += atom_image(leaf, atom).alt;
         break;
     }
   }
@@ -202,7 +217,10 @@ std::vector<model::Inline> inlines_from_atoms(const LeafContent& leaf) {
   while (i < atoms.size()) {
     const std::optional<std::string>& link = atom_style(leaf, atoms[i]).link;
     size_t end = i + 1;
-    while (end < atoms.size() && atom_style(leaf, atoms[end]).link == link) ++end;
+    while (end < atoms.size() && (atoms[end].style == atoms[end - 1].style ||
+                                  atom_style(leaf, atoms[end]).link == link)) {
+      ++end;
+    }
     std::vector<model::Inline> group;
     for (size_t k = i; k < end;) {
       const LeafAtom& atom = atoms[k];
@@ -210,14 +228,18 @@ std::vector<model::Inline> inlines_from_atoms(const LeafContent& leaf) {
         group.emplace_back(model::LineBreakInline{});
         ++k;
       } else if (atom.kind == LeafAtom::Kind::Image) {
-        group.emplace_back(*atom.image);
+        group.emplace_back(atom_image(leaf, atom));
         ++k;
       } else {
         std::string text;
         size_t run = k;
         while (run < end && atoms[run].kind == LeafAtom::Kind::Char &&
                atoms[run].style == atom.style) {
-          base::append_utf8(text, atoms[run].ch);
+          if (atoms[run].ch < 0x80) {
+            text.push_back(static_cast<char>(atoms[run].ch));
+          } else {
+            base::append_utf8(text, atoms[run].ch);
+          }
           ++run;
         }
         group.emplace_back(model::TextInline{std::move(text), atom_style(leaf, atom).style});

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,20 +33,26 @@ struct LeafAtom {
   Kind kind = Kind::Char;
   char32_t ch = 0;     // Char only
   uint32_t style = 0;  // index into the leaf's styles; out of range reads as the empty style
-  std::shared_ptr<const model::ImageInline> image;  // Image only
+  uint32_t image = 0;  // Image only: index into the leaf's images
 
-  static LeafAtom character(char32_t c, uint32_t style) { return {Kind::Char, c, style, {}}; }
-  static LeafAtom line_break(uint32_t style) { return {Kind::LineBreak, 0, style, {}}; }
+  static LeafAtom character(char32_t c, uint32_t style) { return {Kind::Char, c, style, 0}; }
+  static LeafAtom line_break(uint32_t style) { return {Kind::LineBreak, 0, style, 0}; }
+  static LeafAtom picture(uint32_t image, uint32_t style) { return {Kind::Image, 0, style, image}; }
 };
 
 struct LeafContent {
   LeafKind kind = LeafKind::Paragraph;
   std::vector<RunStyle> styles;  // in order of first use; never shrinks
   std::vector<LeafAtom> atoms;
+  std::vector<model::ImageInline> images;  // the pictures that Image atoms point to
 };
 
 // The run style of an atom (the empty one for an index outside the table).
 const RunStyle& atom_style(const LeafContent& leaf, const LeafAtom& atom);
+// The picture of an Image atom.
+const model::ImageInline& atom_image(const LeafContent& leaf, const LeafAtom& atom);
+// Appends a picture atom.
+void push_image_atom(LeafContent& leaf, const model::ImageInline& image, uint32_t style);
 
 // Appends the atoms of the inlines. Content inside more than kMaxLinkDepth links is kept
 // with the run style of the innermost link that is kept.
@@ -76,8 +81,8 @@ uint64_t insert_leaf_atoms(LeafContent& leaf, uint64_t offset, const LeafContent
 // One character per atom: a line feed for a line break, U+FFFC for a picture, so that a
 // character offset is an atom offset.
 std::u32string search_text_of_atoms(const std::vector<LeafAtom>& atoms);
-// The plain text: a line feed for a line break, a picture's alternative text.
-std::string atoms_text(const std::vector<LeafAtom>& atoms);
+// The plain text of the atoms: a line feed for a line break, a picture's alternative text.
+std::string atoms_text(const LeafContent& leaf);
 
 // The inlines that store the atoms in a paragraph or heading: equal neighbouring runs
 // joined, each stretch of one link target made one Link at the outer level.

@@ -55,7 +55,7 @@ TEST(LeafContent, PicturesAndBreaksInLinksKeepTheLinkButNoFormatting) {
   EXPECT_EQ(atom_style(leaf, leaf.atoms[1]), (RunStyle{{}, "https://a"}));
   EXPECT_EQ(atom_style(leaf, leaf.atoms[2]), (RunStyle{{}, "https://a"}));
   EXPECT_EQ(search_text_of_atoms(leaf.atoms), U"x\uFFFC\n");
-  EXPECT_EQ(atoms_text(leaf.atoms), "xp\n");
+  EXPECT_EQ(atoms_text(leaf), "xp\n");
   EXPECT_EQ(dump_inlines(inlines_from_atoms(leaf)), "<https://a>{'x'{b}img(cid:1,p)/}");
 }
 
@@ -94,7 +94,7 @@ TEST(LeafContent, ContentBelowTheLinkLimitIsKept) {
       inlines = {model::LinkInline{"https://" + std::to_string(i), std::move(inlines)}};
     }
     const LeafContent leaf = leaf_from_inlines(inlines);
-    EXPECT_EQ(atoms_text(leaf.atoms), "deep") << depth;
+    EXPECT_EQ(atoms_text(leaf), "deep") << depth;
     const auto written = inlines_from_atoms(leaf);
     ASSERT_EQ(written.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<model::LinkInline>(written[0]));

@@ -372,7 +372,7 @@ void write_leaf(BlockList& blocks, const BlockPath& path, const LeafContent& lea
   } else if (auto* h = std::get_if<Block::Heading>(&target)) {
     h->inlines = inlines_from_atoms(leaf);
   } else if (auto* pre = std::get_if<Block::Pre>(&target)) {
-    pre->text = atoms_text(leaf.atoms);
+    pre->text = atoms_text(leaf);
   }
 }
 

@@ -55,6 +55,7 @@ LeafContent leaf_slice(const LeafContent& leaf, uint64_t from, uint64_t to) {
   LeafContent slice;
   slice.kind = leaf.kind;
   slice.styles = leaf.styles;
+  slice.images = leaf.images;
   slice.atoms.assign(leaf.atoms.begin() + static_cast<std::ptrdiff_t>(start),
                      leaf.atoms.begin() + static_cast<std::ptrdiff_t>(end));
   return slice;
@@ -68,7 +69,7 @@ std::string range_text(const BlockList& blocks, const DocPosition& a, const DocP
     if (!leaf) continue;
     if (!first) text.push_back('\n');
     first = false;
-    text += atoms_text(leaf_slice(*leaf, span.from, span.to).atoms);
+    text += atoms_text(leaf_slice(*leaf, span.from, span.to));
   }
   return text;
 }
@@ -88,7 +89,7 @@ WordCount word_count(const ComposeWindow& window) {
   for (const LeafSpan& span : leaf_spans_in_range(window.body.blocks, range.start, range.end)) {
     const auto leaf = block_at_path(window.body.blocks, span.path);
     if (!leaf) continue;
-    count_text(atoms_text(leaf_slice(*leaf, span.from, span.to).atoms), count);
+    count_text(atoms_text(leaf_slice(*leaf, span.from, span.to)), count);
   }
   return count;
 }

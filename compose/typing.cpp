@@ -6,6 +6,7 @@
 #include "base/utf8.h"
 #include "compose/deleting.h"
 #include "compose/list_structure.h"
+#include "compose/range_text.h"
 #include "compose/selection.h"
 #include "compose/signature.h"
 #include "compose/undo.h"
@@ -35,6 +36,98 @@ RunStyle typed_run_style(const LeafContent& leaf, uint64_t m,
   return run;
 }
 
+template <class B>
+auto inlines_of(B& block) -> decltype(&std::get<Block::Paragraph>(block).inlines) {
+  if (auto* p = std::get_if<Block::Paragraph>(&block)) return &p->inlines;
+  if (auto* h = std::get_if<Block::Heading>(&block)) return &h->inlines;
+  return nullptr;
+}
+
+// Whether inlines are in the form inlines_from_atoms writes and hold no link: no empty
+// text, no two neighbouring texts of one style.
+bool is_plain_runs(const std::vector<model::Inline>& inlines) {
+  const model::TextInline* previous = nullptr;
+  for (const auto& in : inlines) {
+    if (std::holds_alternative<model::LinkInline>(in)) return false;
+    const auto* text = std::get_if<model::TextInline>(&in);
+    if (text != nullptr && (text->text.empty() || (previous && previous->style == text->style))) {
+      return false;
+    }
+    previous = text;
+  }
+  return true;
+}
+
+uint64_t atom_count(const model::Inline& in) {
+  const auto* text = std::get_if<model::TextInline>(&in);
+  return text == nullptr ? 1 : base::count_scalars(text->text);
+}
+
+// The character style of an inline's atoms: a text's own, none for a break or picture.
+model::TextStyle style_of(const model::Inline& in) {
+  const auto* text = std::get_if<model::TextInline>(&in);
+  return text == nullptr ? model::TextStyle{} : text->style;
+}
+
+// insert_text_at on a paragraph or heading whose inlines are plain runs, without taking
+// the leaf apart, so that typing stays cheap in a long paragraph; the inlines come out as
+// the general path writes them. None, with nothing changed, for any other leaf.
+std::optional<DocPosition> insert_into_runs(BlockList& blocks, const DocPosition& position,
+                                            std::string_view text,
+                                            const std::optional<model::TextStyle>& given) {
+  const Block* found = block_at(blocks, position.path);
+  const auto* inlines = found == nullptr ? nullptr : inlines_of(*found);
+  if (inlines == nullptr || !is_plain_runs(*inlines)) return std::nullopt;
+  // The inline holding the atom before the position (`before`, with `before_start` its
+  // first atom) and the one holding the atom after it.
+  uint64_t m = position.offset;
+  std::optional<size_t> before, after;
+  uint64_t start = 0, before_start = 0;
+  for (size_t i = 0; i < inlines->size(); ++i) {
+    const uint64_t len = atom_count((*inlines)[i]);
+    if (m > start && (m <= start + len || i + 1 == inlines->size())) {
+      before = i;
+      before_start = start;
+      m = std::min(m, start + len);  // past the end: the end
+    }
+    if (m >= start && m < start + len) {
+      after = i;
+      break;
+    }
+    start += len;
+  }
+  if (inlines->empty()) m = 0;
+  const model::TextStyle style = given    ? *given
+                                 : before ? style_of((*inlines)[*before])
+                                 : after  ? style_of((*inlines)[*after])
+                                          : model::TextStyle{};
+  const auto is_text_of_style = [&](std::optional<size_t> i) {
+    const auto* t = i ? std::get_if<model::TextInline>(&(*inlines)[*i]) : nullptr;
+    return t != nullptr && t->style == style;
+  };
+  const bool into_before = is_text_of_style(before);
+  const bool into_after = !into_before && is_text_of_style(after);
+  auto& target = *inlines_of(*edit_block_at(blocks, position.path));
+  if (into_before) {
+    auto& run = std::get<model::TextInline>(target[*before]).text;
+    run.insert(base::truncate_scalars(run, m - before_start).size(), text);
+  } else if (into_after) {  // the position is at the start of `after`
+    std::get<model::TextInline>(target[*after]).text.insert(0, text);
+  } else if (before && before == after) {
+    auto& run = std::get<model::TextInline>(target[*before]);
+    const size_t cut = base::truncate_scalars(run.text, m - before_start).size();
+    model::TextInline right{run.text.substr(cut), run.style};
+    run.text.resize(cut);
+    const auto at = target.begin() + static_cast<std::ptrdiff_t>(*before) + 1;
+    target.insert(at, {model::TextInline{std::string(text), style}, std::move(right)});
+  } else {
+    const size_t at = before ? *before + 1 : after.value_or(target.size());
+    target.insert(target.begin() + static_cast<std::ptrdiff_t>(at),
+                  model::TextInline{std::string(text), style});
+  }
+  return DocPosition{position.path, m + base::count_scalars(text)};
+}
+
 bool is_blank(std::string_view text) {
   return base::trim_white_space(text).empty();
 }
@@ -60,6 +153,9 @@ std::string clean_typed_text(std::string_view text) {
 
 DocPosition insert_text_at(BlockList& blocks, const DocPosition& position, std::string_view text,
                            const std::optional<model::TextStyle>& style) {
+  if (!text.empty()) {
+    if (auto fast = insert_into_runs(blocks, position, text, style)) return *fast;
+  }
   auto leaf = block_at_path(blocks, position.path);
   if (!leaf) return position;
   if (leaf->kind == LeafKind::Rule) {
@@ -104,9 +200,7 @@ DocPosition split_block(BlockList& blocks, const DocPosition& position, bool spl
       return {leaves[k], 0};
     }
   }
-  LeafContent tail;
-  tail.styles = leaf->styles;
-  tail.atoms.assign(leaf->atoms.begin() + static_cast<std::ptrdiff_t>(h), leaf->atoms.end());
+  const LeafContent tail = leaf_slice(*leaf, h, n);
   leaf->atoms.resize(h);
   write_leaf(blocks, p, *leaf);
   const Block& old = *block_at(blocks, p);
@@ -177,7 +271,7 @@ void type_text(ComposeWindow& window, std::string_view text) {
     return;
   }
   const model::TextStyle style = char_style_at_cursor(window);
-  const bool rich = window.format != MessageFormat::PlainText;
+  const bool rich = window.format != model::BodyFormat::PlainText;
   if (rich) {
     model::TextStyle marker = style;
     marker.bold = true;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "compose/selection.h"
 #include "compose/testing/doc_notation.h"
+#include "compose/testing/random_doc.h"
 
 namespace qm::compose {
 namespace {
@@ -142,7 +145,7 @@ TEST(Typing, AfterDeletingBetweenBoldRunsTheyJoin) {
   EXPECT_EQ(dump(w.body), "P{'abcd'{b}}");
 }
 
-ComposeWindow reply_with_original(MessageFormat format) {
+ComposeWindow reply_with_original(model::BodyFormat format) {
   ComposeWindow w = window_with("P{'top'} P{} HR P{'From: someone'} P{'original text'}", {{4}, 8});
   w.kind = ComposeKind::Reply;
   w.format = format;
@@ -151,7 +154,7 @@ ComposeWindow reply_with_original(MessageFormat format) {
 }
 
 TEST(Typing, PrefacedCommentsInTheQuotedOriginal) {
-  ComposeWindow w = reply_with_original(MessageFormat::Html);
+  ComposeWindow w = reply_with_original(model::BodyFormat::Html);
   type_text(w, "ok");
   EXPECT_EQ(dump(w.body.blocks),
             "P{'top'} P{} HR P{'From: someone'} P{'original''[Reviewer] '{b,i}'ok text'}");
@@ -170,14 +173,49 @@ TEST(Typing, PrefacedCommentsInTheQuotedOriginal) {
 }
 
 TEST(Typing, PlainTextPrefaceIsNotFormatted) {
-  ComposeWindow w = reply_with_original(MessageFormat::PlainText);
+  ComposeWindow w = reply_with_original(model::BodyFormat::PlainText);
   type_text(w, "ok");
   EXPECT_EQ(dump(w.body.blocks),
             "P{'top'} P{} HR P{'From: someone'} P{'original[Reviewer] ok text'}");
-  ComposeWindow fresh = reply_with_original(MessageFormat::Html);
+  ComposeWindow fresh = reply_with_original(model::BodyFormat::Html);
   fresh.kind = ComposeKind::New;
   type_text(fresh, "ok");
   EXPECT_EQ(dump(fresh.body.blocks), "P{'top'} P{} HR P{'From: someone'} P{'originalok text'}");
+}
+
+}  // namespace
+}  // namespace qm::compose
+
+namespace qm::compose {
+namespace {
+
+// Typing into a paragraph of plain runs takes a shorter road than taking the leaf apart;
+// it must write the same inlines. The same paragraph with an empty run in front takes
+// the long road.
+TEST(Typing, TheShortRoadWritesWhatTheLongRoadWrites) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 400; ++round) {
+    auto inlines = testing::random_inlines(rng, 3);
+    std::erase_if(inlines, [](const model::Inline& in) {
+      return std::holds_alternative<model::LinkInline>(in);
+    });
+    inlines = inlines_from_atoms(leaf_from_inlines(inlines));
+    model::ParagraphBlock normal{{}, inlines};
+    model::ParagraphBlock padded = normal;
+    padded.inlines.insert(padded.inlines.begin(), model::TextInline{"", {}});
+    BlockList fast{Block(normal)};
+    BlockList slow{Block(padded)};
+    const uint64_t len = leaf_len(fast, {0});
+    const DocPosition at{{0}, rng() % (len + 2)};
+    const std::optional<model::TextStyle> given =
+        rng() % 3 == 0 ? std::optional(testing::random_text_style(rng)) : std::nullopt;
+    const std::string text = rng() % 2 ? "x" : "\xC3\xA9y z";
+    const DocPosition a = insert_text_at(fast, at, text, given);
+    const DocPosition b = insert_text_at(slow, at, text, given);
+    ASSERT_EQ(a, b) << round;
+    ASSERT_EQ(dump(fast), dump(slow)) << round;
+    ASSERT_EQ(fast, slow) << round;
+  }
 }
 
 }  // namespace

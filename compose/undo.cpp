@@ -1,5 +1,7 @@
 #include "compose/undo.h"
 
+#include "compose/list_bindings.h"
+
 #include <utility>
 
 namespace qm::compose {
@@ -43,6 +45,7 @@ bool continues_run(const ComposeWindow& window, std::optional<EditKind> kind) {
 }  // namespace
 
 EditSnapshot take_snapshot(ComposeWindow& window) {
+  refresh_list_formats(window);
   return EditSnapshot{window.body, window.selection, window.signature, window.list_formats,
                       window.list_count};
 }
@@ -63,8 +66,10 @@ bool redo_edit(ComposeWindow& window) {
 
 void normalize_after_edit(ComposeWindow& window) {
   ensure_leaf_block(window.body.blocks);
+  const bool collapsed = window.selection.collapsed();
   window.selection.anchor = clamp_position(window.body.blocks, window.selection.anchor);
-  window.selection.focus = clamp_position(window.body.blocks, window.selection.focus);
+  window.selection.focus = collapsed ? window.selection.anchor
+                                     : clamp_position(window.body.blocks, window.selection.focus);
   std::erase_if(window.extra_ranges, [&](const DocSelection& range) {
     return !path_resolves(window.body.blocks, range.anchor.path);
   });

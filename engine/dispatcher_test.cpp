@@ -8,9 +8,12 @@
 #include "base/json_value_reader.h"
 #include "base/log.h"
 #include "base/testing/scratch_folder.h"
+#include "engine/command_args.h"
 #include "engine/journal.h"
+#include "engine/selection.h"
 #include "engine/session.h"
 #include "engine/testing/test_commands.h"
+#include "model/mail_changes.h"
 
 namespace qm::engine {
 namespace {
@@ -167,6 +170,133 @@ TEST(Dispatcher, AtMostTheDepthOfStepsIsKept) {
   EXPECT_FALSE(undo(s));
   // 101 flips undone by 100: the first flip stays.
   EXPECT_TRUE(s.data.mail.find(17)->read);
+}
+
+}  // namespace
+}  // namespace qm::engine
+
+namespace qm::engine {
+namespace {
+
+// Pre-steps and hooks: commands named like the real ones they are tied to.
+bool g_empty_on_exit = false;
+bool g_read_on_delete = false;
+int g_handler_runs = 0;
+int g_server_queues = 0;
+
+std::optional<base::JsonValue> hook_options(const Session&, std::string_view key) {
+  if (key == "advanced.emptyDeletedOnExit") return base::JsonValue(g_empty_on_exit);
+  if (key == "mail.other.markReadOnDelete") return base::JsonValue(g_read_on_delete);
+  if (key == "mail.send.attachmentReminder") return base::JsonValue(true);
+  return std::nullopt;
+}
+
+std::vector<CommandSpec> hooked_table() {
+  std::vector<CommandSpec> table = testing::test_command_table();
+  CommandSpec exit;
+  exit.id = "file.exit";
+  exit.label = "Exit";
+  exit.location = "File";
+  exit.handler = [](Session&, const base::JsonValue&) -> CommandResult {
+    ++g_handler_runs;
+    return json_ok();
+  };
+  CommandSpec del = exit;
+  del.id = "mail.delete";
+  del.label = "Delete";
+  del.undoable = true;
+  del.handler = [](Session& s, const base::JsonValue& args) -> CommandResult {
+    std::vector<model::ItemId> ids = ids_arg(s, args);
+    model::delete_mail_items(s.data, ids);
+    return json_ok();
+  };
+  CommandSpec send = exit;
+  send.id = "compose.send";
+  table.insert(table.end(), {exit, del, send});
+  return table;
+}
+
+Session hooked_session() {
+  Session s(testing::sample_data(), hooked_table());
+  s.hooks.option_lookup = &hook_options;
+  s.hooks.queue_server_changes = [](Session&, const model::Mailbox&) { ++g_server_queues; };
+  return s;
+}
+
+TEST(DispatcherPreSteps, ExitEmptiesDeletedItemsAsItsOwnUndoStep) {
+  g_empty_on_exit = true;
+  Session s = hooked_session();
+  ASSERT_TRUE(execute_command(s, "test.deleteFolder", json(R"({"folder": 16})")));  // into 4
+  ASSERT_TRUE(execute_command(s, "test.moveMail", json(R"({"id": 17, "folder": 4})")));
+  const model::Mailbox before = s.data;
+  g_handler_runs = 0;
+  ASSERT_TRUE(execute_command(s, "file.exit", json("{}")));
+  EXPECT_EQ(g_handler_runs, 1);
+  EXPECT_FALSE(s.data.mail.contains(17));
+  EXPECT_FALSE(s.data.folders.contains(16));
+  ASSERT_EQ(s.history.undo_steps.size(), 3u);
+  EXPECT_EQ(s.history.undo_steps.back()->label, "Empty Deleted Items");
+  ASSERT_TRUE(undo(s));
+  EXPECT_EQ(without_counter(s.data), without_counter(before));
+
+  // Nothing in Deleted Items: no step.
+  Session clean = hooked_session();
+  ASSERT_TRUE(execute_command(clean, "file.exit", json("{}")));
+  EXPECT_TRUE(clean.history.undo_steps.empty());
+  g_empty_on_exit = false;
+  ASSERT_TRUE(execute_command(s, "file.exit", json("{}")));
+  EXPECT_TRUE(s.data.folders.contains(16));
+}
+
+TEST(DispatcherPreSteps, DeletedMailIsMarkedReadAndUndoRestoresItUnread) {
+  for (bool option : {false, true}) {
+    SCOPED_TRACE(option);
+    g_read_on_delete = option;
+    Session s = hooked_session();
+    ASSERT_TRUE(execute_command(s, "mail.delete", json(R"({"ids": [17]})")));
+    EXPECT_EQ(s.data.mail.find(17)->folder, 4u);
+    EXPECT_EQ(s.data.mail.find(17)->read, option);
+    ASSERT_TRUE(undo(s));
+    EXPECT_EQ(s.data.mail.find(17)->folder, 1u);
+    EXPECT_FALSE(s.data.mail.find(17)->read);
+  }
+  g_read_on_delete = false;
+}
+
+TEST(DispatcherPreSteps, TheAttachmentReminderAnswersBeforeTheHandler) {
+  Session s = hooked_session();
+  s.hooks.before_send = [](Session&, const base::JsonValue&) -> std::optional<CommandResult> {
+    return CommandResult(json(R"({"sent": false, "reason": "attachmentReminder"})"));
+  };
+  g_handler_runs = 0;
+  EXPECT_EQ(*execute_command(s, "compose.send", json("{}")),
+            json(R"({"sent": false, "reason": "attachmentReminder"})"));
+  EXPECT_EQ(g_handler_runs, 0);
+  EXPECT_EQ(*execute_command(s, "compose.send", json(R"({"attachmentReminder": false})")),
+            json(R"({"ok": true})"));
+  EXPECT_EQ(g_handler_runs, 1);
+}
+
+TEST(DispatcherHooks, ServerChangesOnceForTheOutermostAndSettingsAfterEveryRun) {
+  Session s = hooked_session();
+  static std::vector<std::string> seen;
+  seen.clear();
+  s.hooks.after_command = [](Session&, std::string_view id,
+                             const CommandResult& result) -> std::expected<void, CommandError> {
+    seen.push_back(std::string(id) + (result ? " ok" : " failed"));
+    return std::unexpected(command_failed("cannot write settings.json: disk full"));
+  };
+  base::LogCapture log;
+  g_server_queues = 0;
+  ASSERT_TRUE(execute_command(s, "test.nested", json(R"({"commands": [
+      ["test.addCategory", {}], ["test.markRead", {"id": 17}]]})")));
+  EXPECT_EQ(g_server_queues, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"test.addCategory ok", "test.markRead ok",
+                                            "test.nested ok"}));
+  EXPECT_TRUE(log.contains(base::LogLevel::Error, kSessionLogTarget,
+                           "cannot write settings.json: disk full"));
+  (void)execute_command(s, "test.unavailable", json("{}"));
+  EXPECT_EQ(seen.size(), 3u);  // a refused command ends before the settings step
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <expected>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,6 +32,9 @@ inline constexpr std::string_view kSessionLogTarget = "quillmere_engine::session
 
 // The journal size at which the session folds the journal into a new snapshot.
 inline constexpr uint64_t kJournalCheckpointBytes = 67108864;
+
+struct SearchState;  // engine/search/search_state.h
+std::shared_ptr<SearchState> new_search_state();
 
 // One open profile (or one in-memory data set such as the sample mailbox) with
 // everything commands read and change. Used on the UI thread only; nothing in it is
@@ -83,6 +87,9 @@ struct Session {
   std::vector<std::string> own_addresses;  // lower-cased, without repeats
   std::vector<UiRequest> requests;
   std::optional<base::DateTime> clock;  // a fixed "now" for tests and demonstrations
+  // The search index behind its lock, the search scope and the recent searches. Shared so
+  // that queries holding only a const session can bring the index up to date.
+  std::shared_ptr<SearchState> search = new_search_state();
 };
 
 // The session clock: `clock` when set, else the system time in whole Unix seconds with

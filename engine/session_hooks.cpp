@@ -1,11 +1,14 @@
 #include "engine/session_hooks.h"
 
+#include "engine/search/search_index.h"
 #include "engine/session.h"
 
 namespace qm::engine {
 
 SessionHooks default_session_hooks() {
-  return SessionHooks{};
+  SessionHooks hooks;
+  hooks.index_apply_ops = &index_apply_ops;
+  return hooks;
 }
 
 std::optional<base::JsonValue> option_lookup(const Session& session, std::string_view key) {

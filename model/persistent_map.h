@@ -36,6 +36,7 @@ struct Leaf : Keyed<K> {
 template <class K>
 struct Inner : Keyed<K> {
   NodeHead* kids[kFanout];
+  uint64_t sizes[kFanout];  // sizes[i]: the entries below kids[i], for rank access
 };
 
 // Index of the first key not below `k` among keys[0..n).
@@ -77,7 +78,9 @@ struct KeyChange {
 // An ordered map that shares its nodes between copies: a copy costs one reference count,
 // a change copies the one path from the root to the changed entry (nodes that only this
 // map holds are changed in place), and comparing two maps that share most of their nodes
-// visits only the nodes that differ. A B+ tree of reference-counted nodes.
+// visits only the nodes that differ. Inner nodes count the entries below each child, so
+// the entry at a position and the position of a key take O(log n) too. A B+ tree of
+// reference-counted nodes.
 //
 // K needs a strict weak order by `<`; K and V must be default-constructible and copyable.
 // Copies may be read from several threads at once; one map object is not to be changed
@@ -218,6 +221,41 @@ class PersistentMap {
     it.idx_ = pmap::lower_index(it.leaf_->keys, it.leaf_->count, key);
     if (it.idx_ == it.leaf_->count) it.next_leaf();
     return it;
+  }
+
+  // The entry at `index` in key order (0 is the smallest key), or end() when `index` is not
+  // below size().
+  const_iterator nth(size_t index) const {
+    const_iterator it;
+    if (index >= size_) return it;
+    const Head* n = root_;
+    while (!n->leaf) {
+      auto* in = static_cast<const Inner*>(n);
+      int i = 0;
+      while (index >= in->sizes[i]) index -= in->sizes[i++];
+      it.path_[it.depth_] = in;
+      it.pos_[it.depth_++] = static_cast<uint8_t>(i);
+      n = in->kids[i];
+    }
+    it.leaf_ = static_cast<const Leaf*>(n);
+    it.idx_ = static_cast<int>(index);
+    return it;
+  }
+
+  // The number of keys below `key`: the position of `key` when the map holds it, else the
+  // position it would take.
+  size_t rank(const K& key) const {
+    size_t below = 0;
+    const Head* n = root_;
+    if (!n) return 0;
+    while (!n->leaf) {
+      auto* in = static_cast<const Inner*>(n);
+      int i = pmap::child_index(in->keys, in->count, key);
+      for (int j = 0; j < i; ++j) below += in->sizes[j];
+      n = in->kids[i];
+    }
+    auto* lf = static_cast<const Leaf*>(n);
+    return below + static_cast<size_t>(pmap::lower_index(lf->keys, lf->count, key));
   }
 
   // Stores `value` under `key`, replacing what was there. True when the key was new.

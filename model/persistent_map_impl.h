@@ -40,6 +40,7 @@ typename PersistentMap<K, V>::Head* PersistentMap<K, V>::clone(const Head* n) {
   for (int i = 0; i < from->count; ++i) {
     to->keys[i] = from->keys[i];
     to->kids[i] = from->kids[i];
+    to->sizes[i] = from->sizes[i];
     to->kids[i]->refs.fetch_add(1, std::memory_order_relaxed);
   }
   return to;
@@ -83,9 +84,20 @@ void move_tail(pmap::Inner<K>* src, int from, pmap::Inner<K>* dst) {
   for (int i = from; i < src->count; ++i) {
     dst->keys[i - from] = std::move(src->keys[i]);
     dst->kids[i - from] = src->kids[i];
+    dst->sizes[i - from] = src->sizes[i];
   }
   dst->count = static_cast<uint16_t>(src->count - from);
   src->count = static_cast<uint16_t>(from);
+}
+
+// The entries below a node.
+template <class K>
+uint64_t subtree_size(const NodeHead* n) {
+  if (n->leaf) return n->count;
+  auto* in = static_cast<const Inner<K>*>(n);
+  uint64_t total = 0;
+  for (int i = 0; i < in->count; ++i) total += in->sizes[i];
+  return total;
 }
 
 // Where a full node splits when an entry is added at `pos`. Appending at the end (the
@@ -138,7 +150,12 @@ typename PersistentMap<K, V>::Split PersistentMap<K, V>::insert(Head* n, const K
   Head* kid = unique_kid(in, i);
   Split below = insert(kid, key, value, added);
   in->keys[i] = static_cast<pmap::Keyed<K>*>(kid)->keys[0];
-  if (!below.right) return {};
+  if (!below.right) {
+    if (added) ++in->sizes[i];
+    return {};
+  }
+  in->sizes[i] = pmap::subtree_size<K>(kid);
+  const uint64_t right_size = pmap::subtree_size<K>(below.right);
 
   // Put the new child right after child i, splitting this node when it is full.
   int pos = i + 1;
@@ -157,9 +174,11 @@ typename PersistentMap<K, V>::Split PersistentMap<K, V>::insert(Head* n, const K
   for (int j = target->count; j > pos; --j) {
     target->keys[j] = std::move(target->keys[j - 1]);
     target->kids[j] = target->kids[j - 1];
+    target->sizes[j] = target->sizes[j - 1];
   }
   target->keys[pos] = below.right_min;
   target->kids[pos] = below.right;
+  target->sizes[pos] = right_size;
   ++target->count;
   if (split.right) split.right_min = static_cast<Inner*>(split.right)->keys[0];
   return split;
@@ -187,8 +206,10 @@ bool PersistentMap<K, V>::set(const K& key, V value) {
     top->count = 2;
     top->keys[0] = static_cast<pmap::Keyed<K>*>(root_)->keys[0];
     top->kids[0] = root_;
+    top->sizes[0] = pmap::subtree_size<K>(root_);
     top->keys[1] = split.right_min;
     top->kids[1] = split.right;
+    top->sizes[1] = pmap::subtree_size<K>(split.right);
     root_ = top;
     ++height_;
   }
@@ -234,6 +255,7 @@ void PersistentMap<K, V>::rebalance(Inner* parent, int i) {
           [](Inner* s, int si, Inner* d, int di) {
             d->keys[di] = std::move(s->keys[si]);
             d->kids[di] = s->kids[si];
+            d->sizes[di] = s->sizes[si];
           });
   }
   if (right->count == 0) {
@@ -241,12 +263,15 @@ void PersistentMap<K, V>::rebalance(Inner* parent, int i) {
     for (int j = l + 1; j + 1 < parent->count; ++j) {
       parent->keys[j] = std::move(parent->keys[j + 1]);
       parent->kids[j] = parent->kids[j + 1];
+      parent->sizes[j] = parent->sizes[j + 1];
     }
     --parent->count;
   } else {
     parent->keys[l + 1] = static_cast<pmap::Keyed<K>*>(right)->keys[0];
+    parent->sizes[l + 1] = pmap::subtree_size<K>(right);
   }
   parent->keys[l] = static_cast<pmap::Keyed<K>*>(left)->keys[0];
+  parent->sizes[l] = pmap::subtree_size<K>(left);
 }
 
 // Removes `key`, which is present, from the subtree of `n`, which this map alone holds.
@@ -268,6 +293,7 @@ bool PersistentMap<K, V>::remove(Head* n, const K& key) {
   int i = pmap::child_index(in->keys, in->count, key);
   Head* kid = unique_kid(in, i);
   remove(kid, key);
+  --in->sizes[i];
   in->keys[i] = static_cast<pmap::Keyed<K>*>(kid)->keys[0];
   if (kid->count < pmap::kMinFill && in->count > 1) rebalance(in, i);
   return true;

@@ -49,8 +49,39 @@ Changes reference_diff(const Ref& a, const Ref& b) {
   return out;
 }
 
+// Every position gives the entry std::map has there, and every key its position.
+void expect_ranks(const Map& m, const Ref& ref) {
+  size_t index = 0;
+  for (const auto& [k, v] : ref) {
+    const auto it = m.nth(index);
+    ASSERT_NE(it, m.end()) << "position " << index;
+    ASSERT_EQ(it.key(), k) << "position " << index;
+    ASSERT_EQ(m.rank(k), index) << "key " << k;
+    // The iterator from a position walks on in order.
+    if (index + 1 < ref.size()) {
+      auto next = it;
+      ++next;
+      ASSERT_EQ(next.key(), std::next(ref.find(k))->first);
+    }
+    ++index;
+  }
+  EXPECT_EQ(m.nth(ref.size()), m.end());
+  EXPECT_EQ(m.nth(SIZE_MAX), m.end());
+  // Keys between and beyond the stored ones have the position they would take.
+  for (uint64_t k :
+       {uint64_t{0}, ref.empty() ? 0 : ref.rbegin()->first + 1, uint64_t{UINT64_MAX}}) {
+    EXPECT_EQ(m.rank(k), static_cast<size_t>(std::distance(ref.begin(), ref.lower_bound(k))));
+  }
+  for (const auto& [k, v] : ref) {
+    if (k > 0 && !ref.contains(k - 1)) {
+      ASSERT_EQ(m.rank(k - 1), m.rank(k)) << "key " << k - 1;
+    }
+  }
+}
+
 // Random changes against std::map, keeping old versions around: every version must still
-// read as it was, and the diff between any two versions must match the reference.
+// read as it was, positions included, and the diff between any two versions must match the
+// reference.
 TEST(PersistentMap, MatchesOrderedMapAcrossSharedVersions) {
   struct Case {
     const char* name;
@@ -97,8 +128,10 @@ TEST(PersistentMap, MatchesOrderedMapAcrossSharedVersions) {
         EXPECT_EQ(lb.key(), rlb->first);
       }
     }
+    expect_ranks(m, ref);
     for (size_t i = 0; i < versions.size(); ++i) {
       ASSERT_EQ(contents(versions[i].first), versions[i].second) << "version " << i;
+      expect_ranks(versions[i].first, versions[i].second);
       size_t j = (i * 7 + 3) % versions.size();
       EXPECT_EQ(Map::diff(versions[i].first, versions[j].first),
                 reference_diff(versions[i].second, versions[j].second))
@@ -210,6 +243,10 @@ TEST(RecordMap, SharesRecordsAndComparesThemByValue) {
   EXPECT_EQ(texts, (std::vector<std::string>{"one", "deux", "three"}));
   EXPECT_EQ(a.find(9), nullptr);
   EXPECT_EQ(a.find_shared(9), nullptr);
+  EXPECT_EQ(b.nth(1)->text, "deux");
+  EXPECT_EQ(b.nth(3), b.end());
+  EXPECT_EQ(b.rank(3), 2u);
+  EXPECT_EQ(a.rank(3), 2u);
 }
 
 }  // namespace

@@ -72,6 +72,10 @@ class RecordMap {
   const_iterator begin() const { return const_iterator(tree_.begin()); }
   const_iterator end() const { return const_iterator(tree_.end()); }
   const_iterator lower_bound(uint64_t id) const { return const_iterator(tree_.lower_bound(id)); }
+  // The record at `index` in id order (0 is the lowest id), or end(); O(log n).
+  const_iterator nth(size_t index) const { return const_iterator(tree_.nth(index)); }
+  // The number of ids below `id`: its position in id order; O(log n).
+  size_t rank(uint64_t id) const { return tree_.rank(id); }
 
   // Stores the record under `id`, replacing what was there. True when the id was new.
   bool put(uint64_t id, T record) { return put(id, std::make_shared<const T>(std::move(record))); }

@@ -84,12 +84,12 @@ ItemSet term_set(const SearchIndex& index, const QueryTerm& term, const QueryCon
             if (own.empty()) return empty_set(index);
             const uint8_t mask = text_field_mask(t.field);
             return scan_items(index, [&](const IndexedItem& r) {
-              for (const auto& [bit, address] : r.addresses) {
-                if ((bit & mask) != 0 && std::find(own.begin(), own.end(), address) != own.end()) {
-                  return true;
-                }
-              }
-              return false;
+              bool found = false;
+              for_each_address(r, [&](uint8_t bit, std::string_view address) {
+                found = found || ((bit & mask) != 0 &&
+                                  std::find(own.begin(), own.end(), address) != own.end());
+              });
+              return found;
             });
           },
           [&](const CategoryTerm& t) {
@@ -157,8 +157,7 @@ std::vector<uint32_t> lookup_token_ids(const SearchIndex& index, std::string_vie
                                        bool prefix) {
   std::vector<uint32_t> ids;
   if (!prefix) {
-    if (const auto it = index.tokens.find(word); it != index.tokens.end())
-      ids.push_back(it->second);
+    if (const auto id = index.tokens.find(word)) ids.push_back(*id);
     return ids;
   }
   for (auto it = index.sorted_tokens.lower_bound(word);
@@ -184,15 +183,40 @@ bool phrase_missing(const SearchIndex& index, uint32_t n, uint8_t mask,
   if (n >= index.items.size()) return true;
   const IndexedItem& r = index.items[n];
   const size_t k = lists.size();
+  const bool single = std::all_of(lists.begin(), lists.end(),
+                                  [](const std::vector<uint32_t>& l) { return l.size() == 1; });
+  if (single) {
+    // Words looked up exactly: their encoded ids in a row are one byte pattern, found in
+    // the field's bytes where it starts at a token boundary.
+    std::vector<uint32_t> ids;
+    for (const auto& l : lists) ids.push_back(l[0]);
+    const std::string pattern = encoded_positions(ids);
+    const std::string_view bytes(reinterpret_cast<const char*>(r.positions.data()),
+                                 r.positions.size());
+    for (int order = 0; order < kFieldCount; ++order) {
+      if ((mask & (1 << order)) == 0) continue;
+      const size_t from = order == 0 ? 0 : r.field_byte_ends[order - 1];
+      const size_t to = std::min<size_t>(r.field_byte_ends[order], bytes.size());
+      if (from >= to) continue;
+      const std::string_view field = bytes.substr(from, to - from);
+      for (size_t at = field.find(pattern); at != std::string_view::npos;
+           at = field.find(pattern, at + 1)) {
+        if (at == 0 || (static_cast<uint8_t>(field[at - 1]) & 0x80) == 0) return false;
+      }
+    }
+    return true;
+  }
+  thread_local std::vector<uint32_t> field;
   for (int order = 0; order < kFieldCount; ++order) {
     if ((mask & (1 << order)) == 0) continue;
     const size_t start = order == 0 ? 0 : r.field_ends[order - 1];
     const size_t end = r.field_ends[order];
-    if (start > end || end > r.positions.size() || end - start < k) continue;
-    for (size_t s = start; s + k <= end; ++s) {
+    if (start > end || end - start < k) continue;
+    decode_field_positions(r, order, field);
+    for (size_t s = 0; s + k <= field.size(); ++s) {
       bool all = true;
       for (size_t m = 0; m < k && all; ++m) {
-        all = std::binary_search(lists[m].begin(), lists[m].end(), r.positions[s + m]);
+        all = std::binary_search(lists[m].begin(), lists[m].end(), field[s + m]);
       }
       if (all) return false;
     }

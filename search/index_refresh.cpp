@@ -34,6 +34,15 @@ void optional_time(StableHasher& h, const std::optional<base::DateTime>& t) {
   if (t) h.i64(t->unix);
 }
 
+// The start shared by the items that are not mail: kind tag, folder, date, categories.
+void record_head(StableHasher& h, ItemKind kind, uint64_t folder, int64_t date,
+                 const std::vector<std::string>& categories) {
+  h.u8(static_cast<uint8_t>(kind));
+  h.u64(folder);
+  h.i64(date);
+  text_list(h, categories);
+}
+
 void clear_caches(SearchIndex& index) {
   ++index.generation;
   index.result_cache.clear();
@@ -68,10 +77,10 @@ bool index_from_mailbox(SearchIndex& index, const model::Mailbox& mailbox, uint6
 // whose fingerprint differs from the one indexed, and every pending record, are indexed
 // again; the ids of removed records are gathered.
 template <class Record, class Fingerprint, class Collect>
-bool pass_over(SearchIndex& index, const model::RecordMap<Record>& before,
-               const model::RecordMap<Record>& after, std::set<uint64_t>& pending,
-               std::vector<uint64_t>& removed, Fingerprint&& fingerprint, Collect&& collect) {
-  bool changed = false;
+size_t pass_over(SearchIndex& index, const model::RecordMap<Record>& before,
+                 const model::RecordMap<Record>& after, std::set<uint64_t>& pending,
+                 std::vector<uint64_t>& removed, Fingerprint&& fingerprint, Collect&& collect) {
+  size_t indexed = 0;
   for (const auto& change : model::RecordMap<Record>::changes(before, after)) {
     const bool was_pending = pending.erase(change.key) > 0;
     if (change.change == model::MapChange::Removed) {
@@ -84,9 +93,9 @@ bool pass_over(SearchIndex& index, const model::RecordMap<Record>& before,
     if (it != index.fingerprints.end() && it->second == f && !was_pending) continue;
     index_item(index, collect(record));
     index.fingerprints[change.key] = f;
-    changed = true;
+    ++indexed;
   }
-  return changed;
+  return indexed;
 }
 
 bool in_any_collection(const model::Mailbox& m, uint64_t id) {
@@ -145,10 +154,7 @@ uint64_t mail_fingerprint(const model::MailItem& item) {
 
 uint64_t appointment_fingerprint(const model::Appointment& a) {
   StableHasher h;
-  h.u8(1);
-  h.u64(a.folder);
-  h.i64(a.start.unix);
-  text_list(h, a.categories);
+  record_head(h, ItemKind::Appointment, a.folder, a.start.unix, a.categories);
   h.text(a.subject);
   h.text(a.location);
   h.text(a.body);
@@ -160,10 +166,7 @@ uint64_t appointment_fingerprint(const model::Appointment& a) {
 
 uint64_t contact_fingerprint(const model::Contact& c) {
   StableHasher h;
-  h.u8(2);
-  h.u64(c.folder);
-  h.i64(0);
-  text_list(h, c.categories);
+  record_head(h, ItemKind::Contact, c.folder, 0, c.categories);
   for (const std::string* s :
        {&c.title, &c.first_name, &c.middle_name, &c.last_name, &c.suffix, &c.company, &c.job_title,
         &c.department, &c.file_as, &c.web_page, &c.im_address, &c.notes}) {
@@ -177,10 +180,11 @@ uint64_t contact_fingerprint(const model::Contact& c) {
 
 uint64_t task_fingerprint(const model::Task& t) {
   StableHasher h;
-  h.u8(3);
-  h.u64(t.folder);
-  h.i64(t.due ? t.due->unix : t.start ? t.start->unix : 0);
-  text_list(h, t.categories);
+  record_head(h, ItemKind::Task, t.folder,
+              t.due     ? t.due->unix
+              : t.start ? t.start->unix
+                        : 0,
+              t.categories);
   h.text(t.subject);
   h.text(t.body);
   return h.finish();
@@ -188,10 +192,7 @@ uint64_t task_fingerprint(const model::Task& t) {
 
 uint64_t note_fingerprint(const model::Note& n) {
   StableHasher h;
-  h.u8(4);
-  h.u64(n.folder);
-  h.i64(n.modified.unix);
-  text_list(h, n.categories);
+  record_head(h, ItemKind::Note, n.folder, n.modified.unix, n.categories);
   h.text(n.text);
   return h.finish();
 }
@@ -224,25 +225,26 @@ void refresh_index(SearchIndex& index, const model::Mailbox& mailbox) {
   std::set<uint64_t> pending = std::move(index.pending);
   index.pending.clear();
   std::vector<uint64_t> removed;
-  bool changed = false;
-  changed |= pass_over(index, before.mail, mailbox.mail, pending, removed, mail_fingerprint,
+  size_t indexed = 0;
+  indexed += pass_over(index, before.mail, mailbox.mail, pending, removed, mail_fingerprint,
                        collect_mail_fields);
-  changed |= pass_over(index, before.appointments, mailbox.appointments, pending, removed,
+  indexed += pass_over(index, before.appointments, mailbox.appointments, pending, removed,
                        appointment_fingerprint, collect_appointment_fields);
-  changed |= pass_over(index, before.contacts, mailbox.contacts, pending, removed,
+  indexed += pass_over(index, before.contacts, mailbox.contacts, pending, removed,
                        contact_fingerprint, collect_contact_fields);
-  changed |= pass_over(index, before.tasks, mailbox.tasks, pending, removed, task_fingerprint,
+  indexed += pass_over(index, before.tasks, mailbox.tasks, pending, removed, task_fingerprint,
                        collect_task_fields);
-  changed |= pass_over(index, before.notes, mailbox.notes, pending, removed, note_fingerprint,
+  indexed += pass_over(index, before.notes, mailbox.notes, pending, removed, note_fingerprint,
                        collect_note_fields);
   // Pending ids the comparison did not name are indexed again all the same.
   for (const uint64_t id : pending) {
     if (index_from_mailbox(index, mailbox, id)) {
-      changed = true;
+      ++indexed;
     } else {
       removed.push_back(id);
     }
   }
+  bool changed = indexed > 0;
   for (const uint64_t id : removed) {
     if (in_any_collection(mailbox, id)) continue;
     const bool had_fingerprint = index.fingerprints.erase(id) > 0;
@@ -253,6 +255,7 @@ void refresh_index(SearchIndex& index, const model::Mailbox& mailbox) {
   index.dirty = false;
   index.stamp = stamp;
   index.seen = std::make_shared<const model::Mailbox>(mailbox);
+  if (indexed > 1024 && indexed * 2 >= index.ids.size()) trim_index(index);
   if (changed) clear_caches(index);
 }
 

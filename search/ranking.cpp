@@ -8,6 +8,7 @@ namespace qm::search {
 
 namespace {
 
+// The weight of a set of field bits: the largest weight among them.
 float field_weight(uint8_t bits) {
   if (bits & kFieldSubject) return 4.0f;
   if (bits & kFieldFrom) return 3.0f;
@@ -35,12 +36,6 @@ float recency_bonus(int64_t now, int64_t date) {
   return 3.0f * std::exp2(-static_cast<float>(days) / 14.0f);
 }
 
-bool compare_hits(const SearchHit& a, const SearchHit& b) {
-  if (a.score != b.score) return a.score > b.score;
-  if (a.date != b.date) return a.date > b.date;
-  return a.id > b.id;
-}
-
 std::vector<SearchHit> run_query(const SearchIndex& index, const Query& query,
                                  const QueryContext& context, const ScopeFilter& scope) {
   const ItemSet hits = evaluate_in_scope(index, query, context, scope);
@@ -58,6 +53,8 @@ std::vector<SearchHit> run_query(const SearchIndex& index, const Query& query,
     const auto* term = std::get_if<TextTerm>(leaf.term);
     if (leaf.negated || !term) continue;
     const uint8_t mask = text_field_mask(term->field);
+    std::array<float, 64> weights{};
+    for (uint8_t bits = 1; bits < 64; ++bits) weights[bits] = field_weight(bits & mask);
     const auto lists = term_token_ids(index, *term);
     if (std::any_of(lists.begin(), lists.end(), [](const auto& l) { return l.empty(); })) continue;
     for (const auto& ids : lists) {
@@ -71,7 +68,7 @@ std::vector<SearchHit> run_query(const SearchIndex& index, const Query& query,
               ((hits[p.item / 64] >> (p.item % 64)) & 1) == 0) {
             continue;
           }
-          scores[p.item] += count_weight(p.count) * field_weight(bits) * idf;
+          scores[p.item] += count_weight(p.count) * weights[bits] * idf;
         }
       }
     }
@@ -79,11 +76,25 @@ std::vector<SearchHit> run_query(const SearchIndex& index, const Query& query,
 
   std::vector<SearchHit> out;
   out.reserve(hit_count);
+  // The bonus depends on whole days of age only; most hits share a few recent days.
+  std::array<float, 512> bonus_by_day;
+  bonus_by_day.fill(-1.0f);
   for_each_item(hits, index.items.size(), [&](uint32_t n) {
     const IndexedItem& r = index.items[n];
-    out.push_back(SearchHit{r.id, r.date, scores[n] + recency_bonus(context.now, r.date)});
+    int64_t age;
+    const bool fits = !__builtin_sub_overflow(context.now, r.date, &age);
+    const int64_t days = fits && age > 0 ? age / 86400 : 0;
+    float bonus;
+    if (fits && days < static_cast<int64_t>(bonus_by_day.size())) {
+      float& cached = bonus_by_day[static_cast<size_t>(days)];
+      if (cached < 0) cached = recency_bonus(context.now, r.date);
+      bonus = cached;
+    } else {
+      bonus = recency_bonus(context.now, r.date);
+    }
+    out.push_back(SearchHit{r.id, r.date, scores[n] + bonus});
   });
-  std::sort(out.begin(), out.end(), compare_hits);
+  sort_hits(out);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "search/evaluate.h"
+#include "search/hit_sort.h"
 #include "search/search_hit.h"
 
 // Ranked answers: every hit of a query in its scope, scored by a tf-idf sum over the
@@ -12,9 +13,6 @@ namespace qm::search {
 
 std::vector<SearchHit> run_query(const SearchIndex& index, const Query& query,
                                  const QueryContext& context, const ScopeFilter& scope);
-
-// Greater score first, then newer date, then greater id: a total order.
-bool compare_hits(const SearchHit& a, const SearchHit& b);
 
 // 3 * 2^(-days / 14) for an item `age` seconds old (whole days; 3 for the future).
 float recency_bonus(int64_t now, int64_t date);

@@ -14,8 +14,8 @@ namespace {
 constexpr uint32_t kNoNumber = 0xFFFFFFFF;
 constexpr uint64_t kMaxTokenIds = 4294967295ULL;
 
-// Takes the tokens of one field into the item's positions and occurrences, until the
-// field's cap is reached.
+// Takes the tokens of one field into the item's positions and occurrences (token id and
+// field bit), until the field's cap is reached.
 class IndexSink final : public TokenSink {
  public:
   IndexSink(SearchIndex& index, std::vector<uint32_t>& positions,
@@ -77,6 +77,31 @@ void for_each_field_text(const ItemFields& f, int order, std::string& scratch, F
   }
 }
 
+// Token ids as variable-length numbers of 7 bits a byte, each stored plus one so that the
+// separator (all bits set) becomes 0: the frequent tokens, interned first, take 1 or 2
+// bytes instead of 4.
+void encode_position(std::vector<uint8_t>& out, uint32_t id) {
+  uint32_t v = id + 1;
+  while (v >= 0x80) {
+    out.push_back(static_cast<uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+void decode_range(const std::vector<uint8_t>& bytes, size_t from, size_t to,
+                  std::vector<uint32_t>& out) {
+  for (size_t at = from; at < to && at < bytes.size();) {
+    uint32_t v = 0;
+    for (int shift = 0; at < bytes.size() && shift < 35; shift += 7) {
+      const uint8_t b = bytes[at++];
+      v |= static_cast<uint32_t>(b & 0x7F) << shift;
+      if ((b & 0x80) == 0) break;
+    }
+    out.push_back(v - 1);
+  }
+}
+
 void set_live_bit(std::vector<uint64_t>& live, uint32_t n) {
   if (n / 64 >= live.size()) live.resize(n / 64 + 1, 0);
   live[n / 64] |= uint64_t{1} << (n % 64);
@@ -84,8 +109,29 @@ void set_live_bit(std::vector<uint64_t>& live, uint32_t n) {
 
 }  // namespace
 
-size_t StringHash::operator()(std::string_view s) const {
-  return std::hash<std::string_view>{}(s);
+std::vector<uint32_t> decode_positions(const IndexedItem& item) {
+  std::vector<uint32_t> out;
+  decode_range(item.positions, 0, item.positions.size(), out);
+  return out;
+}
+
+void decode_field_positions(const IndexedItem& item, int field, std::vector<uint32_t>& out) {
+  out.clear();
+  const size_t from = field == 0 ? 0 : item.field_byte_ends[field - 1];
+  decode_range(item.positions, from, item.field_byte_ends[field], out);
+}
+
+std::string encoded_positions(const std::vector<uint32_t>& ids) {
+  std::vector<uint8_t> bytes;
+  for (const uint32_t id : ids) encode_position(bytes, id);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void append_address(std::string& packed, uint8_t bit, std::string_view folded) {
+  const auto length = static_cast<uint32_t>(folded.size());
+  packed += static_cast<char>(bit);
+  for (int i = 0; i < 4; ++i) packed += static_cast<char>((length >> (8 * i)) & 0xFF);
+  packed += folded;
 }
 
 IndexStats index_stats(const SearchIndex& index) {
@@ -98,10 +144,9 @@ IndexStats index_stats(const SearchIndex& index) {
 }
 
 std::optional<uint32_t> intern_token(SearchIndex& index, std::string_view token) {
-  if (const auto it = index.tokens.find(token); it != index.tokens.end()) return it->second;
+  if (const auto id = index.tokens.find(token)) return id;
   if (index.postings.size() >= kMaxTokenIds) return std::nullopt;
-  const auto id = static_cast<uint32_t>(index.postings.size());
-  index.tokens.emplace(std::string(token), id);
+  const uint32_t id = index.tokens.add(token);
   index.sorted_tokens.emplace(std::string(token), id);
   index.postings.emplace_back();
   return id;
@@ -115,18 +160,20 @@ void index_item(SearchIndex& index, const ItemFields& fields) {
   }
   const auto n = static_cast<uint32_t>(index.items.size());
   IndexedItem record;
+  std::vector<uint32_t> positions;
   std::vector<uint64_t> occurrences;
-  IndexSink sink(index, record.positions, occurrences);
+  IndexSink sink(index, positions, occurrences);
   std::string scratch;
   std::string address;
+  size_t field_start = 0;
   for (int order = 0; order < kFieldCount; ++order) {
-    sink.start_field(record.positions.size() + kFieldCaps[order], static_cast<uint8_t>(1 << order));
+    sink.start_field(positions.size() + kFieldCaps[order], static_cast<uint8_t>(1 << order));
     bool first = true;
     bool full = false;
     for_each_field_text(fields, order, address, [&](std::string_view text) {
       if (full) return;
       if (!first) {
-        auto& p = record.positions;
+        auto& p = positions;
         if (!p.empty() && p.back() != kPositionSeparator && p.size() < sink.limit()) {
           p.push_back(kPositionSeparator);
         }
@@ -138,17 +185,23 @@ void index_item(SearchIndex& index, const ItemFields& fields) {
       first = false;
       tokenize_into(text, scratch, sink);
     });
-    record.field_ends[order] =
+    record.field_ends[order] = static_cast<uint32_t>(std::min<size_t>(positions.size(), kNoNumber));
+    for (size_t i = order == 0 ? 0 : field_start; i < positions.size(); ++i) {
+      encode_position(record.positions, positions[i]);
+    }
+    field_start = positions.size();
+    record.field_byte_ends[order] =
         static_cast<uint32_t>(std::min<size_t>(record.positions.size(), kNoNumber));
   }
 
+  // One posting per token: the occurrences sorted by token id, each run OR-ing its fields.
   std::sort(occurrences.begin(), occurrences.end());
   for (size_t i = 0; i < occurrences.size();) {
     const uint64_t token = occurrences[i] >> 8;
     uint8_t bits = 0;
     size_t j = i;
     for (; j < occurrences.size() && occurrences[j] >> 8 == token; ++j) {
-      bits |= static_cast<uint8_t>(occurrences[j] & 0xFF);
+      bits = static_cast<uint8_t>(bits | (occurrences[j] & 0xFF));
     }
     const auto count = static_cast<uint16_t>(std::min<size_t>(j - i, 65535));
     index.postings[token].push_back(Posting{n, count, bits});
@@ -159,8 +212,8 @@ void index_item(SearchIndex& index, const ItemFields& fields) {
       {kFieldFrom, &fields.from}, {kFieldTo, &fields.to}, {kFieldCc, &fields.cc}};
   for (const auto& [bit, list] : lists) {
     for (const auto& pair : *list) {
-      std::string folded = fold_text(base::trim_white_space(pair.address));
-      if (!folded.empty()) record.addresses.emplace_back(bit, std::move(folded));
+      const std::string folded = fold_text(base::trim_white_space(pair.address));
+      if (!folded.empty()) append_address(record.addresses, bit, folded);
     }
   }
   for (const auto& name : fields.categories) record.categories.push_back(token_texts(name));
@@ -193,6 +246,7 @@ bool remove_indexed_item(SearchIndex& index, uint64_t id) {
     record.live = false;
     record.positions = {};
     record.addresses = {};
+    record.field_byte_ends = {};
     record.categories = {};
   }
   if (n / 64 < index.live.size()) index.live[n / 64] &= ~(uint64_t{1} << (n % 64));
@@ -201,6 +255,10 @@ bool remove_indexed_item(SearchIndex& index, uint64_t id) {
     compact_index(index);
   }
   return true;
+}
+
+void trim_index(SearchIndex& index) {
+  for (auto& list : index.postings) list.shrink_to_fit();
 }
 
 void compact_index(SearchIndex& index) {

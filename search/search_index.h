@@ -14,6 +14,7 @@
 
 #include "search/item_fields.h"
 #include "search/search_hit.h"
+#include "search/token_table.h"
 
 // The in-memory inverted index over every searchable item of a profile. Items are
 // numbered densely so that evaluation works on bitsets of item numbers; removals only
@@ -32,7 +33,8 @@ inline constexpr uint32_t kPositionSeparator = 0xFFFFFFFF;  // between texts of 
 inline constexpr uint64_t kCompactAfterRemovals = 4096;
 inline constexpr uint32_t kFieldCaps[kFieldCount] = {16384, 16384, 16384, 16384, 131072, 16384};
 
-struct Posting {
+// Packed to 7 bytes: the index holds one per token and item.
+struct [[gnu::packed]] Posting {
   uint32_t item = 0;   // item number
   uint16_t count = 0;  // positions of the token in the item, saturating
   uint8_t fields = 0;  // field bits in which the token occurs
@@ -41,14 +43,19 @@ struct Posting {
 struct IndexedItem {
   std::optional<int64_t> sent;
   std::optional<int64_t> expires;
-  std::vector<std::pair<uint8_t, std::string>> addresses;  // (field bit, folded address)
-  std::vector<std::vector<std::string>> categories;        // each category's tokens
-  std::vector<uint32_t> positions;  // token ids of the six fields in order, with separators
+  // (field bit, folded address) entries, packed as the bit, a 4-byte length and the bytes
+  // (for_each_address reads them).
+  std::string addresses;
+  std::vector<std::vector<std::string>> categories;  // each category's tokens
+  // The item's token sequence: the six fields in order, kPositionSeparator between two
+  // texts of one field; stored as variable-length numbers (decode_positions reads it).
+  std::vector<uint8_t> positions;
   uint64_t id = 0;
   uint64_t folder = 0;
   int64_t date = 0;
   uint64_t size = 0;
-  std::array<uint32_t, kFieldCount> field_ends{};  // field i spans [ends[i-1], ends[i])
+  std::array<uint32_t, kFieldCount> field_ends{};       // field i spans [ends[i-1], ends[i])
+  std::array<uint32_t, kFieldCount> field_byte_ends{};  // the same in bytes of `positions`
   bool live = true;
   bool read = false;
   bool flagged = false;
@@ -57,19 +64,20 @@ struct IndexedItem {
   uint8_t kind = 0;
 };
 
-struct StringHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const;
-};
-
 struct CachedHits {
   uint64_t key = 0;
-  std::vector<SearchHit> hits;
+  std::vector<SearchHit> value;
+};
+// The number of hits and how many of them are unread.
+struct QueryCounts {
+  uint64_t hits = 0;
+  uint64_t unread = 0;
+
+  friend bool operator==(const QueryCounts&, const QueryCounts&) = default;
 };
 struct CachedCounts {
   uint64_t key = 0;
-  uint64_t hits = 0;
-  uint64_t unread = 0;
+  QueryCounts value;
 };
 
 // The data set's shape when the last full refresh ended.
@@ -84,7 +92,7 @@ struct SearchIndex {
   std::vector<std::vector<Posting>> postings;  // by token id
   std::vector<IndexedItem> items;              // by item number
   std::vector<uint64_t> live;                  // bit n set exactly when items[n] is live
-  std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> tokens;
+  TokenTable tokens;
   std::map<std::string, uint32_t, std::less<>> sorted_tokens;
   std::unordered_map<uint64_t, uint32_t> ids;  // live items only
   uint64_t removed = 0;                        // since the last compaction, saturating
@@ -126,6 +134,31 @@ std::optional<uint32_t> intern_token(SearchIndex& index, std::string_view token)
 // Drops retired records and renumbers the live ones in their order. Item numbers held
 // from before are meaningless afterwards.
 void compact_index(SearchIndex& index);
+
+// The whole token sequence of an item, and the tokens of one field (order 0 to 5).
+std::vector<uint32_t> decode_positions(const IndexedItem& item);
+void decode_field_positions(const IndexedItem& item, int field, std::vector<uint32_t>& out);
+// Token ids in the stored form of positions. The form is self-delimiting and never holds a
+// zero byte except as the separator.
+std::string encoded_positions(const std::vector<uint32_t>& ids);
+
+void append_address(std::string& packed, uint8_t bit, std::string_view folded);
+// Calls fn(bit, folded address) for each address entry of the item, in order.
+template <class Fn>
+void for_each_address(const IndexedItem& item, Fn&& fn) {
+  const std::string_view packed = item.addresses;
+  for (size_t at = 0; at + 5 <= packed.size();) {
+    const auto bit = static_cast<uint8_t>(packed[at]);
+    uint32_t length = 0;
+    for (int i = 3; i >= 0; --i) length = length << 8 | static_cast<uint8_t>(packed[at + 1 + i]);
+    fn(bit, packed.substr(at + 5, length));
+    at += 5 + length;
+  }
+}
+
+// Gives back the room that growing posting lists keep in reserve; worth it after many
+// items were indexed at once.
+void trim_index(SearchIndex& index);
 
 // Whether item number n is live.
 inline bool is_live(const SearchIndex& index, uint32_t n) {

@@ -47,7 +47,7 @@ TEST(SearchIndex, ReindexingRetiresTheOldRecord) {
   EXPECT_TRUE(index.items[0].positions.empty());
   EXPECT_EQ(index.ids.at(9), 1u);
   EXPECT_EQ(index.removed, 1u);
-  EXPECT_EQ(index.postings[index.tokens.at("alpha")].size(), 1u);  // stale until compaction
+  EXPECT_EQ(index.postings[*index.tokens.find("alpha")].size(), 1u);  // stale until compaction
   EXPECT_EQ(search(index, "alpha"), std::vector<uint64_t>{});
   EXPECT_EQ(search(index, "beta"), std::vector<uint64_t>{9});
   EXPECT_EQ(search(index, "NOT alpha"), std::vector<uint64_t>{9});
@@ -86,16 +86,18 @@ TEST(SearchIndex, FieldCapsSeparatorsAndCounts) {
   const IndexedItem& r = index.items[0];
   EXPECT_EQ(r.field_ends[0], 16384u);
   EXPECT_EQ(r.field_ends[1], 16384u);  // empty fields repeat the previous end
-  const std::vector<uint32_t> to(r.positions.begin() + 16384,
-                                 r.positions.begin() + r.field_ends[2]);
+  const std::vector<uint32_t> positions = decode_positions(r);
+  const std::vector<uint32_t> to(positions.begin() + 16384, positions.begin() + r.field_ends[2]);
   ASSERT_EQ(to.size(), 6u);  // red a | dog b | (the blank address adds a separator only)
   EXPECT_EQ(to[2], kPositionSeparator);
   EXPECT_EQ(to[5], kPositionSeparator);
   EXPECT_EQ(r.field_ends[4] - r.field_ends[3], 131072u);
-  EXPECT_EQ(r.addresses.size(), 2u);  // the blank to-address and the blank cc are left out
+  size_t addresses = 0;
+  for_each_address(r, [&](uint8_t, std::string_view) { ++addresses; });
+  EXPECT_EQ(addresses, 2u);  // the blank to-address and the blank cc are left out
   EXPECT_EQ(r.categories, (std::vector<std::vector<std::string>>{{"big", "deal"}, {}}));
-  EXPECT_EQ(index.postings[index.tokens.at("b")][0].count, 65535);
-  EXPECT_EQ(index.postings[index.tokens.at("red")][0].fields, kFieldTo);
+  EXPECT_EQ(index.postings[*index.tokens.find("b")][0].count, 65535);
+  EXPECT_EQ(index.postings[*index.tokens.find("red")][0].fields, kFieldTo);
   EXPECT_EQ(search(index, "to:\"a dog\""), std::vector<uint64_t>{});
   EXPECT_EQ(search(index, "to:\"dog b\""), std::vector<uint64_t>{1});
 }

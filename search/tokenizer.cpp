@@ -1,5 +1,7 @@
 #include "search/tokenizer.h"
 
+#include <algorithm>
+
 #include "base/utf8.h"
 #include "search/fold.h"
 
@@ -28,8 +30,8 @@ void walk_words(std::string_view text, std::string& word, Emit&& emit) {
     const size_t offset = pos;
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte < 0x80) {
-      ++pos;
       if (!is_ascii_word_byte(byte)) {
+        ++pos;
         if (in_word) end_word(offset);
         continue;
       }
@@ -38,10 +40,19 @@ void walk_words(std::string_view text, std::string& word, Emit&& emit) {
         start = offset;
         count = 0;
       }
-      if (count < kMaxWordChars) {
-        word += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
-        ++count;
+      // A run of ASCII letters and digits is taken at once.
+      size_t run_end = pos + 1;
+      while (run_end < text.size() &&
+             is_ascii_word_byte(static_cast<unsigned char>(text[run_end]))) {
+        ++run_end;
       }
+      const size_t take = std::min(run_end - pos, kMaxWordChars - count);
+      for (size_t i = pos; i < pos + take; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        word += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+      }
+      count += take;
+      pos = run_end;
       continue;
     }
     const char32_t c = base::decode_utf8(text, pos);

@@ -244,7 +244,8 @@ model::Mailbox sample_data() {
   return data;
 }
 
-Session open_profile(const std::filesystem::path& folder, const model::Mailbox& data) {
+Session open_profile(const std::filesystem::path& folder, const model::Mailbox& data,
+                     store::StoreEnv env) {
   {
     auto store = store::Store::open(folder);
     if (!store) throw std::runtime_error(store::fmt_store_error(store.error()));
@@ -252,7 +253,7 @@ Session open_profile(const std::filesystem::path& folder, const model::Mailbox& 
       throw std::runtime_error(store::fmt_store_error(written.error()));
     }
   }
-  auto session = Session::open(folder, {}, test_command_table());
+  auto session = Session::open(folder, env, test_command_table());
   if (!session) throw std::runtime_error(fmt_command_error(session.error()));
   return std::move(*session);
 }

@@ -10,6 +10,7 @@
 #include "engine/command_spec.h"
 #include "engine/session.h"
 #include "model/mailbox.h"
+#include "store/store_env.h"
 
 namespace qm::engine::testing {
 
@@ -43,7 +44,8 @@ model::Mailbox sample_data();
 
 // Writes `data` as the profile's snapshot and opens a session over the folder with the
 // test commands. Throws when the store cannot be opened.
-Session open_profile(const std::filesystem::path& folder, const model::Mailbox& data);
+Session open_profile(const std::filesystem::path& folder, const model::Mailbox& data,
+                     store::StoreEnv env = {});
 
 // The data set a fresh store of the profile folder loads: its files are copied aside
 // (the session keeps the lock of the folder itself) and opened there.
