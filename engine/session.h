@@ -21,6 +21,7 @@
 #include "engine/view_state.h"
 #include "model/ids.h"
 #include "model/mailbox.h"
+#include "model/shared_value.h"
 #include "store/journal_op.h"
 #include "store/store.h"
 #include "store/store_env.h"
@@ -66,7 +67,9 @@ struct Session {
   std::optional<store::Store> store;      // none: an in-memory session that writes nothing
   std::vector<store::JournalOp> pending;  // ops not yet written by the store
   uint64_t revision = 0;                  // +1 for each non-empty batch handed on
-  UndoHistory history;
+  // Shared until changed, so the dispatcher can keep the history as it was for the price
+  // of one reference; read it with ->, change it through edit().
+  model::Shared<UndoHistory> history;
   uint64_t journal_checkpoint_bytes = kJournalCheckpointBytes;  // 0: never
   uint32_t nesting = 0;              // > 0 while the handler of a command with an undo copy runs
   bool write_failure_shown = false;  // one Error notice per run of failed writes
@@ -99,6 +102,7 @@ base::DateTime now(const Session& session);
 void queue_ui_request(Session& session, UiRequest request);
 
 // The accounts' addresses in stored order, lower-cased, empty ones and repeats left out.
+// The engine calls it whenever a change leaves the accounts list other than it was.
 void refresh_own_addresses(Session& session);
 
 // A message's raw bytes: through the store (held bytes, else its blob) when there is

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "base/utf8.h"
+#include "formats/text/binary_fields.h"
 
 namespace qm::formats {
 namespace {
@@ -19,56 +19,10 @@ constexpr uint32_t kMiniSector = 64;
 constexpr uint32_t kMiniCutoff = 4096;
 constexpr size_t kMaxNameUnits = 31;
 
-uint32_t u32(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-uint16_t u16(std::string_view b, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
-                               static_cast<unsigned char>(b[at + 1]) << 8);
-}
-
-void put16(std::string& out, size_t at, uint16_t v) {
-  out[at] = static_cast<char>(v & 0xFF);
-  out[at + 1] = static_cast<char>(v >> 8);
-}
-void put32(std::string& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    out[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-std::string utf8_of_utf16(std::string_view bytes) {
-  std::string out;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    char32_t unit = static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1])
-                                                               << 8;
-    if (unit == 0) break;
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
-      const char32_t low =
-          static_cast<unsigned char>(bytes[i + 2]) | static_cast<unsigned char>(bytes[i + 3]) << 8;
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    base::append_utf8(out, unit);
-  }
-  return out;
-}
-
 std::u16string utf16_of(std::string_view text) {
+  const std::string bytes = utf16le_bytes(text);
   std::u16string out;
-  for (size_t i = 0; i < text.size();) {
-    const char32_t c = base::decode_utf8(text, i);
-    if (c >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) out += static_cast<char16_t>(le16(bytes, i));
   return out;
 }
 
@@ -113,10 +67,10 @@ std::expected<CompoundFile, std::string> CompoundFile::open(std::string_view byt
   if (bytes.size() < 512 || bytes.substr(0, 8) != std::string_view(kSignature, 8)) {
     return std::unexpected("not a compound file");
   }
-  const uint16_t major = u16(bytes, 0x1A);
-  const uint16_t shift = u16(bytes, 0x1E);
-  if (!((major == 3 && shift == 9) || (major == 4 && shift == 12)) || u16(bytes, 0x1C) != 0xFFFE ||
-      u16(bytes, 0x20) != 6) {
+  const uint16_t major = le16(bytes, 0x1A);
+  const uint16_t shift = le16(bytes, 0x1E);
+  if (!((major == 3 && shift == 9) || (major == 4 && shift == 12)) || le16(bytes, 0x1C) != 0xFFFE ||
+      le16(bytes, 0x20) != 6) {
     return std::unexpected("compound file header is damaged");
   }
   CompoundFile file;
@@ -128,7 +82,7 @@ std::expected<CompoundFile, std::string> CompoundFile::open(std::string_view byt
   // The sector ids of the allocation table: 109 in the header, the rest in a chain.
   std::vector<uint32_t> fat_sectors;
   for (size_t i = 0; i < 109; ++i) {
-    const uint32_t id = u32(bytes, 0x4C + 4 * i);
+    const uint32_t id = le32(bytes, 0x4C + 4 * i);
     if (id != kFree) fat_sectors.push_back(id);
   }
   const auto sector_view = [&](uint32_t id) -> std::optional<std::string_view> {
@@ -136,7 +90,7 @@ std::expected<CompoundFile, std::string> CompoundFile::open(std::string_view byt
     const uint64_t at = (uint64_t{id} + 1) * file.sector_size_;
     return bytes.substr(at, std::min<uint64_t>(file.sector_size_, bytes.size() - at));
   };
-  uint32_t difat = u32(bytes, 0x44);
+  uint32_t difat = le32(bytes, 0x44);
   for (uint64_t steps = 0; difat != kEndOfChain && difat != kFree; ++steps) {
     const auto sector = sector_view(difat);
     if (!sector || steps > sectors || sector->size() < file.sector_size_) {
@@ -144,17 +98,17 @@ std::expected<CompoundFile, std::string> CompoundFile::open(std::string_view byt
     }
     const size_t per = file.sector_size_ / 4 - 1;
     for (size_t i = 0; i < per; ++i) {
-      const uint32_t id = u32(*sector, 4 * i);
+      const uint32_t id = le32(*sector, 4 * i);
       if (id != kFree) fat_sectors.push_back(id);
     }
-    difat = u32(*sector, 4 * per);
+    difat = le32(*sector, 4 * per);
   }
   if (fat_sectors.size() > sectors)
     return std::unexpected("compound file allocation table is damaged");
   for (const uint32_t id : fat_sectors) {
     const auto sector = sector_view(id);
     if (!sector) return std::unexpected("compound file allocation table is damaged");
-    for (size_t i = 0; i + 4 <= sector->size(); i += 4) file.fat_.push_back(u32(*sector, i));
+    for (size_t i = 0; i + 4 <= sector->size(); i += 4) file.fat_.push_back(le32(*sector, i));
   }
 
   // Follows a chain of the allocation table; nothing on a loop or a sector past the end.
@@ -168,7 +122,7 @@ std::expected<CompoundFile, std::string> CompoundFile::open(std::string_view byt
     return ids;
   };
 
-  const auto directory = chain(u32(bytes, 0x30));
+  const auto directory = chain(le32(bytes, 0x30));
   if (!directory || directory->empty())
     return std::unexpected("compound file directory is damaged");
   for (const uint32_t id : *directory) {
@@ -176,14 +130,14 @@ std::expected<CompoundFile, std::string> CompoundFile::open(std::string_view byt
     for (size_t at = 0; at + 128 <= sector->size(); at += 128) {
       const std::string_view raw = sector->substr(at, 128);
       DirEntry entry;
-      const size_t name_bytes = std::min<size_t>(u16(raw, 64), 64);
-      entry.name = utf8_of_utf16(raw.substr(0, name_bytes));
+      const size_t name_bytes = std::min<size_t>(le16(raw, 64), 64);
+      entry.name = decode_utf16le_text(raw.substr(0, name_bytes));
       entry.type = static_cast<uint8_t>(raw[66]);
-      entry.left = u32(raw, 68);
-      entry.right = u32(raw, 72);
-      entry.child = u32(raw, 76);
-      entry.start = u32(raw, 116);
-      entry.size = major == 3 ? u32(raw, 120) : (uint64_t{u32(raw, 124)} << 32 | u32(raw, 120));
+      entry.left = le32(raw, 68);
+      entry.right = le32(raw, 72);
+      entry.child = le32(raw, 76);
+      entry.start = le32(raw, 116);
+      entry.size = major == 3 ? le32(raw, 120) : (uint64_t{le32(raw, 124)} << 32 | le32(raw, 120));
       file.entries_.push_back(std::move(entry));
     }
   }
@@ -191,13 +145,14 @@ std::expected<CompoundFile, std::string> CompoundFile::open(std::string_view byt
     return std::unexpected("compound file directory is damaged");
   }
 
-  if (const uint32_t mini_start = u32(bytes, 0x3C);
+  if (const uint32_t mini_start = le32(bytes, 0x3C);
       mini_start != kEndOfChain && mini_start != kFree) {
     const auto mini = chain(mini_start);
     if (!mini) return std::unexpected("compound file allocation table is damaged");
     for (const uint32_t id : *mini) {
       const auto sector = sector_view(id);
-      for (size_t i = 0; i + 4 <= sector->size(); i += 4) file.mini_fat_.push_back(u32(*sector, i));
+      for (size_t i = 0; i + 4 <= sector->size(); i += 4)
+        file.mini_fat_.push_back(le32(*sector, i));
     }
   }
   const DirEntry& root = file.entries_[0];
@@ -455,20 +410,20 @@ std::expected<std::string, std::string> CompoundFileWriter::finish() const {
   std::string out(static_cast<size_t>((total + 1) * kSector), '\0');
   // Header.
   std::memcpy(out.data(), kSignature, 8);
-  put16(out, 0x18, 0x003E);
-  put16(out, 0x1A, 3);
-  put16(out, 0x1C, 0xFFFE);
-  put16(out, 0x1E, 9);
-  put16(out, 0x20, 6);
-  put32(out, 0x2C, static_cast<uint32_t>(fat_sectors));
-  put32(out, 0x30, dir_first);
-  put32(out, 0x38, kMiniCutoff);
-  put32(out, 0x3C, mini_fat_sectors > 0 ? mini_fat_first : kEndOfChain);
-  put32(out, 0x40, mini_fat_sectors);
-  put32(out, 0x44, difat_sectors > 0 ? difat_first : kEndOfChain);
-  put32(out, 0x48, static_cast<uint32_t>(difat_sectors));
+  store_le16(out, 0x18, 0x003E);
+  store_le16(out, 0x1A, 3);
+  store_le16(out, 0x1C, 0xFFFE);
+  store_le16(out, 0x1E, 9);
+  store_le16(out, 0x20, 6);
+  store_le32(out, 0x2C, static_cast<uint32_t>(fat_sectors));
+  store_le32(out, 0x30, dir_first);
+  store_le32(out, 0x38, kMiniCutoff);
+  store_le32(out, 0x3C, mini_fat_sectors > 0 ? mini_fat_first : kEndOfChain);
+  store_le32(out, 0x40, mini_fat_sectors);
+  store_le32(out, 0x44, difat_sectors > 0 ? difat_first : kEndOfChain);
+  store_le32(out, 0x48, static_cast<uint32_t>(difat_sectors));
   for (uint32_t k = 0; k < 109; ++k) {
-    put32(out, 0x4C + 4 * k, k < fat_sectors ? fat_first + k : kFree);
+    store_le32(out, 0x4C + 4 * k, k < fat_sectors ? fat_first + k : kFree);
   }
   const auto sector_at = [](uint32_t id) { return (size_t{id} + 1) * kSector; };
   for (const auto& [node, first] : big) {
@@ -481,46 +436,47 @@ std::expected<std::string, std::string> CompoundFileWriter::finish() const {
   for (size_t i = 0; i < dir_sectors * 4; ++i) {
     const size_t at = sector_at(dir_first) + i * 128;
     if (i >= count) {
-      put32(out, at + 68, kNoStream);
-      put32(out, at + 72, kNoStream);
-      put32(out, at + 76, kNoStream);
+      store_le32(out, at + 68, kNoStream);
+      store_le32(out, at + 72, kNoStream);
+      store_le32(out, at + 76, kNoStream);
       continue;
     }
     const Node& node = nodes_[i];
     for (size_t k = 0; k < names[i].size(); ++k)
-      put16(out, at + 2 * k, static_cast<uint16_t>(names[i][k]));
-    put16(out, at + 64, static_cast<uint16_t>((names[i].size() + 1) * 2));
+      store_le16(out, at + 2 * k, static_cast<uint16_t>(names[i][k]));
+    store_le16(out, at + 64, static_cast<uint16_t>((names[i].size() + 1) * 2));
     out[at + 66] = static_cast<char>(i == 0 ? 5 : node.is_stream ? 2 : 1);
     out[at + 67] = 1;  // black
-    put32(out, at + 68, left[i]);
-    put32(out, at + 72, right[i]);
-    put32(out, at + 76, child[i]);
+    store_le32(out, at + 68, left[i]);
+    store_le32(out, at + 72, right[i]);
+    store_le32(out, at + 76, child[i]);
     if (i == 0) {
-      put32(out, at + 116, mini_stream.empty() ? kEndOfChain : mini_stream_first);
-      put32(out, at + 120, static_cast<uint32_t>(mini_stream.size()));
+      store_le32(out, at + 116, mini_stream.empty() ? kEndOfChain : mini_stream_first);
+      store_le32(out, at + 120, static_cast<uint32_t>(mini_stream.size()));
     } else if (node.is_stream) {
-      put32(out, at + 116, start[i]);
-      put32(out, at + 120, static_cast<uint32_t>(node.data.size()));
+      store_le32(out, at + 116, start[i]);
+      store_le32(out, at + 120, static_cast<uint32_t>(node.data.size()));
     }
   }
   for (size_t k = 0; k < mini_fat.size(); ++k)
-    put32(out, sector_at(mini_fat_first) + 4 * k, mini_fat[k]);
+    store_le32(out, sector_at(mini_fat_first) + 4 * k, mini_fat[k]);
   for (size_t k = mini_fat.size(); k < size_t{mini_fat_sectors} * kPerSector; ++k) {
-    put32(out, sector_at(mini_fat_first) + 4 * k, kFree);
+    store_le32(out, sector_at(mini_fat_first) + 4 * k, kFree);
   }
   for (size_t k = 0; k < fat.size(); ++k) {
-    put32(out, sector_at(fat_first + static_cast<uint32_t>(k / kPerSector)) + 4 * (k % kPerSector),
-          fat[k]);
+    store_le32(out,
+               sector_at(fat_first + static_cast<uint32_t>(k / kPerSector)) + 4 * (k % kPerSector),
+               fat[k]);
   }
   for (uint32_t d = 0; d < difat_sectors; ++d) {
     const size_t at = sector_at(difat_first + d);
     for (uint32_t k = 0; k < kPerSector - 1; ++k) {
       const uint64_t index = 109 + uint64_t{d} * (kPerSector - 1) + k;
-      put32(out, at + 4 * k,
-            index < fat_sectors ? fat_first + static_cast<uint32_t>(index) : kFree);
+      store_le32(out, at + 4 * k,
+                 index < fat_sectors ? fat_first + static_cast<uint32_t>(index) : kFree);
     }
-    put32(out, at + 4 * (kPerSector - 1),
-          d + 1 < difat_sectors ? difat_first + d + 1 : kEndOfChain);
+    store_le32(out, at + 4 * (kPerSector - 1),
+               d + 1 < difat_sectors ? difat_first + d + 1 : kEndOfChain);
   }
   return out;
 }

@@ -92,4 +92,13 @@ std::string decode_code_page(std::string_view bytes, uint32_t code_page) {
   return mime::decode_with_encoding(*encoding, bytes);
 }
 
+std::string decode_terminated_text(std::string_view bytes, uint32_t code_page) {
+  if (code_page == 1200 || code_page == 1201) {
+    size_t end = 0;
+    while (end + 1 < bytes.size() && (bytes[end] != '\0' || bytes[end + 1] != '\0')) end += 2;
+    return decode_code_page(bytes.substr(0, end), code_page);
+  }
+  return decode_code_page(bytes.substr(0, bytes.find('\0')), code_page);
+}
+
 }  // namespace qm::formats

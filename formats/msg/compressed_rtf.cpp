@@ -10,6 +10,7 @@
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "formats/msg/code_pages.h"
+#include "formats/text/binary_fields.h"
 
 namespace qm::formats {
 namespace {
@@ -21,17 +22,6 @@ constexpr std::string_view kInitialDictionary =
 constexpr size_t kDictionarySize = 4096;
 constexpr uint32_t kLzfu = 0x75465A4C;  // "LZFu"
 constexpr uint32_t kMela = 0x414C454D;  // "MELA"
-
-uint32_t le32(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-
-void append32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 const std::array<uint32_t, 256>& crc_table() {
   static const std::array<uint32_t, 256> table = [] {
@@ -192,10 +182,10 @@ std::string compress_rtf(std::string_view rtf) {
   payload += static_cast<char>(end_word & 0xFF);
   std::string out;
   const uint64_t comp_size = uint64_t{payload.size()} + 12;
-  append32(out, comp_size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(comp_size));
-  append32(out, rtf.size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(rtf.size()));
-  append32(out, kLzfu);
-  append32(out, rtf_crc(payload));
+  append_le32(out, comp_size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(comp_size));
+  append_le32(out, rtf.size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(rtf.size()));
+  append_le32(out, kLzfu);
+  append_le32(out, rtf_crc(payload));
   return out + payload;
 }
 

@@ -6,6 +6,7 @@
 #include "base/utf8.h"
 #include "formats/msg/code_pages.h"
 #include "formats/msg/compressed_rtf.h"
+#include "formats/text/binary_fields.h"
 #include "formats/text/file_names.h"
 #include "formats/text/text_bytes.h"
 #include "mime/header_access.h"
@@ -20,13 +21,6 @@ constexpr size_t kMaxRecipients = 10000;
 constexpr size_t kMaxAttachments = 2000;
 constexpr char kPublicStrings[] =
     "\x29\x03\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46";
-
-uint32_t le32(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
 
 std::optional<base::DateTime> time_of(const PropertySet& set, uint16_t id) {
   const auto it = set.values.find({id, 0x0040});
@@ -244,7 +238,7 @@ MsgItem read_msg_item(MsgReadContext& context, std::string_view path, size_t hea
       const uint32_t cp = code_page && *code_page >= 0 && *code_page <= 0xFFFFFFFFll
                               ? static_cast<uint32_t>(*code_page)
                               : 65001;
-      item.html = decode_code_page(std::string_view(bytes).substr(0, bytes.find('\0')), cp);
+      item.html = decode_terminated_text(bytes, cp);
     }
   } else {
     item.html = prop_text(set, 0x1013);

@@ -155,6 +155,22 @@ TEST(Msg, CodePagesDecodeWholeUtf16Texts) {
   EXPECT_EQ(encoding_for_code_page(28605), "ISO-8859-15");
 }
 
+TEST(Msg, EightBitTextsInUtf16CodePagesAreReadInFull) {
+  // A property stream with PidTagMessageCodepage 1200 and an 8-bit subject stream.
+  CompoundFileWriter writer;
+  std::string properties(32, '\0');
+  const char entry[] = "\x03\x00\xFD\x3F\x06\x00\x00\x00\xB0\x04\x00\x00\x00\x00\x00\x00";
+  properties.append(entry, 16);
+  ASSERT_TRUE(writer.create_stream("/__properties_version1.0", properties));
+  ASSERT_TRUE(writer.create_stream("/__substg1.0_0037001E",
+                                   std::string("H\0i\0 \0t\0h\0e\0r\0e\0\0\0", 18)));
+  const auto item = open_msg_file(writer.finish().value());
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->subject, "Hi there");
+  EXPECT_EQ(decode_terminated_text(std::string("a\0b\0\0\0c\0", 8), 1200), "ab");
+  EXPECT_EQ(decode_terminated_text(std::string("ab\0c", 4), 1252), "ab");
+}
+
 TEST(Msg, OlefileFindsEveryStreamAndProperty) {
   QM_REQUIRE_PYTHON_MODULES("olefile");
   base::testing::ScratchFolder folder;

@@ -8,6 +8,7 @@
 #include "base/utf8.h"
 #include "formats/cfb/compound_file.h"
 #include "formats/msg/compressed_rtf.h"
+#include "formats/text/binary_fields.h"
 #include "model/conversation.h"
 
 namespace qm::formats {
@@ -15,30 +16,8 @@ namespace {
 
 constexpr uint32_t kFlags = 0x00000006;
 
-void put32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void put16(std::string& out, uint16_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>(v >> 8);
-}
-
 uint32_t clamp32(uint64_t v) {
   return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
-}
-
-std::string utf16le(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const char32_t c = base::decode_utf8(text, i);
-    if (c >= 0x10000) {
-      put16(out, static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      put16(out, static_cast<uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      put16(out, static_cast<uint16_t>(c));
-    }
-  }
-  return out;
 }
 
 uint64_t filetime(const base::DateTime& time) {
@@ -69,7 +48,7 @@ class PropertyList {
   void object(uint16_t id) { entry(id, 0x000D, 0xFFFFFFFF, 1); }
   void text(uint16_t id, std::string_view value) {
     if (value.empty()) return;
-    std::string bytes = utf16le(value);
+    std::string bytes = utf16le_bytes(value);
     entry(id, 0x001F, clamp32(uint64_t{bytes.size()} + 2), 0);
     streams_.emplace_back(stream_name(id, 0x001F), std::move(bytes));
   }
@@ -80,9 +59,9 @@ class PropertyList {
   void text_list(uint16_t id, const std::vector<std::string>& values) {
     std::string lengths;
     for (size_t i = 0; i < values.size(); ++i) {
-      std::string bytes = utf16le(values[i]) + std::string(2, '\0');
+      std::string bytes = utf16le_bytes(values[i]) + std::string(2, '\0');
       const uint64_t size = bytes.size();
-      put32(lengths, size > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(size));
+      append_le32(lengths, size > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(size));
       streams_.emplace_back(fmt::format("{}-{:08X}", stream_name(id, 0x101F), i), std::move(bytes));
     }
     entry(id, 0x101F, lengths.size() > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(lengths.size()), 0);
@@ -102,11 +81,11 @@ class PropertyList {
 
  private:
   void entry(uint16_t id, uint16_t type, uint32_t low, uint32_t high) {
-    put16(stream_, type);
-    put16(stream_, id);
-    put32(stream_, kFlags);
-    put32(stream_, low);
-    put32(stream_, high);
+    append_le16(stream_, type);
+    append_le16(stream_, id);
+    append_le32(stream_, kFlags);
+    append_le32(stream_, low);
+    append_le32(stream_, high);
   }
   std::string stream_;
   std::vector<std::pair<std::string, std::string>> streams_;
@@ -114,10 +93,10 @@ class PropertyList {
 
 std::string message_header(bool top_level, size_t recipients, size_t attachments) {
   std::string header(8, '\0');
-  put32(header, clamp32(recipients));
-  put32(header, clamp32(attachments));
-  put32(header, clamp32(recipients));
-  put32(header, clamp32(attachments));
+  append_le32(header, clamp32(recipients));
+  append_le32(header, clamp32(attachments));
+  append_le32(header, clamp32(recipients));
+  append_le32(header, clamp32(attachments));
   if (top_level) header.append(8, '\0');
   return header;
 }
@@ -288,20 +267,20 @@ std::expected<std::string, FormatError> write_msg_file(const MsgItem& item) {
   CompoundFileWriter writer;
   const auto fail = [](const std::string& text) { return std::unexpected(io_error(text)); };
   if (auto done = writer.create_storage("/__nameid_version1.0"); !done) return fail(done.error());
-  const std::string name = utf16le("Keywords");
+  const std::string name = utf16le_bytes("Keywords");
   std::string entry;
-  put32(entry, 0);
-  put16(entry, 5);
-  put16(entry, 0);
+  append_le32(entry, 0);
+  append_le16(entry, 5);
+  append_le16(entry, 0);
   std::string strings;
-  put32(strings, static_cast<uint32_t>(name.size()));
+  append_le32(strings, static_cast<uint32_t>(name.size()));
   strings += name;
   while (strings.size() % 4 != 0) strings += '\0';
   const uint32_t crc = rtf_crc(name);
   std::string mapping;
-  put32(mapping, crc);
-  put16(mapping, 5);
-  put16(mapping, 0);
+  append_le32(mapping, crc);
+  append_le16(mapping, 5);
+  append_le16(mapping, 0);
   const std::string mapping_name =
       fmt::format("/__nameid_version1.0/__substg1.0_{:04X}0102", 0x1000 + ((crc ^ 5) % 31));
   for (const auto& [path, bytes] :

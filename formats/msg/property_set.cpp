@@ -6,20 +6,10 @@
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "formats/msg/code_pages.h"
+#include "formats/text/binary_fields.h"
 
 namespace qm::formats {
 namespace {
-
-uint16_t le16(std::string_view b, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
-                               static_cast<unsigned char>(b[at + 1]) << 8);
-}
-uint64_t le64(std::string_view b, size_t at) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i)
-    v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
-  return v;
-}
 
 std::optional<uint32_t> hex_value(std::string_view text, bool allow_plus) {
   if (allow_plus && text.starts_with('+')) text.remove_prefix(1);
@@ -35,10 +25,6 @@ std::optional<uint32_t> hex_value(std::string_view text, bool allow_plus) {
     if (value > 0xFFFFFFFFu) return std::nullopt;
   }
   return static_cast<uint32_t>(value);
-}
-
-std::string eight_bit_text(std::string_view bytes, uint32_t code_page) {
-  return decode_code_page(bytes.substr(0, bytes.find('\0')), code_page);
 }
 
 std::string without_trailing_nul(std::string text) {
@@ -79,25 +65,6 @@ std::optional<PropertyValue> fixed_value(uint16_t type, std::string_view v) {
 }
 
 }  // namespace
-
-std::string decode_utf16le_text(std::string_view bytes) {
-  std::string out;
-  const size_t units = bytes.size() / 2;
-  for (size_t i = 0; i < units; ++i) {
-    const char32_t unit = le16(bytes, 2 * i);
-    if (unit == 0) break;
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
-      const char32_t low = le16(bytes, 2 * i + 2);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        base::append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    base::append_utf8(out, unit >= 0xD800 && unit <= 0xDFFF ? base::kReplacementChar : unit);
-  }
-  return out;
-}
 
 std::optional<std::string> read_msg_stream(MsgReadContext& context, std::string_view path) {
   if (context.budget == 0 || context.file == nullptr) return std::nullopt;
@@ -155,8 +122,8 @@ PropertySet read_property_set(MsgReadContext& context, std::string_view path, si
       if (base_type != 0x001E && base_type != 0x001F) continue;
       const auto bytes = read_msg_stream(context, prefix + std::string(name));
       if (!bytes) continue;
-      std::string text =
-          base_type == 0x001F ? decode_utf16le_text(*bytes) : eight_bit_text(*bytes, set.code_page);
+      std::string text = base_type == 0x001F ? decode_utf16le_text(*bytes)
+                                             : decode_terminated_text(*bytes, set.code_page);
       multi.push_back({static_cast<uint16_t>(*id), static_cast<uint16_t>(*type), *index,
                        multi.size(), std::move(text)});
     } else if ((*type & 0x1000) == 0 && !has_index) {
@@ -165,9 +132,10 @@ PropertySet read_property_set(MsgReadContext& context, std::string_view path, si
       auto bytes = read_msg_stream(context, prefix + std::string(name));
       if (!bytes) continue;
       PropertyValue value =
-          *type == 0x0102   ? PropertyValue(PropertyBytes{std::move(*bytes)})
-          : *type == 0x001F ? PropertyValue(PropertyText{decode_utf16le_text(*bytes)})
-                            : PropertyValue(PropertyText{eight_bit_text(*bytes, set.code_page)});
+          *type == 0x0102 ? PropertyValue(PropertyBytes{std::move(*bytes)})
+          : *type == 0x001F
+              ? PropertyValue(PropertyText{decode_utf16le_text(*bytes)})
+              : PropertyValue(PropertyText{decode_terminated_text(*bytes, set.code_page)});
       set.values[{static_cast<uint16_t>(*id), static_cast<uint16_t>(*type)}] = std::move(value);
     }
   }

@@ -67,7 +67,4 @@ std::optional<int64_t> prop_int(const PropertySet& set, uint16_t id);
 std::optional<std::string> prop_text(const PropertySet& set, uint16_t id);
 std::optional<std::string> prop_trimmed_text(const PropertySet& set, uint16_t id);
 
-// UTF-16LE text: an odd last byte ignored, stopping at the first zero code unit.
-std::string decode_utf16le_text(std::string_view bytes);
-
 }  // namespace qm::formats
