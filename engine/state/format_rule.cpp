@@ -85,8 +85,7 @@ std::expected<RuleFont, std::string> read_rule_font(const base::JsonValue& value
 }
 
 std::string write_format_rule_fields(const FormatRule& rule) {
-  // A rule holds no nesting that could exceed the writer's depth.
-  return base::to_stored_text(rule).value_or(std::string());
+  return state::text_of(rule);
 }
 
 std::vector<FormatRule> default_format_rules() {

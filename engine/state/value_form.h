@@ -47,4 +47,19 @@ std::expected<base::JsonValue, std::string> to_value(const T& value) {
   return std::move(*read);
 }
 
+// The value and the compact text of a record that nests only a few levels, which writing
+// cannot refuse; null and the empty text would stand for a failure that cannot happen.
+template <class T>
+base::JsonValue value_of(const T& value) {
+  auto written = to_value(value);
+  if (!written) return base::JsonValue();
+  return std::move(*written);
+}
+template <class T>
+std::string text_of(const T& value) {
+  auto written = base::to_stored_text(value);
+  if (!written) return std::string();
+  return std::move(*written);
+}
+
 }  // namespace qm::engine::state
