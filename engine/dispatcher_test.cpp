@@ -132,6 +132,25 @@ TEST(Dispatcher, CommandsRunByAPlainCommandEachKeepTheirStep) {
   EXPECT_EQ(s.history->undo_steps[1]->label, "Mark Read");
 }
 
+TEST(Dispatcher, AThrowAfterInnerCommandsPutsTheirStepsAndChangesBack) {
+  base::testing::ScratchFolder dir;
+  Session s = open_profile(dir.path(), sample_data());
+  ASSERT_TRUE(execute_command(s, "test.addCategory", parse_json("{}")));
+  const model::Mailbox before = s.data;
+  const auto steps = s.history->undo_steps;
+  base::LogCapture quiet;
+  const CommandResult result = execute_command(s, "test.plainNestedThenThrow", parse_json(R"({
+      "commands": [["test.markRead", {"id": 17}], ["test.deleteMail", {"id": 18}]]})"));
+  EXPECT_EQ(outcome(result),
+            "command `test.plainNestedThenThrow` panicked: after the inner commands");
+  EXPECT_EQ(s.data, before);
+  EXPECT_EQ(s.history->undo_steps, steps);
+  EXPECT_TRUE(s.history->redo_steps.empty());
+  EXPECT_EQ(s.nesting, 0u);
+  EXPECT_TRUE(s.pending.empty());
+  EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(before));
+}
+
 TEST(Dispatcher, UndoAndRedoTakeNoCopyOfTheirOwn) {
   base::testing::ScratchFolder dir;
   Session s = open_profile(dir.path(), sample_data());

@@ -37,6 +37,7 @@ namespace qm::engine::testing {
 //   test.throwUnsaved                          not undoable; adds a category, then throws
 //   test.nested {"commands": [[id, args]…]}    undoable; runs each through the dispatcher
 //   test.plainNested {"commands": …}           not undoable; the same
+//   test.plainNestedThenThrow {"commands": …}  not undoable; the same, then throws
 //   test.unavailable                           its check answers "not today"
 //   test.throwingCheck                         its check throws
 //   test.badParams                             always "bad parameters: `x` (number) required"
