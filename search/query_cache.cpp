@@ -72,26 +72,36 @@ auto answer_from(std::vector<Entry>& cache, size_t capacity, uint64_t key, Compu
   return value;
 }
 
+struct Prepared {
+  Query query;
+  uint64_t key;
+};
+
+// The parsed query and its cache key over the refreshed index.
+Prepared prepare(SearchIndex& index, const model::Mailbox& mailbox, std::string_view text,
+                 const QueryContext& context, const ScopeFilter& scope) {
+  Query query = parse_query(text);
+  refresh_index(index, mailbox);
+  const uint64_t key = query_cache_key(query, context, scope, index.generation);
+  return {std::move(query), key};
+}
+
 }  // namespace
 
 std::vector<SearchHit> query_index(SearchIndex& index, const model::Mailbox& mailbox,
                                    std::string_view text, const QueryContext& context,
                                    const ScopeFilter& scope) {
-  const Query query = parse_query(text);
-  refresh_index(index, mailbox);
-  const uint64_t key = query_cache_key(query, context, scope, index.generation);
-  return answer_from(index.result_cache, kResultCacheSize, key,
-                     [&] { return run_query(index, query, context, scope); });
+  const Prepared p = prepare(index, mailbox, text, context, scope);
+  return answer_from(index.result_cache, kResultCacheSize, p.key,
+                     [&] { return run_query(index, p.query, context, scope); });
 }
 
 QueryCounts query_index_counts(SearchIndex& index, const model::Mailbox& mailbox,
                                std::string_view text, const QueryContext& context,
                                const ScopeFilter& scope) {
-  const Query query = parse_query(text);
-  refresh_index(index, mailbox);
-  const uint64_t key = query_cache_key(query, context, scope, index.generation);
-  return answer_from(index.count_cache, kCountCacheSize, key,
-                     [&] { return run_query_counts(index, query, context, scope); });
+  const Prepared p = prepare(index, mailbox, text, context, scope);
+  return answer_from(index.count_cache, kCountCacheSize, p.key,
+                     [&] { return run_query_counts(index, p.query, context, scope); });
 }
 
 }  // namespace qm::search

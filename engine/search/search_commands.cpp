@@ -10,6 +10,7 @@
 #include "base/utf8.h"
 #include "engine/command_args.h"
 #include "engine/dialog_requests.h"
+#include "engine/search/query_builder.h"
 #include "engine/search/search_index.h"
 #include "engine/search/search_state.h"
 #include "engine/session.h"
@@ -311,6 +312,9 @@ JsonValue search_state_json(const Session& session) {
 
 std::vector<CommandSpec> search_command_table() {
   return {
+      {"search.advancedFind", "Advanced Find", "Search › Options › Search Tools", "Mod+Shift+F",
+       R"({"words"?:string,"in"?:"subject|subjectBody|all","from"?:string,"sentTo"?:string,"time"?:"today|yesterday|this week|last week|this month|last month|this year","timeField"?:"received|sent","query"?:string,"folder"?:number,"subfolders"?:bool,"limit"?:number})",
+       &always_available, &search_advanced_find, false},
       {"search.close", "Close Search", "Search › Close", "", "", &always_available, &search_close,
        false},
       {"search.focus", "Search", "Title bar search box", "F3 / Mod+E", "", &always_available,
@@ -324,6 +328,9 @@ std::vector<CommandSpec> search_command_table() {
        &always_available, &search_query, false},
       {"search.recent", "Recent Searches", "Search › Options", "",
        R"({"index"?:number,"clear"?:bool})", &always_available, &search_recent, false},
+      {"search.refine", "More Filters", "Home › Find › Filter Email", "",
+       R"({"kind"?:"from|to|cc|subject|body|attachments|hasAttachments|categorized|sentTo|unread|read|flagged|important|importance|thisWeek|received|sent|size|folder|expiringSoon","value"?:string})",
+       &always_available, &search_refine, false},
       {"search.results", "Search Results", "Title bar search box", "",
        R"({"limit"?:number,"query"?:string})", &always_available, &search_results, false},
       {"search.scope", "Search Scope", "Search › Scope", "Mod+Alt+A",
