@@ -52,9 +52,11 @@ class AiosmtpdTest : public ::testing::Test {
   static std::string delivered(int n) {
     return read_file(out_->path() + "/" + std::to_string(n) + ".eml");
   }
-  static base::JsonValue envelope(int n) {
-    return base::read_json(read_file(out_->path() + "/" + std::to_string(n) + ".json"))
-        .value_or(base::JsonValue());
+  // The MAIL FROM parameters the server received with message n.
+  static base::JsonValue mail_options(int n) {
+    auto env = base::read_json(read_file(out_->path() + "/" + std::to_string(n) + ".json"));
+    if (!env || env->find("mail_options") == nullptr) return nullptr;
+    return *env->find("mail_options");
   }
   static int stored() {
     int n = 0;
@@ -93,10 +95,8 @@ TEST_F(AiosmtpdTest, DeliversTheBytesAndReportsRefusedRecipients) {
 
   ASSERT_EQ(stored(), before + 1);
   EXPECT_EQ(delivered(before + 1), body);
-  const base::JsonValue env = envelope(before + 1);
-  ASSERT_NE(env.find("mail_options"), nullptr);
   const base::JsonArray expected_options = {"SIZE=" + std::to_string(body.size()), "BODY=8BITMIME"};
-  EXPECT_EQ(*env.find("mail_options"), base::JsonValue(expected_options));
+  EXPECT_EQ(mail_options(before + 1), base::JsonValue(expected_options));
 
   // The session goes on: an internationalised address, then a refusal after the data.
   auto utf8 =
@@ -104,7 +104,7 @@ TEST_F(AiosmtpdTest, DeliversTheBytesAndReportsRefusedRecipients) {
                         "Subject: hi\r\n\r\nhi\r\n");
   ASSERT_TRUE(utf8.has_value()) << utf8.error().message;
   const base::JsonArray utf8_options = {"SIZE=19", "SMTPUTF8"};
-  EXPECT_EQ(*envelope(before + 2).find("mail_options"), base::JsonValue(utf8_options));
+  EXPECT_EQ(mail_options(before + 2), base::JsonValue(utf8_options));
 
   auto refused =
       smtp_send_message(*session, "alice@x.test", std::vector<std::string>{"x@refuse.test"},

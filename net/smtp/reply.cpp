@@ -75,7 +75,10 @@ std::expected<void, NetError> add_reply_line(SmtpReplyReader& reader, std::strin
   }
   if (reply.lines.size() >= kMaxReplyLines)
     return std::unexpected(net_error(NetErrorKind::TooLarge, "reply has too many lines"));
-  reply.lines.push_back(line.size() > 4 ? line.substr(4) : std::string());
+  // The separator is one character; a multi-byte one is skipped whole so the text stays UTF-8.
+  size_t text_start = 3;
+  if (line.size() > 3) base::decode_utf8(line, text_start);
+  reply.lines.push_back(line.substr(text_start));
   if (line.size() == 3 || line[3] != '-') {
     reader.done = true;
     take_enhanced_status(reply);

@@ -38,6 +38,7 @@ TEST(SmtpReply, Lines) {
        {"550 4.1.1 No such user"},
        SmtpReply{550, {"4.1.1 No such user"}, std::nullopt}},
       {"enhanced alone", {"250 2.0.0"}, SmtpReply{250, {""}, "2.0.0"}},
+      {"multi-byte separator", {"250\xC3\xA9ok"}, SmtpReply{250, {"ok"}, std::nullopt}},
       {"two parts only", {"250 2.0 OK"}, SmtpReply{250, {"2.0 OK"}, std::nullopt}},
       {"changed code",
        {"250-first", "251 second"},

@@ -85,7 +85,8 @@ StrippedSubmission strip_submission_headers(std::string_view message) {
       continue;
     }
     if (base::equals_ignore_ascii_case(name, "message-id")) {
-      std::string_view id = base::trim_white_space(unfolded_value(text));
+      const std::string value = unfolded_value(text);
+      std::string_view id = base::trim_white_space(value);
       while (!id.empty() && id.front() == '<') id.remove_prefix(1);
       while (!id.empty() && id.back() == '>') id.remove_suffix(1);
       message_id = std::string(id);
