@@ -50,7 +50,7 @@ std::string hex_of(const std::string& s) {
 }
 
 TEST(Unicode, LowerCaseMatchesPython) {
-  if (!testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 missing";
+  if (!testing::python_ready()) GTEST_SKIP() << "/usr/bin/python3 missing";
   std::string script = "import sys\nwords = [\n";
   for (const auto& w : kWords) script += "  bytes.fromhex('" + hex_of(w) + "').decode(),\n";
   script += "]\nfor w in words:\n  print(w.lower().encode().hex())\n";
@@ -161,7 +161,7 @@ TEST(Unicode, LetterPropertiesFollowUnicode) {
 // Python's database may be a Unicode version older than ICU's; characters it does not
 // assign are left out of the comparison.
 TEST(Unicode, NumericAndControlMatchPythonCategories) {
-  if (!testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 missing";
+  if (!testing::python_ready()) GTEST_SKIP() << "/usr/bin/python3 missing";
   // Python prints runs of code points: kind, first, last; kind "?" marks code points it does
   // not assign (or surrogates), which are skipped.
   const auto out = testing::run_python(R"(
