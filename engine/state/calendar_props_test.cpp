@@ -35,6 +35,27 @@ TEST(CalendarViewForm, ReadsWithDefaultsAndWritesEveryMember) {
             CalendarViewState{});
 }
 
+TEST(CalendarViewForm, GeneratedNamedViewsRoundTripToTheSameBytes) {
+  testing::Sampler s(31);
+  for (int i = 0; i < 200; ++i) {
+    NamedView v;
+    v.name = s.text();
+    v.view.mode = s.choice<CalendarMode>(5);
+    v.view.date = s.text();
+    v.view.days = s.number<uint8_t>();
+    v.view.time_scale = s.number<uint8_t>();
+    v.view.daily_task_list = s.choice<DailyTaskList>(3);
+    v.view.current = s.choice<model::CalendarCurrentView>(4);
+    v.view.sort = s.choice<model::CalendarColumn>(7);
+    v.view.ascending = s.flag();
+    v.view.reading_pane = s.choice<model::ReadingPanePos>(3);
+    const base::JsonValue written = named_view_to_value(v);
+    const NamedView back = named_view_from_value(written).value();
+    EXPECT_EQ(back, v);
+    EXPECT_EQ(named_view_to_value(back), written);
+  }
+}
+
 TEST(CalendarPropsForm, FolderTextsReadAsTheirPropertiesOrTheDefaults) {
   const std::string prefix(kCalendarPropsPrefix);
   EXPECT_EQ(calendar_props_of_folder(std::nullopt), CalendarProps{});
