@@ -181,6 +181,18 @@ TEST(CalendarPropsStore, NamedViewsKeptBesideThePropertiesInKeyOrder) {
   EXPECT_NE(refused.error().find("at most 65536"), std::string::npos) << refused.error();
   EXPECT_EQ(*model::folder_by_id(data, calendar)->remote_name, before);
 
+  // Rewriting an older folder text with an address that is refused drops it with a notice.
+  model::Folder legacy = *model::folder_by_id(data, calendar);
+  legacy.remote_name = "internet:javascript:alert(1)";
+  data.folders.put(calendar, legacy);
+  std::string notice;
+  ASSERT_TRUE(store_named_views(data, calendar, views, &notice));
+  EXPECT_FALSE(notice.empty());
+  const CalendarProps rewritten =
+      calendar_props_of_folder(model::folder_by_id(data, calendar)->remote_name);
+  EXPECT_EQ(rewritten.source, CalendarSource::Internet);
+  EXPECT_FALSE(rewritten.subscription.has_value());
+
   // Default properties without named views leave no text.
   ASSERT_TRUE(store_named_views(data, calendar, {}));
   ASSERT_TRUE(store_calendar_props(data, calendar, CalendarProps{}));

@@ -153,6 +153,16 @@ TEST(SavedMailViews, LoadingCleansNamesAndDropsReservedAndRepeatedOnes) {
   EXPECT_EQ(saved_mail_views_of(back), views);
   EXPECT_EQ(*back.find("other"), *prefs.find("other"));
   EXPECT_EQ(with_saved_mail_views(prefs, {}).find("view.savedViews"), nullptr);
+
+  Session session(model::create_default_mailbox("Test"));
+  EXPECT_TRUE(load_saved_mail_views(session).empty());
+  session.hooks.option_lookup = [](const Session&, std::string_view key) {
+    return key == "state.uiPrefs" ? std::optional<base::JsonValue>(
+                                        parse_json(R"({"view.savedViews":[{"name":"Mine"}]})"))
+                                  : std::nullopt;
+  };
+  ASSERT_EQ(load_saved_mail_views(session).size(), 1u);
+  EXPECT_EQ(load_saved_mail_views(session)[0].name, "Mine");
 }
 
 TEST(SavedMailViews, GeneratedViewsRoundTripToTheSameBytes) {
