@@ -19,6 +19,9 @@ struct DovecotOptions {
   // The imap_capability setting: the capabilities announced after login. Empty keeps
   // Dovecot's own list; a leading "+" adds to it.
   std::string capability;
+  // The mailbox format: "maildir", or "mdbox", whose index spares the server a folder
+  // scan on every SELECT of a large mailbox.
+  std::string mail_format = "maildir";
 };
 
 class Dovecot {
@@ -36,9 +39,15 @@ class Dovecot {
   uint16_t imaps_port() const { return imaps_port_; }  // TLS from the first byte
   // Options that trust the server's certificate, with short time-outs.
   ConnectOptions options() const;
-  // The user's Maildir; files written there belong to the server after adopt_mail().
+  // The user's Maildir (with the maildir format); files written there belong to the
+  // server after adopt_mail().
   std::string maildir() const;
   void adopt_mail() const;
+  // Copies every message of the Maildir at `path` (given to the server's user) into the
+  // user's INBOX with doveadm; false when that failed.
+  bool import_maildir(const std::string& path) const;
+  // The server's certificate, PEM, as a file.
+  std::string cert_path() const;
   // The server's log, for failure messages.
   std::string log() const;
 
