@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Instants, SampleAtInstant, ::testing::ValuesIn(kInstant
 
 TEST(SampleMailboxTest, TodaysMessagesLaterThanNowMoveBeforeIt) {
   const base::DateTime now = utc(2024, 3, 14, 8, 0, 0);
-  const auto items = by_index(build_sample_mailbox(now));
+  const model::Mailbox data = build_sample_mailbox(now);
+  const auto items = by_index(data);
   const int64_t minute = 60;
   EXPECT_EQ(items.at(4)->received.unix, now.unix - 5 * minute);   // 09:10 becomes 07:55
   EXPECT_EQ(items.at(5)->received.unix, now.unix - 6 * minute);   // 11:45 becomes 07:54
@@ -125,7 +126,7 @@ TEST(SampleMailboxTest, TodaysMessagesLaterThanNowMoveBeforeIt) {
   EXPECT_EQ(items.at(29)->received.unix, now.unix);               // 08:00 stays
   EXPECT_EQ(items.at(0)->received, utc(2024, 3, 5, 9, 15, 0));
   // Built twice on one day, before any time of day is passed, the data sets are equal.
-  EXPECT_EQ(build_sample_mailbox(now), build_sample_mailbox(now));
+  EXPECT_EQ(build_sample_mailbox(now), data);
 }
 
 TEST(SampleMailboxTest, MessagesCarryTheirIdsThreadsAndStates) {
