@@ -130,7 +130,8 @@ bool Dovecot::start_on(uint16_t imap_port, uint16_t imaps_port) {
       options_.pop3
           ? fmt::format(
                 "pop3_lock_session = yes\nservice pop3-login {{\n  inet_listener pop3 {{\n"
-                "    address = 127.0.0.1\n    port = {}\n  }}\n}}\n",
+                "    address = 127.0.0.1\n    port = {}\n  }}\n"
+                "  inet_listener pop3s {{\n    port = 0\n  }}\n}}\n",
                 pop3_port)
           : std::string();
   const std::string capability =
