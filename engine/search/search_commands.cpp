@@ -32,7 +32,7 @@ constexpr uint64_t kMaxRows = 5000;
 constexpr std::string_view kNoRecent = "No Recent Searches";
 
 std::string_view scope_name(const Session& session) {
-  return search::search_scope_name(session.search->scope);
+  return search::search_scope_name(search_scope(session));
 }
 
 std::vector<search::SearchHit> hits_of(const Session& session, std::string_view text) {
@@ -164,7 +164,7 @@ CommandResult search_scope(Session& session, const JsonValue& args) {
       return std::unexpected(bad_params(fmt::format("no account or data file named `{}`", *store)));
     }
   }
-  if (scope) session.search->scope = *scope;
+  if (scope) set_search_scope(session, *scope);
   if (include_deleted) session.search->include_deleted = *include_deleted;
   JsonValue state = search_state_json(session);
   if (store) {

@@ -73,8 +73,22 @@ search::QueryCounts query_index_counts(const Session& session, std::string_view 
   return search::query_index_counts(lock.index(), session.data, text, context, scope);
 }
 
+// The view keeps the scope in its own enumeration, value for value the same.
+static_assert(static_cast<int>(SearchScope::AllItems) ==
+              static_cast<int>(search::SearchScope::AllItems));
+static_assert(static_cast<int>(SearchScope::CurrentMailbox) ==
+              static_cast<int>(search::SearchScope::CurrentMailbox));
+
+search::SearchScope search_scope(const Session& session) {
+  return static_cast<search::SearchScope>(session.view.search_scope);
+}
+
+void set_search_scope(Session& session, search::SearchScope scope) {
+  session.view.search_scope = static_cast<SearchScope>(scope);
+}
+
 search::ScopeFilter search_scope_items(const Session& session) {
-  return search::search_scope_items(session.data, session.current_folder, session.search->scope,
+  return search::search_scope_items(session.data, session.current_folder, search_scope(session),
                                     session.search->include_deleted);
 }
 

@@ -9,6 +9,7 @@
 #include "search/evaluate.h"
 #include "search/search_hit.h"
 #include "search/search_index.h"
+#include "search/search_scope.h"
 #include "store/journal_op.h"
 
 // The engine's side of search: the index kept in step with the journal ops of every
@@ -39,6 +40,10 @@ std::vector<search::SearchHit> query_index(const Session& session, std::string_v
                                            const search::ScopeFilter& scope);
 search::QueryCounts query_index_counts(const Session& session, std::string_view text,
                                        const search::ScopeFilter& scope);
+
+// The scope of the search box as the search module names it, and back.
+search::SearchScope search_scope(const Session& session);
+void set_search_scope(Session& session, search::SearchScope scope);
 
 // The scope of the search box around the current folder.
 search::ScopeFilter search_scope_items(const Session& session);

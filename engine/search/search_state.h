@@ -7,19 +7,18 @@
 #include <vector>
 
 #include "search/search_index.h"
-#include "search/search_scope.h"
 
 namespace qm::engine {
 
 struct Session;
 
-// What the session keeps for search: the index behind its lock, the scope of the search
-// box and the recent searches. The search text itself is the view's (ViewState::search).
+// What the session keeps for search: the index behind its lock, whether Deleted Items
+// count and the recent searches. The search text and scope are the view's
+// (ViewState::search, ViewState::search_scope).
 struct SearchState {
   std::mutex lock;        // held for a whole refresh or query
   bool poisoned = false;  // an operation holding the lock failed unexpectedly; never cleared
   search::SearchIndex index;
-  search::SearchScope scope = search::SearchScope::CurrentFolder;
   bool include_deleted = false;
   std::vector<std::string> recent;  // newest first
   // The first build of the index, made on a worker thread from a copy of the data set

@@ -80,7 +80,9 @@ TEST(BuildingBlocksProfile, LoadsWithinLimitsAndSetsAsideAFileItCannotUse) {
   ASSERT_TRUE(save_building_blocks(session, many));
   const auto loaded = load_building_block_entries(session);
   ASSERT_EQ(loaded.size(), 1000u);
-  EXPECT_EQ(loaded.front().name, "p500");  // the newest 1000 were written
+  for (const std::string& name : base::testing::folder_names(folder.path()))
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;  // no temporary file is left
+  EXPECT_EQ(loaded.front().name, "p500");                     // the newest 1000 were written
 
   put_file(path, R"({"version":7,"entries":[{"gallery":"x","name":"n","blocks":[]}]})");
   EXPECT_EQ(load_building_block_entries(session).size(), 1u);

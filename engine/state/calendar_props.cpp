@@ -230,10 +230,11 @@ std::expected<bool, std::string> store_calendar_props(model::Mailbox& data, mode
 }
 
 std::expected<bool, std::string> store_named_views(model::Mailbox& data, model::FolderId id,
-                                                   const std::vector<NamedView>& views) {
+                                                   const std::vector<NamedView>& views,
+                                                   std::string* notice) {
   const model::Folder* folder = calendar_folder(data, id);
   if (folder == nullptr) return false;
-  const CalendarProps props = calendar_props_of_folder(folder_text(*folder));
+  const CalendarProps props = calendar_props_of_folder(folder_text(*folder), notice);
   base::JsonArray list;
   for (size_t i = 0; i < views.size() && i < kMaxNamedViews; ++i)
     list.push_back(named_view_to_value(views[i]));

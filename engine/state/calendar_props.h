@@ -100,8 +100,11 @@ std::optional<std::string> calendar_folder_text(const CalendarProps& props,
 // too large to keep ({n} bytes, at most 65536)".
 std::expected<bool, std::string> store_calendar_props(model::Mailbox& data, model::FolderId folder,
                                                       const CalendarProps& props);
+// A folder of the older "internet:" form is rewritten in the prefixed form; when its
+// address is refused and dropped, `notice` (when given) receives the text for the user.
 std::expected<bool, std::string> store_named_views(model::Mailbox& data, model::FolderId folder,
-                                                   const std::vector<NamedView>& views);
+                                                   const std::vector<NamedView>& views,
+                                                   std::string* notice = nullptr);
 
 }  // namespace qm::engine
 

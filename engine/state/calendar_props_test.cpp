@@ -35,6 +35,27 @@ TEST(CalendarViewForm, ReadsWithDefaultsAndWritesEveryMember) {
             CalendarViewState{});
 }
 
+TEST(CalendarViewForm, GeneratedNamedViewsRoundTripToTheSameBytes) {
+  testing::Sampler s(31);
+  for (int i = 0; i < 200; ++i) {
+    NamedView v;
+    v.name = s.text();
+    v.view.mode = s.choice<CalendarMode>(5);
+    v.view.date = s.text();
+    v.view.days = s.number<uint8_t>();
+    v.view.time_scale = s.number<uint8_t>();
+    v.view.daily_task_list = s.choice<DailyTaskList>(3);
+    v.view.current = s.choice<model::CalendarCurrentView>(4);
+    v.view.sort = s.choice<model::CalendarColumn>(7);
+    v.view.ascending = s.flag();
+    v.view.reading_pane = s.choice<model::ReadingPanePos>(3);
+    const base::JsonValue written = named_view_to_value(v);
+    const NamedView back = named_view_from_value(written).value();
+    EXPECT_EQ(back, v);
+    EXPECT_EQ(named_view_to_value(back), written);
+  }
+}
+
 TEST(CalendarPropsForm, FolderTextsReadAsTheirPropertiesOrTheDefaults) {
   const std::string prefix(kCalendarPropsPrefix);
   EXPECT_EQ(calendar_props_of_folder(std::nullopt), CalendarProps{});
@@ -159,6 +180,18 @@ TEST(CalendarPropsStore, NamedViewsKeptBesideThePropertiesInKeyOrder) {
   ASSERT_FALSE(refused.has_value());
   EXPECT_NE(refused.error().find("at most 65536"), std::string::npos) << refused.error();
   EXPECT_EQ(*model::folder_by_id(data, calendar)->remote_name, before);
+
+  // Rewriting an older folder text with an address that is refused drops it with a notice.
+  model::Folder legacy = *model::folder_by_id(data, calendar);
+  legacy.remote_name = "internet:javascript:alert(1)";
+  data.folders.put(calendar, legacy);
+  std::string notice;
+  ASSERT_TRUE(store_named_views(data, calendar, views, &notice));
+  EXPECT_FALSE(notice.empty());
+  const CalendarProps rewritten =
+      calendar_props_of_folder(model::folder_by_id(data, calendar)->remote_name);
+  EXPECT_EQ(rewritten.source, CalendarSource::Internet);
+  EXPECT_FALSE(rewritten.subscription.has_value());
 
   // Default properties without named views leave no text.
   ASSERT_TRUE(store_named_views(data, calendar, {}));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/json_value_writer.h"
+
 #include "engine/session.h"
 #include "engine/state/saved_mail_views.h"
 #include "engine/state/state_entries.h"
@@ -151,6 +153,38 @@ TEST(SavedMailViews, LoadingCleansNamesAndDropsReservedAndRepeatedOnes) {
   EXPECT_EQ(saved_mail_views_of(back), views);
   EXPECT_EQ(*back.find("other"), *prefs.find("other"));
   EXPECT_EQ(with_saved_mail_views(prefs, {}).find("view.savedViews"), nullptr);
+
+  Session session(model::create_default_mailbox("Test"));
+  EXPECT_TRUE(load_saved_mail_views(session).empty());
+  session.hooks.option_lookup = [](const Session&, std::string_view key) {
+    return key == "state.uiPrefs" ? std::optional<base::JsonValue>(
+                                        parse_json(R"({"view.savedViews":[{"name":"Mine"}]})"))
+                                  : std::nullopt;
+  };
+  ASSERT_EQ(load_saved_mail_views(session).size(), 1u);
+  EXPECT_EQ(load_saved_mail_views(session)[0].name, "Mine");
+}
+
+TEST(SavedMailViews, GeneratedViewsRoundTripToTheSameBytes) {
+  testing::Sampler s(23);
+  for (int i = 0; i < 200; ++i) {
+    SavedMailView v;
+    v.name = s.text();
+    if (s.flag()) v.folder = s.number<uint64_t>();
+    v.settings.layout = s.choice<model::ViewLayout>(3);
+    v.settings.arrange_by = s.choice<model::ArrangeBy>(13);
+    v.settings.preview_lines = s.number<uint8_t>();
+    v.settings.reading_pane = s.choice<model::ReadingPanePos>(3);
+    v.view.columns = s.texts();
+    v.view.name = s.text();
+    const std::string text = base::to_json(write_saved_view(v)).value();
+    const SavedMailView back = saved_mail_view_from_value(parse_json(text)).value();
+    EXPECT_EQ(back, v);
+    EXPECT_EQ(base::to_json(write_saved_view(back)).value(), text);
+
+    NotesViewState notes{s.choice<IconMode>(3), s.flag()};
+    EXPECT_EQ(read_notes_view_state(write_notes_view_state(notes)).value(), notes);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/unicode.h"
+#include "engine/session_hooks.h"
 #include "engine/state/clean_text.h"
 #include "engine/state/value_form.h"
 #include "stored/folder.h"
@@ -74,6 +75,12 @@ std::vector<SavedMailView> saved_mail_views_of(const base::JsonValue& ui_prefs) 
     out.push_back(std::move(*view));
   }
   return out;
+}
+
+std::vector<SavedMailView> load_saved_mail_views(const Session& session) {
+  const auto prefs = option_lookup(session, "state.uiPrefs");
+  if (!prefs) return {};
+  return saved_mail_views_of(*prefs);
 }
 
 base::JsonValue with_saved_mail_views(base::JsonValue ui_prefs,

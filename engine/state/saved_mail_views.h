@@ -20,6 +20,8 @@
 
 namespace qm::engine {
 
+struct Session;
+
 struct SavedMailView {
   std::string name;
   std::optional<uint64_t> folder;  // the folder it was saved from
@@ -44,6 +46,10 @@ base::JsonValue write_saved_view(const SavedMailView& view);
 // built-in view's name ("Compact", "Single", "Preview") or a name already taken (case
 // ignored) are skipped; at most 50.
 std::vector<SavedMailView> saved_mail_views_of(const base::JsonValue& ui_prefs);
+
+// The saved views of the session's `state.uiPrefs` option (its stored value or its
+// default, through the option hook); none while no option store is set.
+std::vector<SavedMailView> load_saved_mail_views(const Session& session);
 
 // `state.uiPrefs` with the list stored under `view.savedViews`, the key removed when the
 // list is empty. A value that is not an object becomes one.

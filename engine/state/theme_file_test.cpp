@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/testing/scratch_folder.h"
+#include "engine/testing/state_samples.h"
 
 namespace qm::engine {
 namespace {
@@ -93,6 +94,16 @@ TEST(ThemeFile, AFileThatIsNoThemeIsSetAsideBeforeSaving) {
   EXPECT_EQ(load_theme_file(path).value(), sample_theme());
   // Replacing a readable theme needs no notice.
   EXPECT_EQ(save_theme_file(path, sample_theme()).value(), std::nullopt);
+}
+
+TEST(ThemeFile, GeneratedFilesRoundTripToTheSameBytes) {
+  testing::Sampler s(29);
+  for (int i = 0; i < 200; ++i) {
+    ThemeFile file{s.number<uint32_t>(), s.text(), s.texts(14), s.text(), s.text(), s.text()};
+    const std::string text = write_theme_file(file).value();
+    EXPECT_EQ(read_theme_file(text).value(), file);
+    EXPECT_EQ(write_theme_file(read_theme_file(text).value()).value(), text);
+  }
 }
 
 }  // namespace

@@ -81,6 +81,12 @@ std::expected<base::JsonValue, std::string> write_view_state(const ViewState& st
   return state::to_value(capped);
 }
 
+std::expected<base::JsonValue, std::string> write_view_state_for_settings(ViewState state) {
+  state.search.clear();
+  state.minimized = false;
+  return write_view_state(state);
+}
+
 void normalise_loaded_view_state(ViewState& state, std::span<const CommandSpec> registry,
                                  const model::Mailbox& data) {
   if (state.zoom != 0 && (state.zoom < 10 || state.zoom > 500)) state.zoom = 100;

@@ -44,6 +44,10 @@ std::expected<ViewState, std::string> read_view_state(const base::JsonValue& val
 // load. Fails only for a value that cannot be written as JSON.
 std::expected<base::JsonValue, std::string> write_view_state(const ViewState& state);
 
+// The `view` member that settings.json keeps: the state with an empty `search` and
+// `minimized` false, which live only while the program runs.
+std::expected<base::JsonValue, std::string> write_view_state_for_settings(ViewState state);
+
 // The repairs made to a state read from settings.json, in order: a zoom outside 10 to 500
 // other than 0 becomes 100; quick-access ids without a command in `registry` (sorted) go,
 // the list is cut to 64 and direct repeats are reduced to one; the lists of folders that

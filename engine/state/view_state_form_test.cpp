@@ -78,6 +78,11 @@ TEST(ViewStateForm, WritesEveryMemberInKeyOrderWithTheTagEscaped) {
   EXPECT_NE(text.find(R"("42":["Today","\u0001mail.view={}"])"), std::string::npos) << text;
   EXPECT_NE(text.find(R"("pinned_app":null)"), std::string::npos);
   EXPECT_EQ(read_view_state(*value), state);
+
+  ViewState live = state;
+  live.search = "budget";
+  live.minimized = true;
+  EXPECT_EQ(read_view_state(write_view_state_for_settings(live).value()), state);
 }
 
 TEST(ViewStateForm, GeneratedStatesRoundTripToTheSameBytes) {

@@ -235,9 +235,16 @@ std::optional<mime::Mailbox> address_from_property(const ContentLine& line) {
   if (mime::starts_with_ignore_ascii_case(value, "mailto:")) {
     value = base::trim_white_space(value.substr(7));
   }
-  std::string address(value);
-  for (size_t at = address.find("%40"); at != std::string::npos; at = address.find("%40", at + 1)) {
-    address.replace(at, 3, "@");
+  // "%40" stands for the at sign.
+  std::string address;
+  address.reserve(value.size());
+  for (size_t i = 0; i < value.size();) {
+    if (value.substr(i, 3) == "%40") {
+      address += '@';
+      i += 3;
+    } else {
+      address += value[i++];
+    }
   }
   if (address.empty()) return std::nullopt;
   std::optional<std::string_view> name;

@@ -239,6 +239,15 @@ NetError completion_error(ResponseStatus status, std::string text) {
                    std::move(text));
 }
 
+std::expected<void, NetError> complete_command(ImapClient& client, TaggedResponse& tagged,
+                                               CommandOutcome& outcome) {
+  if (tagged.code) apply_response_code(client, *tagged.code);
+  outcome.code = std::move(tagged.code);
+  outcome.text = tagged.text;
+  if (tagged.status == ResponseStatus::Ok) return {};
+  return std::unexpected(completion_error(tagged.status, std::move(tagged.text)));
+}
+
 std::expected<void, NetError> collect_untagged(ImapClient& client, CommandOutcome& outcome,
                                                UntaggedData data) {
   apply_untagged(client, data);
@@ -251,18 +260,24 @@ std::expected<void, NetError> collect_untagged(ImapClient& client, CommandOutcom
   return {};
 }
 
+std::expected<Response, NetError> read_for_command(ImapClient& client, CommandOutcome& outcome) {
+  for (;;) {
+    auto response = read_in_flight(client);
+    if (!response) return response;
+    auto* u = std::get_if<UntaggedResponse>(&*response);
+    if (u == nullptr) return response;
+    if (auto kept = collect_untagged(client, outcome, std::move(u->data)); !kept)
+      return std::unexpected(std::move(kept.error()));
+  }
+}
+
 std::expected<CommandOutcome, NetError> await_tagged_completion(ImapClient& client,
                                                                 std::string_view tag,
                                                                 CommandOutcome outcome) {
   int continuations = 0;
   for (;;) {
-    auto response = read_in_flight(client);
+    auto response = read_for_command(client, outcome);
     if (!response) return std::unexpected(std::move(response.error()));
-    if (auto* u = std::get_if<UntaggedResponse>(&*response)) {
-      if (auto kept = collect_untagged(client, outcome, std::move(u->data)); !kept)
-        return std::unexpected(std::move(kept.error()));
-      continue;
-    }
     if (std::holds_alternative<ContinueRequest>(*response)) {
       if (++continuations > kMaxUnrequestedContinuations) {
         client.broken = true;
@@ -278,11 +293,9 @@ std::expected<CommandOutcome, NetError> await_tagged_completion(ImapClient& clie
       base::log_debug(kClientLogTarget, "imap: ignoring reply for stale tag {}", tagged.tag);
       continue;
     }
-    if (tagged.code) apply_response_code(client, *tagged.code);
-    outcome.code = std::move(tagged.code);
-    outcome.text = tagged.text;
-    if (tagged.status == ResponseStatus::Ok) return outcome;
-    return std::unexpected(completion_error(tagged.status, std::move(tagged.text)));
+    if (auto done = complete_command(client, tagged, outcome); !done)
+      return std::unexpected(std::move(done.error()));
+    return outcome;
   }
 }
 
@@ -290,22 +303,15 @@ std::expected<std::optional<std::string>, NetError> await_continuation(ImapClien
                                                                        std::string_view tag,
                                                                        CommandOutcome& outcome) {
   for (;;) {
-    auto response = read_in_flight(client);
+    auto response = read_for_command(client, outcome);
     if (!response) return std::unexpected(std::move(response.error()));
-    if (auto* u = std::get_if<UntaggedResponse>(&*response)) {
-      if (auto kept = collect_untagged(client, outcome, std::move(u->data)); !kept)
-        return std::unexpected(std::move(kept.error()));
-      continue;
-    }
     if (auto* cont = std::get_if<ContinueRequest>(&*response))
       return std::optional<std::string>(std::move(cont->text));
     auto& tagged = std::get<TaggedResponse>(*response);
     if (tagged.tag != tag) continue;
-    if (tagged.code) apply_response_code(client, *tagged.code);
-    outcome.code = std::move(tagged.code);
-    outcome.text = tagged.text;
-    if (tagged.status == ResponseStatus::Ok) return std::optional<std::string>();
-    return std::unexpected(completion_error(tagged.status, std::move(tagged.text)));
+    if (auto done = complete_command(client, tagged, outcome); !done)
+      return std::unexpected(std::move(done.error()));
+    return std::optional<std::string>();
   }
 }
 

@@ -147,6 +147,10 @@ std::expected<void, NetError> collect_untagged(ImapClient& client, CommandOutcom
 // also breaks the client.
 std::expected<Response, NetError> read_in_flight(ImapClient& client);
 
+// Reads while a command is in flight until a continuation request or a tagged response,
+// collecting the untagged responses on the way with collect_untagged.
+std::expected<Response, NetError> read_for_command(ImapClient& client, CommandOutcome& outcome);
+
 // Writes raw protocol bytes; a failure breaks the client.
 std::expected<void, NetError> send_protocol_bytes(ImapClient& client, std::string_view bytes);
 
@@ -158,6 +162,11 @@ std::expected<void, NetError> require_selected(const ImapClient& client);
 
 // The error of a tagged completion: NO is Refused, BAD and anything else Rejected.
 NetError completion_error(ResponseStatus status, std::string text);
+
+// The tagged completion of a command: its code is applied and kept with its text in
+// `outcome`; NO and BAD become completion_error.
+std::expected<void, NetError> complete_command(ImapClient& client, TaggedResponse& tagged,
+                                               CommandOutcome& outcome);
 
 // The debug log target of the command exchange.
 inline constexpr std::string_view kClientLogTarget = "quillmere_net::imap::client";

@@ -12,22 +12,6 @@
 namespace qm::net::imap {
 namespace {
 
-bool is_ascii_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-std::vector<std::string> words_of(std::string_view text) {
-  std::vector<std::string> words;
-  size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && is_ascii_blank(text[at])) ++at;
-    const size_t start = at;
-    while (at < text.size() && !is_ascii_blank(text[at])) ++at;
-    if (at > start) words.emplace_back(text.substr(start, at - start));
-  }
-  return words;
-}
-
 std::optional<ResponseStatus> status_word(std::string_view upper) {
   if (upper == "OK") return ResponseStatus::Ok;
   if (upper == "NO") return ResponseStatus::No;
@@ -84,8 +68,9 @@ std::expected<Response, NetError> parse_untagged(std::string_view bytes) {
     CodeAndText rest = parse_response_code(c);
     return untagged(untagged::Status{*status, std::move(rest.code), std::move(rest.text)});
   }
-  if (word == "CAPABILITY") return untagged(untagged::Capability{words_of(rest_of_response(c))});
-  if (word == "ENABLED") return untagged(untagged::Enabled{words_of(rest_of_response(c))});
+  if (word == "CAPABILITY")
+    return untagged(untagged::Capability{split_ascii_words(rest_of_response(c))});
+  if (word == "ENABLED") return untagged(untagged::Enabled{split_ascii_words(rest_of_response(c))});
   if (word == "FLAGS") {
     c.skip_spaces();
     auto value = parse_value(c, 0);

@@ -8,22 +8,6 @@
 namespace qm::net::imap {
 namespace {
 
-bool is_ascii_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-std::vector<std::string> split_words(std::string_view text) {
-  std::vector<std::string> words;
-  size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && is_ascii_blank(text[at])) ++at;
-    const size_t start = at;
-    while (at < text.size() && !is_ascii_blank(text[at])) ++at;
-    if (at > start) words.emplace_back(text.substr(start, at - start));
-  }
-  return words;
-}
-
 std::optional<uint32_t> word_u32(const std::vector<std::string>& words, size_t i) {
   if (i >= words.size()) return std::nullopt;
   const auto n = parse_plus_number(words[i]);
@@ -37,7 +21,7 @@ std::optional<SeqSet> word_set(const std::vector<std::string>& words, size_t i) 
 }
 
 std::optional<ResponseCode> known_code(const std::string& name, const std::string& args) {
-  const std::vector<std::string> words = split_words(args);
+  const std::vector<std::string> words = split_ascii_words(args);
   if (name == "ALERT") return code::Alert{};
   if (name == "CAPABILITY") return code::Capability{words};
   if (name == "PERMANENTFLAGS") {

@@ -48,13 +48,8 @@ std::expected<void, NetError> finish_authenticate(ImapClient& client, SaslMechan
                                                   const std::string& tag, CommandOutcome outcome) {
   int challenges = 0;
   for (;;) {
-    auto response = read_in_flight(client);
+    auto response = read_for_command(client, outcome);
     if (!response) return std::unexpected(std::move(response.error()));
-    if (auto* u = std::get_if<UntaggedResponse>(&*response)) {
-      if (auto kept = collect_untagged(client, outcome, std::move(u->data)); !kept)
-        return std::unexpected(std::move(kept.error()));
-      continue;
-    }
     if (std::holds_alternative<ContinueRequest>(*response)) {
       if (++challenges > kMaxSaslChallengeAnswers) {
         client.broken = true;
@@ -67,11 +62,8 @@ std::expected<void, NetError> finish_authenticate(ImapClient& client, SaslMechan
     }
     auto& tagged = std::get<TaggedResponse>(*response);
     if (tagged.tag != tag) continue;
-    if (tagged.code) apply_response_code(client, *tagged.code);
-    outcome.code = std::move(tagged.code);
-    outcome.text = tagged.text;
-    if (tagged.status != ResponseStatus::Ok)
-      return std::unexpected(net_error(NetErrorKind::Auth, std::move(tagged.text)));
+    if (auto done = complete_command(client, tagged, outcome); !done)
+      return std::unexpected(as_auth_error(std::move(done.error())));
     return refresh_capabilities_after_login(client, outcome);
   }
 }

@@ -178,6 +178,19 @@ std::optional<std::string> value_as_text(const Value& v) {
   return value_as_bytes(v);
 }
 
+std::vector<std::string> split_ascii_words(std::string_view text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && blank(text[at])) ++at;
+    const size_t start = at;
+    while (at < text.size() && !blank(text[at])) ++at;
+    if (at > start) words.emplace_back(text.substr(start, at - start));
+  }
+  return words;
+}
+
 std::optional<uint64_t> parse_plus_number(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   return parse_decimal(text);

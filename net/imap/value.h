@@ -84,6 +84,9 @@ std::optional<uint64_t> value_as_number(const Value& value);
 // List: the texts of its elements that have one; Nil: none; any other value: its text.
 std::vector<std::string> value_as_strings(const Value& value);
 
+// The pieces of `text` between runs of ASCII white space (space, tab, LF, FF, CR).
+std::vector<std::string> split_ascii_words(std::string_view text);
+
 // A decimal with an optional leading "+", no overflow; the reading of numbers in texts.
 std::optional<uint64_t> parse_plus_number(std::string_view text);
 

@@ -4,8 +4,10 @@
 #include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +19,9 @@
 #include <fmt/core.h>
 
 #include "net/testing/loopback_server.h"
+#include "net/testing/trusting_options.h"
+
+extern char** environ;
 
 namespace qm::net::testing {
 namespace {
@@ -120,15 +125,26 @@ bool Dovecot::start_on(uint16_t imap_port, uint16_t imaps_port) {
         "default_login_user = {0}\n",
         owner.user, owner.group);
   }
+  const uint16_t pop3_port = options_.pop3 ? free_tcp_port() : 0;
+  const std::string pop3 =
+      options_.pop3
+          ? fmt::format(
+                "pop3_lock_session = yes\nservice pop3-login {{\n  inet_listener pop3 {{\n"
+                "    address = 127.0.0.1\n    port = {}\n  }}\n"
+                "  inet_listener pop3s {{\n    port = 0\n  }}\n}}\n",
+                pop3_port)
+          : std::string();
   const std::string capability =
       options_.capability.empty()
           ? std::string()
           : fmt::format("protocol imap {{\n  imap_capability = {}\n}}\n", options_.capability);
-  dir_.write("dovecot.conf", fmt::format(R"(instance_name = qmtest-{port}
+  dir_.write(
+      "dovecot.conf",
+      fmt::format(R"(instance_name = qmtest-{port}
 base_dir = {d}/run
 state_dir = {d}/state
 log_path = {d}/dovecot.log
-protocols = imap
+protocols = imap{protocols}
 listen = 127.0.0.1
 ssl = yes
 ssl_cert = <{d}/cert.pem
@@ -137,7 +153,7 @@ ssl_dh = </usr/share/dovecot/dh.pem
 disable_plaintext_auth = no
 auth_mechanisms = plain login
 auth_failure_delay = 0
-mail_location = maildir:{d}/mail/%u
+mail_location = {format}:{d}/mail/%u
 mail_fsync = never
 first_valid_uid = 1
 {users}passdb {{
@@ -164,11 +180,11 @@ service anvil {{
     mode = 0
   }}
 }}
-{capability})",
-                                         fmt::arg("d", d), fmt::arg("port", imap_port),
-                                         fmt::arg("tls_port", imaps_port), fmt::arg("users", users),
-                                         fmt::arg("uid", owner.uid), fmt::arg("gid", owner.gid),
-                                         fmt::arg("capability", capability)));
+{capability}{pop3})",
+                  fmt::arg("d", d), fmt::arg("port", imap_port), fmt::arg("tls_port", imaps_port),
+                  fmt::arg("users", users), fmt::arg("uid", owner.uid), fmt::arg("gid", owner.gid),
+                  fmt::arg("capability", capability), fmt::arg("format", options_.mail_format),
+                  fmt::arg("pop3", pop3), fmt::arg("protocols", options_.pop3 ? " pop3" : "")));
 
   process_ = PeerProcess::start({kDovecot, "-F", "-c", d + "/dovecot.conf"});
   if (!process_) return false;
@@ -178,6 +194,7 @@ service anvil {{
     if (greeting(imap_port).find("[CAPABILITY") != std::string::npos) {
       imap_port_ = imap_port;
       imaps_port_ = imaps_port;
+      pop3_port_ = pop3_port;
       return true;
     }
     if (log().find("Fatal") != std::string::npos) break;
@@ -190,12 +207,7 @@ service anvil {{
 }
 
 ConnectOptions Dovecot::options() const {
-  ConnectOptions o;
-  o.extra_roots = {cert_.der};
-  o.use_system_roots = false;
-  o.connect_timeout = {5, 0};
-  o.io_timeout = {20, 0};
-  return o;
+  return trusting_options(cert_, Duration{20, 0});
 }
 
 std::string Dovecot::maildir() const {
@@ -204,6 +216,26 @@ std::string Dovecot::maildir() const {
 
 void Dovecot::adopt_mail() const {
   chown_tree(dir_.path() + "/mail", mail_owner());
+}
+
+bool Dovecot::import_maildir(const std::string& path) const {
+  chown_tree(path, mail_owner());  // the server keeps its index in the source as well
+  const std::string conf = dir_.path() + "/dovecot.conf";
+  const std::string source = "maildir:" + path;
+  std::vector<std::string> argv = {
+      "/usr/bin/doveadm", "-c", conf, "import", "-u", kUser, source, "", "all"};
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string Dovecot::cert_path() const {
+  return dir_.path() + "/cert.pem";
 }
 
 std::string Dovecot::log() const {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "net/placeholders.h"
+#include "net/testing/trusting_options.h"
 
 namespace qm::net::testing {
 namespace {
@@ -80,12 +81,7 @@ FakeImapServer::~FakeImapServer() {
 }
 
 ConnectOptions FakeImapServer::options(Duration io_timeout) const {
-  ConnectOptions o;
-  o.extra_roots = {cert_.der};
-  o.use_system_roots = false;
-  o.connect_timeout = {5, 0};
-  o.io_timeout = io_timeout;
-  return o;
+  return trusting_options(cert_, io_timeout);
 }
 
 std::vector<std::string> FakeImapServer::received() const {
