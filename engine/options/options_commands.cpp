@@ -9,6 +9,7 @@
 #include "engine/command_args.h"
 #include "engine/options/option_values.h"
 #include "engine/options/options_pages.h"
+#include "engine/search/search_index.h"
 #include "engine/search/search_state.h"
 #include "engine/session.h"
 #include "engine/settings/session_settings.h"
@@ -267,7 +268,7 @@ std::optional<JsonValue> get_option_aliased(const Session& session, std::string_
   if (key == "view.zoom") return session.view.zoom;
   if (key == kFolderPane.key) return named_value(session.view, kFolderPane);
   if (key == kReadingPane.key) return named_value(session.view, kReadingPane);
-  if (key == "search.scope") return search::search_scope_name(session.search->scope);
+  if (key == "search.scope") return search::search_scope_name(search_scope(session));
   if (key == "search.includeDeleted") return session.search->include_deleted;
   if (key == "calendar.timeZone") return session.calendar_offset_min;
   if (key == "advanced.sendImmediately") return session.view.send_immediately;

@@ -98,7 +98,7 @@ TEST(OptionsCommands, SetAndGetAnswerTheValueInEffect) {
   for (const RunCase& c : cases) EXPECT_EQ(run(s, c.id, c.args), c.outcome) << c.args;
   EXPECT_TRUE(s.view.dark);
   EXPECT_EQ(s.view.reading_pane, model::ReadingPanePos::Bottom);
-  EXPECT_EQ(s.search->scope, search::SearchScope::AllItems);
+  EXPECT_EQ(s.view.search_scope, SearchScope::AllItems);
   EXPECT_EQ(s.calendar_offset_min, -90);
   EXPECT_EQ(s.view.auto_send_receive_minutes, 45u);
 

@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "base/unicode.h"
 #include "engine/derived_options.h"
+#include "engine/search/search_index.h"
 #include "engine/search/search_state.h"
 #include "engine/session.h"
 #include "engine/session_filters.h"
@@ -30,10 +31,6 @@ constexpr std::string_view kMirroredKeys[] = {
     "advanced.sendImmediately", "advanced.sendReceiveMinutes", "general.theme", "search.scope",
     "search.includeDeleted",    "calendar.timeZone",
 };
-
-SearchScope view_scope(search::SearchScope scope) {
-  return static_cast<SearchScope>(static_cast<uint8_t>(scope));
-}
 
 // Takes the stored file's parts into the session.
 void take_settings_file(Session& session, const SettingsFile& file) {
@@ -122,7 +119,6 @@ std::optional<std::string> serialize_settings(const Session& session) {
   ViewState view = session.view;
   view.search.clear();
   view.minimized = false;
-  view.search_scope = view_scope(session.search->scope);
   auto view_value = write_view_state(view);
   if (!view_value) return std::nullopt;
   auto text = serialize_settings_file(
@@ -167,8 +163,7 @@ void mirror_settings_into_state(Session& session, std::string_view key) {
     if (theme == "light") session.view.dark = false;
   } else if (key == "search.scope") {
     if (const auto scope = search::parse_search_scope(looked_up_string(value))) {
-      session.search->scope = *scope;
-      session.view.search_scope = view_scope(*scope);
+      set_search_scope(session, *scope);
     }
   } else if (key == "search.includeDeleted") {
     session.search->include_deleted = looked_up_bool(value);
@@ -204,10 +199,9 @@ std::expected<void, CommandError> settings_after_command(Session& session, std::
                                                          const CommandResult& result) {
   remember_compose_toggle(session, id, result);
 
-  session.view.search_scope = view_scope(session.search->scope);
   write_back(session, "advanced.sendImmediately", session.view.send_immediately);
   write_back(session, "advanced.sendReceiveMinutes", session.view.auto_send_receive_minutes);
-  write_back(session, "search.scope", search::search_scope_name(session.search->scope));
+  write_back(session, "search.scope", search::search_scope_name(search_scope(session)));
   write_back(session, "search.includeDeleted", session.search->include_deleted);
   write_back(session, "calendar.timeZone", session.calendar_offset_min);
 

@@ -9,7 +9,7 @@
 //   advanced.sendImmediately     view.send_immediately
 //   advanced.sendReceiveMinutes  view.auto_send_receive_minutes
 //   general.theme                view.dark ("system" leaves it alone)
-//   search.scope                 search->scope (and view.search_scope, kept equal)
+//   search.scope                 view.search_scope
 //   search.includeDeleted        search->include_deleted
 //   calendar.timeZone            calendar_offset_min
 

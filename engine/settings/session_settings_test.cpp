@@ -195,10 +195,9 @@ TEST(SessionSettings, MirroredOptionsFollowTheirRules) {
   force("general.theme", "light");
   EXPECT_FALSE(s.view.dark);
   force("search.scope", "allItems");
-  EXPECT_EQ(s.search->scope, search::SearchScope::AllItems);
   EXPECT_EQ(s.view.search_scope, SearchScope::AllItems);
   force("search.scope", "everywhere");
-  EXPECT_EQ(s.search->scope, search::SearchScope::AllItems);
+  EXPECT_EQ(s.view.search_scope, SearchScope::AllItems);
   force("search.includeDeleted", true);
   EXPECT_TRUE(s.search->include_deleted);
   force("calendar.timeZone", -300);
@@ -212,7 +211,7 @@ TEST(SessionSettings, AfterEveryCommandTheSessionsValuesReachTheOptions) {
   Session s = open(dir.path());
   s.view.auto_send_receive_minutes = 45;
   s.view.send_immediately = false;
-  s.search->scope = search::SearchScope::Subfolders;
+  s.view.search_scope = SearchScope::Subfolders;
   s.search->include_deleted = true;
   s.calendar_offset_min = 60;
   s.view.dark = true;
