@@ -6,6 +6,7 @@
 #include "engine/app/app_commands.h"
 #include "engine/help/help_commands.h"
 #include "engine/nav/nav_commands.h"
+#include "engine/options/options_commands.h"
 #include "engine/search/search_commands.h"
 
 namespace qm::engine {
@@ -27,6 +28,7 @@ constexpr CommandTable kTables[] = {
     &app_command_table,
     &nav_command_table,
     &search_command_table,
+    &options_command_table,
     &help_command_table,
 };
 
