@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/dispatcher.h"
+#include "engine/options/option_values.h"
 #include "engine/session.h"
 #include "engine/testing/plain_views.h"
 #include "engine/testing/sample_session.h"
@@ -225,7 +226,7 @@ TEST(NavSteps, TheMessageLeftIsMarkedReadOnlyWhenTheOptionSaysSo) {
   for (bool option : {false, true}) {
     SCOPED_TRACE(option);
     Session s = testing::sample_session();
-    if (option) s.hooks.option_lookup = &testing::mark_read_on_selection;
+    ASSERT_TRUE(set_option(s.options, "mail.readingPane.markReadOnSelectionChange", option));
     const model::ItemId unread = sample_mail_id(s.data, 3);
     run(s, "nav.selectItem", fmt::format(R"({{"id": {}}})", unread));
     run(s, "nav.selectItem", fmt::format(R"({{"id": {}}})", unread));  // the same: stays
@@ -240,7 +241,6 @@ TEST(NavSteps, TheMessageLeftIsMarkedReadOnlyWhenTheOptionSaysSo) {
 // made before the walk stays one undo away, however long the walk.
 TEST(NavUndo, EditsStayReachableAfterAnyNumberOfNavigationSteps) {
   Session s = testing::sample_session();
-  s.hooks.option_lookup = &testing::mark_read_on_selection;
   const model::FolderId walk = *model::create_folder(s.data, 1, "Walk");
   const std::string in_walk = fmt::format(R"({{"folder": {}}})", walk);
   for (int i = 0; i < 300; ++i) run(s, "test.newMail", in_walk);
@@ -258,7 +258,6 @@ TEST(NavUndo, EditsStayReachableAfterAnyNumberOfNavigationSteps) {
 
   // A full history of edits, each followed by a navigation step: every edit stays.
   Session t = testing::sample_session();
-  t.hooks.option_lookup = &testing::mark_read_on_selection;
   ASSERT_EQ(*model::create_folder(t.data, 1, "Walk"), walk);
   for (int i = 0; i < 250; ++i) run(t, "test.newMail", in_walk);
   t.history.edit().undo_steps.clear();

@@ -32,9 +32,4 @@ void use_plain_views(Session& session) {
   session.hooks.module_folder_item_ids = &plain_module_rows;
 }
 
-std::optional<base::JsonValue> mark_read_on_selection(const Session&, std::string_view key) {
-  if (key == "mail.readingPane.markReadOnSelectionChange") return base::JsonValue(true);
-  return std::nullopt;
-}
-
 }  // namespace qm::engine::testing
