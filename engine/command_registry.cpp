@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/file/file_commands.h"
 #include "engine/options/options_commands.h"
 #include "engine/search/search_commands.h"
 
@@ -23,6 +24,7 @@ using CommandTable = std::vector<CommandSpec> (*)();
 // here as it lands.
 constexpr CommandTable kTables[] = {
     &search_command_table,
+    &file_command_table,
     &options_command_table,
 };
 
