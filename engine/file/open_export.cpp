@@ -39,10 +39,6 @@ std::expected<std::string, CommandError> import_action_for(const std::string& pa
   return std::unexpected(bad_params(fmt::format("{}: unknown file type", path)));
 }
 
-base::JsonValue id_list(const std::vector<model::ItemId>& ids) {
-  return base::JsonArray(ids.begin(), ids.end());
-}
-
 CommandResult import_eml(Session& session, const std::string& path, model::FolderId folder) {
   store::Store* store = session.store ? &*session.store : nullptr;
   auto id = mailfiles::add_imported_message(store, session.data, path, folder);
