@@ -34,8 +34,8 @@ class McpBackend {
   // A one-line description, such as "headless: sample mailbox (in memory)".
   virtual std::string describe() const = 0;
   // Runs an engine command; its result or its error text.
-  virtual std::expected<base::JsonValue, std::string> run_command(std::string_view id,
-                                                                  const base::JsonValue& params) = 0;
+  virtual std::expected<base::JsonValue, std::string> run_command(
+      std::string_view id, const base::JsonValue& params) = 0;
   // Answers a named query; its answer or its error text.
   virtual std::expected<base::JsonValue, std::string> query(std::string_view name,
                                                             const base::JsonValue& args) = 0;

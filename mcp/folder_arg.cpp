@@ -86,8 +86,7 @@ std::expected<uint64_t, std::string> resolve_folder_arg(std::span<const FolderEn
   if (const auto id = arg.as_u64()) return *id;
   const std::string* given = arg.as_string();
   if (given == nullptr) {
-    return std::unexpected(
-        "`folder` must be a folder id (number) or a folder name/path (string)");
+    return std::unexpected("`folder` must be a folder id (number) or a folder name/path (string)");
   }
   std::string text(base::trim_white_space(*given));
   std::replace(text.begin(), text.end(), '/', '\\');

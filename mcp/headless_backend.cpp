@@ -14,7 +14,9 @@ namespace qm::mcp {
 HeadlessBackend::HeadlessBackend(engine::Session session, std::string label)
     : session_(std::move(session)), label_(std::move(label)) {}
 
-std::string HeadlessBackend::describe() const { return "headless: " + label_; }
+std::string HeadlessBackend::describe() const {
+  return "headless: " + label_;
+}
 
 std::expected<base::JsonValue, std::string> HeadlessBackend::run_command(
     std::string_view id, const base::JsonValue& params) {

@@ -2,7 +2,11 @@
 
 namespace qm::cli {
 
-std::string_view build_commit() { return QM_BUILD_COMMIT; }
-std::string_view build_date() { return QM_BUILD_DATE; }
+std::string_view build_commit() {
+  return QM_BUILD_COMMIT;
+}
+std::string_view build_date() {
+  return QM_BUILD_DATE;
+}
 
 }  // namespace qm::cli

@@ -17,7 +17,7 @@ namespace {
 
 using Result = std::expected<CliCommand, std::string>;
 
-constexpr std::string_view kCommandNames[] = {"commands", "parity",      "run",         "show",
+constexpr std::string_view kCommandNames[] = {"commands",   "parity",      "run",         "show",
                                               "import-eml", "import-mbox", "export-mbox", "mcp"};
 
 // The options each command takes; an option outside its command's list is refused.
@@ -36,16 +36,18 @@ std::span<const std::string_view> options_of(std::string_view command) {
   return kFiles;
 }
 
-bool is_flag(std::string_view option) { return option == "--json" || option == "--sample"; }
+bool is_flag(std::string_view option) {
+  return option == "--json" || option == "--sample";
+}
 
 struct QueryValue {
   std::string_view text;
   QueryKind kind;
 };
 constexpr QueryValue kQueryValues[] = {
-    {"list", QueryKind::List},          {"list_rows", QueryKind::List},
-    {"folders", QueryKind::Folders},    {"folder_rows", QueryKind::Folders},
-    {"status", QueryKind::Status},      {"selection", QueryKind::Selection},
+    {"list", QueryKind::List},       {"list_rows", QueryKind::List},
+    {"folders", QueryKind::Folders}, {"folder_rows", QueryKind::Folders},
+    {"status", QueryKind::Status},   {"selection", QueryKind::Selection},
 };
 
 // One or more digits, optionally after one "+", within 64 bits.
@@ -58,7 +60,9 @@ std::optional<uint64_t> parse_count(std::string_view text) {
   return value;
 }
 
-bool is_blank(std::string_view text) { return base::trim_white_space(text).empty(); }
+bool is_blank(std::string_view text) {
+  return base::trim_white_space(text).empty();
+}
 
 bool contains_white_space(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
@@ -124,7 +128,8 @@ Result finish(State& s) {
   }
   if (c == "mcp") {
     if (auto ok = check_no_extra_args(s.positional); !ok) return std::unexpected(ok.error());
-    if (s.connect && s.origin) return std::unexpected("give either --connect or --sample/--profile");
+    if (s.connect && s.origin)
+      return std::unexpected("give either --connect or --sample/--profile");
     if (s.connect) return command::Mcp{ConnectTarget{*s.connect}};
     if (const auto* profile = std::get_if<ProfileSource>(&origin)) return command::Mcp{*profile};
     return command::Mcp{SampleSource{}};
@@ -193,8 +198,8 @@ std::string_view query_key(QueryKind kind) {
 }
 
 std::string_view query_name(QueryKind kind) {
-  static constexpr std::array<std::string_view, 4> kNames = {"list_rows", "folder_rows",
-                                                             "status", "selection"};
+  static constexpr std::array<std::string_view, 4> kNames = {"list_rows", "folder_rows", "status",
+                                                             "selection"};
   return kNames[static_cast<size_t>(kind)];
 }
 
@@ -219,8 +224,9 @@ std::expected<void, std::string> check_no_extra_args(std::span<const std::string
 std::expected<CmdSpec, std::string> parse_cmd_spec(std::string_view value) {
   const size_t eq = value.find('=');
   const std::string_view id = base::trim_white_space(value.substr(0, eq));
-  const std::string_view params =
-      eq == std::string_view::npos ? std::string_view() : base::trim_white_space(value.substr(eq + 1));
+  const std::string_view params = eq == std::string_view::npos
+                                      ? std::string_view()
+                                      : base::trim_white_space(value.substr(eq + 1));
   if (id.empty() || contains_white_space(id)) {
     return std::unexpected(fmt::format(
         "`{}`: expected a command id like mail.reply or mail.reply={{\"id\": 3}}", value));

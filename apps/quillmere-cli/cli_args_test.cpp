@@ -47,7 +47,8 @@ TEST(CliArgs, EveryErrorText) {
        "`mail.reply`: params are not valid JSON: trailing characters at line 1 column 4"},
       {{"run", "--cmd", "mail.reply=[1]"}, "`mail.reply`: params must be a JSON object"},
       {{"commands", "extra"}, "unexpected argument `extra` (try --help)"},
-      {{"import-mbox", "--sample", "a.mbox", "b.mbox"}, "unexpected argument `b.mbox` (try --help)"},
+      {{"import-mbox", "--sample", "a.mbox", "b.mbox"},
+       "unexpected argument `b.mbox` (try --help)"},
       {{"run"}, "`run` needs at least one --cmd or --query"},
       {{"run", "--sample"}, "`run` needs at least one --cmd or --query"},
       {{"mcp", "--connect", "h:1", "--sample"}, "give either --connect or --sample/--profile"},
@@ -101,8 +102,7 @@ TEST(CliArgs, CmdSpecsAndQueries) {
   const auto& run = std::get<command::Run>(*parsed);
   ASSERT_EQ(run.cmds.size(), 2u);
   EXPECT_EQ(run.cmds[0].id, "mail.markRead");
-  EXPECT_EQ(run.cmds[0].params,
-            base::JsonValue(base::JsonObject{{"ids", base::JsonArray{3}}}));
+  EXPECT_EQ(run.cmds[0].params, base::JsonValue(base::JsonObject{{"ids", base::JsonArray{3}}}));
   EXPECT_EQ(run.cmds[1], (CmdSpec{"mail.reply", base::JsonObject{}}));
   EXPECT_EQ(run.queries,
             (std::vector<QueryKind>{QueryKind::List, QueryKind::List, QueryKind::Selection}));

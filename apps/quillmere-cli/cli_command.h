@@ -93,8 +93,8 @@ struct Mcp {
 
 }  // namespace command
 
-using CliCommand = std::variant<command::Help, command::Version, command::Commands,
-                                command::Parity, command::Run, command::Show, command::ImportEml,
+using CliCommand = std::variant<command::Help, command::Version, command::Commands, command::Parity,
+                                command::Run, command::Show, command::ImportEml,
                                 command::ImportMbox, command::ExportMbox, command::Mcp>;
 
 // The key under which `run` reports a query kind ("list", "folders", "status",

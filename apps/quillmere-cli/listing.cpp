@@ -69,9 +69,9 @@ std::string command_table_text(const base::JsonArray& rows) {
   const size_t id_width = column_width(rows, "id", 2);
   const size_t shortcut_width = column_width(rows, "shortcut", 8);
   const size_t location_width = column_width(rows, "location", 8);
-  std::string out = fmt::format("{}  {}  {}  LABEL\n", pad_right("ID", id_width),
-                                pad_right("SHORTCUT", shortcut_width),
-                                pad_right("LOCATION", location_width));
+  std::string out =
+      fmt::format("{}  {}  {}  LABEL\n", pad_right("ID", id_width),
+                  pad_right("SHORTCUT", shortcut_width), pad_right("LOCATION", location_width));
   for (const base::JsonValue& row : rows) {
     out += fmt::format("{}  {}  {}  {}\n", pad_right(text_member(row, "id"), id_width),
                        pad_right(text_member(row, "shortcut"), shortcut_width),

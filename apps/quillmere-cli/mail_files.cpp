@@ -53,7 +53,8 @@ std::expected<base::JsonValue, std::string> run_file_command(engine::Session& se
     if (!ec) absolute = made.string();
   }
   if (!base::is_valid_utf8(absolute)) {
-    return std::unexpected(fmt::format("{}: the path is not valid UTF-8", base::to_valid_utf8(path)));
+    return std::unexpected(
+        fmt::format("{}: the path is not valid UTF-8", base::to_valid_utf8(path)));
   }
   auto result = engine::execute_command(
       session, "file.openExport",
@@ -82,7 +83,8 @@ std::expected<void, std::string> run_import_mbox(const command::ImportMbox& comm
   if (!target) return std::unexpected(target.error());
   auto result = run_file_command(target->session, "importMbox", command.file, target->folder);
   if (!result) return std::unexpected(result.error());
-  return write_stdout(fmt::format("Imported {} message(s) into {}.\n", count_of(*result, "imported"),
+  return write_stdout(fmt::format("Imported {} message(s) into {}.\n",
+                                  count_of(*result, "imported"),
                                   folder_name(target->session, target->folder)));
 }
 

@@ -89,9 +89,10 @@ base::JsonValue parity_report(std::span<const CommandSpec> registry, std::string
   }
   // std::round rounds halves away from zero.
   const double percent =
-      mapped == 0 ? 0.0
-                  : std::round(1000.0 * static_cast<double>(implemented) / static_cast<double>(mapped)) /
-                        10.0;
+      mapped == 0
+          ? 0.0
+          : std::round(1000.0 * static_cast<double>(implemented) / static_cast<double>(mapped)) /
+                10.0;
   base::JsonObject by_area;
   for (const auto& [key, tally] : areas) {
     by_area.set(key, base::JsonObject{{"implemented", tally.implemented},

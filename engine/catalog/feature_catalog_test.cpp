@@ -11,7 +11,9 @@
 namespace qm::engine {
 namespace {
 
-std::string compact(const base::JsonValue& value) { return base::to_json(value).value(); }
+std::string compact(const base::JsonValue& value) {
+  return base::to_json(value).value();
+}
 
 TEST(FeatureCatalog, RowLines) {
   const std::string text =
@@ -67,8 +69,8 @@ TEST(FeatureCatalog, ReportCountsAndRounding) {
 TEST(FeatureCatalog, CompiledCatalogIsWellFormed) {
   const std::vector<CatalogRow> rows = catalog_rows(feature_catalog_text());
   ASSERT_GT(rows.size(), 1000u);
-  const std::set<std::string_view> areas = {"Mail",   "Read",  "Compose", "Calendar", "People",
-                                            "Tasks",  "Notes", "Search",  "Context"};
+  const std::set<std::string_view> areas = {"Mail",  "Read",  "Compose", "Calendar", "People",
+                                            "Tasks", "Notes", "Search",  "Context"};
   for (const CatalogRow& row : rows) {
     EXPECT_TRUE(areas.contains(row.area)) << row.label;
     EXPECT_FALSE(row.location.empty()) << row.label;

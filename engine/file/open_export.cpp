@@ -49,10 +49,10 @@ CommandResult import_eml(Session& session, const std::string& path, model::Folde
 CommandResult import_many(Session& session, bool maildir, const std::string& path,
                           model::FolderId folder) {
   store::Store* store = session.store ? &*session.store : nullptr;
-  auto result = maildir ? mailfiles::import_maildir(session.data, path, folder,
-                                                    mailfiles::kImportByteCap, store)
-                        : mailfiles::import_mbox(session.data, path, folder,
-                                                 mailfiles::kImportByteCap, store);
+  auto result =
+      maildir
+          ? mailfiles::import_maildir(session.data, path, folder, mailfiles::kImportByteCap, store)
+          : mailfiles::import_mbox(session.data, path, folder, mailfiles::kImportByteCap, store);
   if (!result) return std::unexpected(store_failure(result.error()));
   base::JsonObject answer{{"folder", folder}, {"imported", result->ids.size()}};
   // What was left out is told, so that a partial import is not taken for a whole one.
@@ -120,6 +120,11 @@ CommandResult open_export(Session& session, const base::JsonValue& args) {
   const bool mail_action = action == "importEml" || action == "importMbox" ||
                            action == "importMaildir" || action == "exportMbox";
   if (!mail_action) {
+    constexpr std::string_view kLater[] = {"importMsg", "importIcs", "importVcf", "importCsv",
+                                           "exportIcs", "exportVcf", "exportCsv"};
+    if (std::find(std::begin(kLater), std::end(kLater), action) != std::end(kLater)) {
+      return std::unexpected(command_failed(fmt::format("`{}` is not available yet", action)));
+    }
     return std::unexpected(bad_params(fmt::format("unknown action `{}`", action)));
   }
   auto folder = mail_folder_target(session, args);

@@ -23,7 +23,8 @@ std::expected<model::FolderId, CommandError> mail_folder_target(const Session& s
 // otherwise {"action", "path", "folder"?}: "import" picks the action from the file's
 // extension or content (a folder is a Maildir); "importEml", "importMbox" and
 // "importMaildir" file messages into the folder, "exportMbox" writes its messages, oldest
-// first, into one mbox file that replaces `path`.
+// first, into one mbox file that replaces `path`. The item-file, calendar and contact
+// actions fail with "`{action}` is not available yet".
 CommandResult open_export(Session& session, const base::JsonValue& args);
 
 }  // namespace qm::engine

@@ -40,13 +40,15 @@ TEST(OpenExport, WizardAndArgumentErrors) {
       {R"({"action":3,"path":"x"})", R"({"dialog":"importExport","params":{}})"},
       {R"({"action":"importEml"})", "bad parameters: `path` (string) required"},
       {R"({"action":"Import","path":"x"})", "bad parameters: unknown action `Import`"},
-      {R"({"action":"importEml","path":"x","folder":999999})", "bad parameters: no such folder 999999"},
+      {R"({"action":"importEml","path":"x","folder":999999})",
+       "bad parameters: no such folder 999999"},
       {R"({"action":"importEml","path":"x","folder":"Nowhere/Else"})",
        R"(bad parameters: no such folder: "Nowhere/Else")"},
       {R"({"action":"importEml","path":"x","folder":"Calendar"})",
        R"(bad parameters: "Calendar" is not a mail folder)"},
   };
-  for (const auto& [args, expected] : cases) EXPECT_EQ(run(session, "file.openExport", args), expected) << args;
+  for (const auto& [args, expected] : cases)
+    EXPECT_EQ(run(session, "file.openExport", args), expected) << args;
 }
 
 TEST(OpenExport, FolderTextIsResolvedByPath) {
@@ -57,9 +59,9 @@ TEST(OpenExport, FolderTextIsResolvedByPath) {
     Session session = sample_session();
     const model::FolderId projects = folder_named(session.data, "Projects");
     ASSERT_NE(session.current_folder, projects);
-    const std::string out = run(session, "file.openExport",
-                                fmt::format(R"({{"action":"import","path":{},"folder":"{}"}})",
-                                            path, folder));
+    const std::string out =
+        run(session, "file.openExport",
+            fmt::format(R"({{"action":"import","path":{},"folder":"{}"}})", path, folder));
     ASSERT_NE(out.find(R"("imported":1)"), std::string::npos) << out;
     const auto in_projects = model::mail_in_folder(session.data, projects);
     ASSERT_FALSE(in_projects.empty());
@@ -75,17 +77,16 @@ TEST(OpenExport, MboxRoundTripUndoneInOneStep) {
   Session session = sample_session();
   const model::FolderId receipts = folder_named(session.data, "Receipts");
   const size_t before = model::mail_in_folder(session.data, receipts).size();
-  const std::string import =
-      run(session, "file.openExport",
-          fmt::format(R"({{"action":"importMbox","path":{},"folder":{}}})",
-                      json_text((scratch / "in.mbox").string()), receipts));
+  const std::string import = run(session, "file.openExport",
+                                 fmt::format(R"({{"action":"importMbox","path":{},"folder":{}}})",
+                                             json_text((scratch / "in.mbox").string()), receipts));
   EXPECT_EQ(import, fmt::format(R"({{"folder":{},"imported":2}})", receipts));
   const std::string out_path = (scratch / "out.mbox").string();
-  const std::string exported =
-      run(session, "file.openExport",
-          fmt::format(R"({{"action":"exportMbox","path":{},"folder":{}}})", json_text(out_path),
-                      receipts));
-  EXPECT_EQ(exported, fmt::format(R"({{"exported":{},"path":{}}})", before + 2, json_text(out_path)));
+  const std::string exported = run(session, "file.openExport",
+                                   fmt::format(R"({{"action":"exportMbox","path":{},"folder":{}}})",
+                                               json_text(out_path), receipts));
+  EXPECT_EQ(exported,
+            fmt::format(R"({{"exported":{},"path":{}}})", before + 2, json_text(out_path)));
   const std::string written = base::testing::file_text(out_path);
   EXPECT_NE(written.find("Subject: one\n"), std::string::npos);
   EXPECT_NE(written.find("\n>From the quoted line\n"), std::string::npos);
@@ -97,8 +98,9 @@ TEST(OpenExport, FileErrorsNameThePath) {
   ScratchFolder scratch;
   Session session = sample_session();
   const std::string missing = (scratch / "missing.eml").string();
-  const std::string out = run(session, "file.openExport",
-                              fmt::format(R"({{"action":"importEml","path":{}}})", json_text(missing)));
+  const std::string out =
+      run(session, "file.openExport",
+          fmt::format(R"({{"action":"importEml","path":{}}})", json_text(missing)));
   EXPECT_TRUE(out.starts_with("i/o: ")) << out;
   EXPECT_NE(out.find(missing), std::string::npos) << out;
   put_file(scratch / "notes.xyz", "nothing anyone can read");
