@@ -81,15 +81,13 @@ std::string show_folder(const engine::Session& session, uint64_t limit) {
   return out;
 }
 
-std::expected<void, std::string> run_run(const command::Run& run) {
-  const ProfileUse use = run.cmds.empty() ? ProfileUse::ReadOnly : ProfileUse::Writes;
-  auto session = open_cli_session(run.origin, use);
-  if (!session) return std::unexpected(session.error());
+std::expected<RunOutcome, std::string> run_on_session(engine::Session& session,
+                                                      const command::Run& run) {
+  RunOutcome outcome;
   base::JsonArray results;
-  std::optional<std::string> failure;
   for (const CmdSpec& spec : run.cmds) {
-    const size_t notices_before = session->requests.size();
-    auto result = engine::execute_command(*session, spec.id, spec.params);
+    const size_t notices_before = session.requests.size();
+    auto result = engine::execute_command(session, spec.id, spec.params);
     if (result) {
       results.push_back(
           base::JsonObject{{"command", spec.id}, {"ok", true}, {"result", std::move(*result)}});
@@ -97,10 +95,10 @@ std::expected<void, std::string> run_run(const command::Run& run) {
     }
     const std::string error = engine::fmt_command_error(result.error());
     results.push_back(base::JsonObject{{"command", spec.id}, {"error", error}, {"ok", false}});
-    failure = fmt::format("`{}` failed: {}", spec.id, error);
+    outcome.failure = fmt::format("`{}` failed: {}", spec.id, error);
     // What the failed command queued for the user says more than its error alone.
-    for (size_t i = notices_before; i < session->requests.size(); ++i) {
-      print_error_line(notice_line(session->requests[i]));
+    for (size_t i = notices_before; i < session.requests.size(); ++i) {
+      outcome.failed_notices.push_back(notice_line(session.requests[i]));
     }
     break;
   }
@@ -108,15 +106,26 @@ std::expected<void, std::string> run_run(const command::Run& run) {
   if (!run.queries.empty()) {
     base::JsonObject answers;
     for (QueryKind kind : run.queries) {
-      auto answer = mcp::headless_query(*session, query_name(kind), base::JsonObject{});
+      auto answer = mcp::headless_query(session, query_name(kind), base::JsonObject{});
       if (!answer) return std::unexpected(answer.error());
       answers.set(query_key(kind), std::move(*answer));
     }
     document.set("query", std::move(answers));
   }
-  if (auto printed = print_json(document); !printed) return printed;
-  if (failure) return std::unexpected(*failure);
-  return {};
+  outcome.document = std::move(document);
+  return outcome;
+}
+
+std::expected<void, std::string> run_run(const command::Run& run) {
+  const ProfileUse use = run.cmds.empty() ? ProfileUse::ReadOnly : ProfileUse::Writes;
+  auto session = open_cli_session(run.origin, use);
+  if (!session) return std::unexpected(session.error());
+  auto outcome = run_on_session(*session, run);
+  if (!outcome) return std::unexpected(outcome.error());
+  if (auto printed = print_json(outcome->document); !printed) return printed;
+  if (!outcome->failure) return {};
+  for (const std::string& line : outcome->failed_notices) print_error_line(line);
+  return std::unexpected(*outcome->failure);
 }
 
 std::expected<void, std::string> run_show(const command::Show& show) {

@@ -35,7 +35,7 @@ TEST(FeatureCatalog, RowLines) {
   EXPECT_EQ(rows[4], (CatalogRow{"Tasks", "last", "row", "tasks.new", ""}));
 }
 
-std::vector<CommandSpec> registry_of(std::initializer_list<std::string_view> ids) {
+std::vector<CommandSpec> registry_of(const std::vector<std::string_view>& ids) {
   std::vector<CommandSpec> specs;
   for (std::string_view id : ids) {
     CommandSpec spec;
@@ -57,7 +57,7 @@ TEST(FeatureCatalog, ReportCountsAndRounding) {
             R"("search":{"implemented":0,"mapped":0,"missing":[]}},"implemented_rows":1,)"
             R"("mapped_rows":4,"missing_ids":["mail.b","mail.c"],"not_applicable":1,)"
             R"("percent":25.0,"total_rows":5})");
-  const std::pair<std::initializer_list<std::string_view>, double> shares[] = {
+  const std::pair<std::vector<std::string_view>, double> shares[] = {
       {{"mail.a"}, 33.3}, {{"mail.a", "mail.b"}, 66.7}, {{}, 0.0}};
   for (const auto& [ids, percent] : shares) {
     const std::string three = "Mail|a|one|mail.a\nMail|b|two|mail.b\nMail|c|three|mail.c\n";
