@@ -13,6 +13,7 @@
 #include "proof/speller.h"
 #include "proof/suggest.h"
 #include "proof/text_check.h"
+#include "proof/tokens.h"
 #include "proof/word_lists.h"
 
 namespace {
@@ -59,6 +60,15 @@ void BM_CheckText(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * words));
 }
 BENCHMARK(BM_CheckText)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The word cutting alone, the part of checking that ICU's word breaks do.
+void BM_WordTokens(benchmark::State& state) {
+  const size_t words = static_cast<size_t>(state.range(0));
+  const std::string text = mail_text(words);
+  for (auto _ : state) benchmark::DoNotOptimize(word_tokens(text).data());
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * words));
+}
+BENCHMARK(BM_WordTokens)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A process's first suggestion: a dictionary loaded from the compiled-in lists and its
 // deletion index built, as the first request after start does.

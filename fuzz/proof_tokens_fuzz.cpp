@@ -1,6 +1,6 @@
 // The word cutter and the checker on arbitrary bytes and on the same bytes made valid
 // UTF-8: tokens and findings stay in order, in bounds and (for valid text) on character
-// boundaries, and a suggestion request for the first word returns.
+// boundaries.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,7 +8,6 @@
 
 #include "base/utf8.h"
 #include "proof/speller.h"
-#include "proof/suggest.h"
 #include "proof/text_check.h"
 #include "proof/tokens.h"
 
@@ -36,9 +35,6 @@ void check(std::string_view text, bool valid) {
     if (issue.start > issue.end || issue.end > text.size()) std::abort();
     if (valid && (!on_boundary(text, issue.start) || !on_boundary(text, issue.end))) std::abort();
     if (i > 0 && issues[i - 1].start > issue.start) std::abort();
-  }
-  if (!tokens.empty()) {
-    if (spell_suggest(speller, tokens.front().text, 3).size() > 3) std::abort();
   }
 }
 

@@ -41,7 +41,19 @@ bool is_ascii_letter(char c) {
 
 // Every rule needs one of these characters, so a text without them is no address.
 bool may_be_address(std::string_view text) {
-  return text.find_first_of("./\\@:") != std::string_view::npos;
+  for (const char c : text) {
+    switch (c) {
+      case '.':
+      case '/':
+      case '\\':
+      case '@':
+      case ':':
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
 }
 
 }  // namespace

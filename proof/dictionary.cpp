@@ -22,7 +22,10 @@ constexpr std::array<std::string_view, 11> kMisspellings = {
 // Names that are right only with a capital; they move from the main words to the names.
 constexpr std::array<std::string_view, 2> kCapitalOnly = {"september", "wednesday"};
 
-std::vector<DeletionEntry> build_deletion_index(const Dictionary& dictionary) {
+constexpr int kBucketShift = 16;
+constexpr int kPresenceBits = 24;
+
+DeletionIndex build_deletion_index(const Dictionary& dictionary) {
   std::vector<DeletionEntry> index;
   index.reserve(dictionary.word_count() * 10);
   std::u32string chars;
@@ -47,7 +50,19 @@ std::vector<DeletionEntry> build_deletion_index(const Dictionary& dictionary) {
     return a.hash != b.hash ? a.hash < b.hash : a.word < b.word;
   });
   index.erase(std::unique(index.begin(), index.end()), index.end());
-  return index;
+  std::vector<uint32_t> starts((size_t{1} << (32 - kBucketShift)) + 1);
+  size_t entry = 0;
+  for (size_t bucket = 0; bucket + 1 < starts.size(); ++bucket) {
+    starts[bucket] = static_cast<uint32_t>(entry);
+    while (entry < index.size() && (index[entry].hash >> kBucketShift) == bucket) ++entry;
+  }
+  starts.back() = static_cast<uint32_t>(index.size());
+  std::vector<uint64_t> present((size_t{1} << kPresenceBits) / 64);
+  for (const DeletionEntry& e : index) {
+    const uint32_t bit = e.hash >> (32 - kPresenceBits);
+    present[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+  return {std::move(index), std::move(starts), std::move(present)};
 }
 
 }  // namespace
@@ -65,7 +80,19 @@ IndexedWord Dictionary::word_at(size_t index) const {
   return {};
 }
 
-const std::vector<DeletionEntry>& Dictionary::deletion_index() const {
+std::span<const DeletionEntry> DeletionIndex::find(uint32_t hash) const {
+  const uint32_t bit = hash >> (32 - kPresenceBits);
+  if ((present[bit / 64] >> (bit % 64) & 1) == 0) return {};
+  const size_t bucket = hash >> kBucketShift;
+  const auto begin = entries.begin() + bucket_starts[bucket];
+  const auto end = entries.begin() + bucket_starts[bucket + 1];
+  const auto [first, last] = std::equal_range(
+      begin, end, DeletionEntry{hash, 0},
+      [](const DeletionEntry& a, const DeletionEntry& b) { return a.hash < b.hash; });
+  return {first, last};
+}
+
+const DeletionIndex& Dictionary::deletion_index() const {
   std::call_once(index_once_, [this] { index_ = build_deletion_index(*this); });
   return index_;
 }

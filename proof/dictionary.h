@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,18 @@ struct DeletionEntry {
   uint32_t hash;
   uint32_t word;
   friend bool operator==(const DeletionEntry&, const DeletionEntry&) = default;
+};
+
+// The pairs sorted by hash, then word, without repeats; a table of where each run of the
+// hashes' top 16 bits starts keeps a lookup to a short search, and a bit per value of the
+// top 24 bits answers most lookups of absent hashes (most of a search's) without one.
+struct DeletionIndex {
+  std::vector<DeletionEntry> entries;
+  std::vector<uint32_t> bucket_starts;  // 65,537 offsets into entries
+  std::vector<uint64_t> present;        // 2^24 bits
+
+  // The entries of one hash.
+  std::span<const DeletionEntry> find(uint32_t hash) const;
 };
 
 struct IndexedWord {
@@ -51,12 +64,12 @@ struct Dictionary {
   size_t word_count() const { return main_words.size() + proper_names.size(); }
 
   // The deletion index of the suggestion search, built on the first call (callers on
-  // other threads wait for it), sorted by hash, then word, without repeats.
-  const std::vector<DeletionEntry>& deletion_index() const;
+  // other threads wait for it).
+  const DeletionIndex& deletion_index() const;
 
  private:
   mutable std::once_flag index_once_;
-  mutable std::vector<DeletionEntry> index_;
+  mutable DeletionIndex index_;
 };
 
 // The frequency ranks of a list of one word a line, most frequent first: each word's

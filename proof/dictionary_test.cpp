@@ -102,12 +102,19 @@ std::vector<DeletionEntry> naive_index(const Dictionary& dictionary) {
 
 TEST(Dictionary, DeletionIndexHoldsEveryWordAndDeletion) {
   const auto dictionary = load_dictionaries("book\nbooks\nhello\nkeep\na\n", "Anna\nOtto\n", "");
-  EXPECT_EQ(dictionary->deletion_index(), naive_index(*dictionary));
+  const DeletionIndex& index = dictionary->deletion_index();
+  EXPECT_EQ(index.entries, naive_index(*dictionary));
+  for (const DeletionEntry& entry : index.entries) {
+    const auto found = index.find(entry.hash);
+    EXPECT_NE(std::find(found.begin(), found.end(), entry), found.end());
+    for (const DeletionEntry& other : found) EXPECT_EQ(other.hash, entry.hash);
+  }
+  EXPECT_TRUE(index.find(fnv1a_chars(std::u32string_view(U"zzzz"))).empty());
 }
 
 TEST(Dictionary, DeletionIndexIsBuiltOnceForConcurrentCallers) {
   const auto dictionary = load_dictionaries("alpha\nbeta\ngamma\n", "Delta\n", "");
-  std::vector<const std::vector<DeletionEntry>*> seen(4);
+  std::vector<const DeletionIndex*> seen(4);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < seen.size(); ++i) {
     threads.emplace_back([&, i] { seen[i] = &dictionary->deletion_index(); });
@@ -115,7 +122,7 @@ TEST(Dictionary, DeletionIndexIsBuiltOnceForConcurrentCallers) {
   for (auto& t : threads) t.join();
   for (const auto* index : seen) {
     EXPECT_EQ(index, seen[0]);
-    EXPECT_EQ(index->size(), naive_index(*dictionary).size());
+    EXPECT_EQ(index->entries, naive_index(*dictionary));
   }
 }
 

@@ -60,6 +60,12 @@ std::string without_white_space(std::string_view text) {
   return out;
 }
 
+// Equal in lower case (full mapping); ASCII words compare without copying.
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (is_ascii(a) && is_ascii(b)) return base::equals_ignore_ascii_case(a, b);
+  return base::to_lower(a) == base::to_lower(b);
+}
+
 bool ends_abbreviation(std::string_view token) {
   const std::string lower = base::to_lower(token);
   return base::count_scalars(lower) == 1 ||
@@ -106,8 +112,10 @@ void check_repeated_words(std::string_view text, std::span<const Token> tokens,
       continue;
     }
     if (!is_plain_word(second.text)) continue;
-    const std::string lower = base::to_lower(second.text);
-    if (lower != base::to_lower(first.text) || lower == "that" || lower == "had") continue;
+    if (!same_ignoring_case(first.text, second.text) || same_ignoring_case(second.text, "that") ||
+        same_ignoring_case(second.text, "had")) {
+      continue;
+    }
     TextIssue issue;
     issue.message = "\xE2\x80\x9C" + std::string(second.text) + "\xE2\x80\x9D is repeated.";
     issue.suggestions = {""};

@@ -108,8 +108,6 @@ std::vector<uint32_t> Search::candidate_hashes() {
       }
     }
   }
-  std::sort(hashes_.begin(), hashes_.end());
-  hashes_.erase(std::unique(hashes_.begin(), hashes_.end()), hashes_.end());
   return std::move(hashes_);
 }
 
@@ -205,12 +203,12 @@ void Search::add_splits() {
 
 std::vector<std::string> Search::run(size_t maximum) {
   const std::vector<uint32_t> hashes = candidate_hashes();
-  const std::vector<DeletionEntry>& index = dictionary_.deletion_index();
+  const DeletionIndex& index = dictionary_.deletion_index();
+  // Hashes repeat (an inserted letter deleted again gives the word back); the words found
+  // are made unique instead, which is cheaper than sorting the hashes.
   std::vector<uint32_t> words;
   for (const uint32_t hash : hashes) {
-    auto it = std::lower_bound(index.begin(), index.end(), hash,
-                               [](const DeletionEntry& e, uint32_t h) { return e.hash < h; });
-    for (; it != index.end() && it->hash == hash; ++it) words.push_back(it->word);
+    for (const DeletionEntry& entry : index.find(hash)) words.push_back(entry.word);
   }
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());

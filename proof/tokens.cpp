@@ -89,39 +89,60 @@ bool holds_letter_or_digit(std::string_view segment) {
   return any_char(segment, [](char32_t c) { return is_letter(c) || is_digit(c); });
 }
 
-void cut_chunk(std::string_view text, size_t chunk_start, size_t chunk_end,
-               std::vector<Token>& tokens) {
-  const std::string_view chunk = text.substr(chunk_start, chunk_end - chunk_start);
-  icu::BreakIterator& iterator = word_iterator();
-  UErrorCode status = U_ZERO_ERROR;
-  UText utext = UTEXT_INITIALIZER;
-  utext_openUTF8(&utext, chunk.data(), static_cast<int64_t>(chunk.size()), &status);
-  iterator.setText(&utext, status);
-  if (U_FAILURE(status)) {
-    utext_close(&utext);
-    throw std::runtime_error("ICU word breaking failed");
-  }
-  int32_t start = iterator.first();
-  for (int32_t end = iterator.next(); end != icu::BreakIterator::DONE;
-       start = end, end = iterator.next()) {
-    const auto a = static_cast<size_t>(start);
-    const auto b = static_cast<size_t>(end);
-    const std::string_view segment = chunk.substr(a, b - a);
-    if (holds_letter_or_digit(segment)) {
-      tokens.push_back({chunk_start + a, chunk_start + b, segment});
+// The word boundaries of the whole text, handed out chunk by chunk in text order. Unicode's
+// rules look across white space only to attach marks and joiners to it, which moves no
+// boundary inside the chunk that follows, so these are the boundaries of each chunk alone
+// (a test compares the two); one pass spares setting the iterator up for every chunk.
+class WordBreaks {
+ public:
+  explicit WordBreaks(std::string_view text) : text_(text), iterator_(word_iterator()) {
+    UErrorCode status = U_ZERO_ERROR;
+    utext_openUTF8(&utext_, text.data(), static_cast<int64_t>(text.size()), &status);
+    iterator_.setText(&utext_, status);
+    if (U_FAILURE(status)) {
+      utext_close(&utext_);
+      throw std::runtime_error("ICU word breaking failed");
     }
   }
-  // The iterator keeps a pointer to the text; point it at nothing before the chunk goes.
-  utext_close(&utext);
-}
+  WordBreaks(const WordBreaks&) = delete;
+  WordBreaks& operator=(const WordBreaks&) = delete;
+  ~WordBreaks() { utext_close(&utext_); }
+
+  // Appends the segments of the chunk [start, end) that hold a letter or digit.
+  void cut(size_t start, size_t end, std::vector<Token>& tokens) {
+    if (next_ != icu::BreakIterator::DONE && static_cast<size_t>(next_) <= start) {
+      next_ = iterator_.following(static_cast<int32_t>(start));
+    }
+    size_t from = start;
+    while (next_ != icu::BreakIterator::DONE && static_cast<size_t>(next_) < end) {
+      add(from, static_cast<size_t>(next_), tokens);
+      from = static_cast<size_t>(next_);
+      next_ = iterator_.next();
+    }
+    add(from, end, tokens);
+  }
+
+ private:
+  void add(size_t start, size_t end, std::vector<Token>& tokens) const {
+    const std::string_view segment = text_.substr(start, end - start);
+    if (holds_letter_or_digit(segment)) tokens.push_back({start, end, segment});
+  }
+
+  std::string_view text_;
+  icu::BreakIterator& iterator_;
+  UText utext_ = UTEXT_INITIALIZER;
+  int32_t next_ = 0;  // the first boundary not yet handed out
+};
 
 }  // namespace
 
 std::vector<Token> word_tokens(std::string_view text) {
   std::vector<Token> tokens;
+  tokens.reserve(text.size() / 6);  // about one word in six bytes of prose
   if (text.size() > static_cast<size_t>(INT32_MAX)) {
     throw std::length_error("text too long to cut into words");
   }
+  WordBreaks breaks(text);
   size_t pos = 0;
   while (pos < text.size()) {
     size_t next = pos;
@@ -142,7 +163,7 @@ std::vector<Token> word_tokens(std::string_view text) {
       const size_t start = chunk_start + static_cast<size_t>(trimmed.data() - chunk.data());
       tokens.push_back({start, start + trimmed.size(), text.substr(start, trimmed.size())});
     } else {
-      cut_chunk(text, chunk_start, chunk_end, tokens);
+      breaks.cut(chunk_start, chunk_end, tokens);
     }
   }
   return tokens;

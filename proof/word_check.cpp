@@ -106,7 +106,8 @@ bool check_token(const Speller& speller, std::string_view token) {
   }
   w = trim_apostrophes(w);
   if (!any_char(w, is_letter)) return true;
-  if (base::count_scalars(w) > kMaxListWordChars) return true;
+  // A character takes at least one byte, so only long texts need counting.
+  if (w.size() > kMaxListWordChars && base::count_scalars(w) > kMaxListWordChars) return true;
   if (speller.ignore_internet && looks_like_address(w)) return true;
   if (speller.ignore_numbers && any_char(w, is_digit)) return true;
   if (is_ignored(speller, w)) return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/fnv.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 
@@ -19,11 +20,36 @@ std::vector<WordSet::Span>::const_iterator lower_bound_of(const WordSet& set,
                           });
 }
 
+size_t slot_of(std::string_view word, size_t mask) {
+  const uint64_t hash = base::fnv1a64(word);
+  return static_cast<size_t>(hash ^ (hash >> 29)) & mask;  // fold the better-mixed high bits in
+}
+
 }  // namespace
 
 bool WordSet::contains(std::string_view word) const {
-  const auto it = lower_bound_of(*this, word);
-  return it != spans.end() && text.substr(it->start, it->end - it->start) == word;
+  if (slots.empty()) return false;
+  const size_t mask = slots.size() - 1;
+  for (size_t slot = slot_of(word, mask);; slot = (slot + 1) & mask) {
+    const uint32_t entry = slots[slot];
+    if (entry == 0) return false;
+    const Span& span = spans[entry - 1];
+    if (span.end - span.start == word.size() && text.compare(span.start, word.size(), word) == 0) {
+      return true;
+    }
+  }
+}
+
+void index_words(WordSet& set) {
+  size_t size = 16;
+  while (size < set.spans.size() * 2) size *= 2;  // at most half full
+  set.slots.assign(size, 0);
+  const size_t mask = size - 1;
+  for (size_t i = 0; i < set.spans.size(); ++i) {
+    size_t slot = slot_of(set.word(i), mask);
+    while (set.slots[slot] != 0) slot = (slot + 1) & mask;
+    set.slots[slot] = static_cast<uint32_t>(i + 1);
+  }
 }
 
 WordSet parse_word_list(std::string_view text) {
@@ -59,16 +85,20 @@ WordSet parse_word_list(std::string_view text) {
   };
   set.spans.erase(std::unique(set.spans.begin(), set.spans.end(), equal), set.spans.end());
   set.spans.shrink_to_fit();
+  index_words(set);
   return set;
 }
 
 void remove_words(WordSet& set, std::span<const std::string_view> words) {
+  bool removed = false;
   for (const std::string_view word : words) {
     const auto it = lower_bound_of(set, word);
     if (it != set.spans.end() && set.word(static_cast<size_t>(it - set.spans.begin())) == word) {
       set.spans.erase(it);
+      removed = true;
     }
   }
+  if (removed) index_words(set);
 }
 
 }  // namespace qm::proof
