@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/options/options_commands.h"
 #include "engine/search/search_commands.h"
 
 namespace qm::engine {
@@ -22,6 +23,7 @@ using CommandTable = std::vector<CommandSpec> (*)();
 // here as it lands.
 constexpr CommandTable kTables[] = {
     &search_command_table,
+    &options_command_table,
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/command_registry.h"
 #include "engine/command_spec.h"
 #include "engine/compose_window.h"
+#include "engine/options/option_values.h"
 #include "engine/session_hooks.h"
 #include "engine/ui_request.h"
 #include "engine/undo_history.h"
@@ -77,6 +78,18 @@ struct Session {
   // --- Commands
   std::vector<CommandSpec> registry;  // sorted by id
   SessionHooks hooks = default_session_hooks();
+
+  // --- Settings (engine/settings/session_settings.h)
+  OptionValues options;  // the values that differ from the defaults
+  std::optional<std::filesystem::path>
+      profile_dir;                                // none: settings.json is neither read nor written
+  std::optional<std::string> last_settings_text;  // the settings text last read or written
+  // Why settings.json could not be read when the profile opened, when it was left in
+  // place (a passing failure such as a permission): it is then not overwritten.
+  std::optional<std::string> settings_unreadable;
+  // calendar.timeZone in minutes, or the calendar's named zone's offset now; the search
+  // scope and the deleted-items flag of the options live in `search`.
+  int32_t calendar_offset_min = 0;
 
   // --- Where the user is
   ViewState view;
