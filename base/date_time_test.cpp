@@ -160,7 +160,7 @@ TEST(DateTime, ClampsToTheFourDigitYears) {
 
 // Instants over years 1 to 9999 with assorted offsets, against Python's datetime.
 TEST(DateTime, CivilFieldsMatchPythonDatetime) {
-  if (!testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 missing";
+  if (!testing::python_ready()) GTEST_SKIP() << "/usr/bin/python3 missing";
   const int64_t lo = unix_from_civil(1, 1, 2, 0, 0, 0, 0)->unix;  // room for negative offsets
   const int64_t hi = unix_from_civil(9999, 12, 30, 0, 0, 0, 0)->unix;
   std::mt19937_64 rng(42);

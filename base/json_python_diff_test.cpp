@@ -73,7 +73,7 @@ std::string canonical(const JsonValue& v) {
 }
 
 TEST(JsonPythonDiff, ReaderAgreesWithPythonJson) {
-  if (!testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  if (!testing::python_ready()) GTEST_SKIP() << "/usr/bin/python3 is missing";
   const auto cases = testing::run_python("import runpy\nrunpy.run_path('" QM_SOURCE_DIR
                                          "/testdata/json/python_diff.py')\n");
   ASSERT_TRUE(cases.has_value()) << "python_diff.py failed";

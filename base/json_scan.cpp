@@ -1,7 +1,10 @@
 #include "base/json_scan.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -73,7 +76,6 @@ const unsigned char* scan_scalar(const unsigned char* p, const unsigned char* en
   }
 }
 
-
 size_t plain_run_scalar(const char* begin, const char* end) {
   const auto* const start = reinterpret_cast<const unsigned char*>(begin);
   return static_cast<size_t>(scan_scalar(start, reinterpret_cast<const unsigned char*>(end)) -
@@ -139,7 +141,6 @@ inline int valid_utf8_block(__m128i v) {
   // The leads that can run past the block do: the block is whole up to the first one.
   return open == 0 ? 16 : __builtin_ctz(open);
 }
-
 
 size_t plain_run_sse2(const char* begin, const char* end_of_text) {
   const auto* const start = reinterpret_cast<const unsigned char*>(begin);
@@ -299,7 +300,6 @@ char* escape_plain_by_runs(char* o, const char*& src, const char* end) {
 
 #define QM_AVX2 __attribute__((target("avx2")))
 
-
 // Error bits of the lookup tables.
 constexpr uint8_t kTooShort = 1 << 0;      // a lead or ASCII followed by a lead or ASCII
 constexpr uint8_t kTooLong = 1 << 1;       // ASCII followed by a continuation
@@ -313,10 +313,9 @@ constexpr uint8_t kTwoConts = 1 << 7;      // a continuation after a continuatio
 constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
 
 // A 16-entry table repeated in both lanes, for _mm256_shuffle_epi8.
-QM_AVX2 inline __m256i table(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4,
-                             uint8_t a5, uint8_t a6, uint8_t a7, uint8_t a8, uint8_t a9,
-                             uint8_t a10, uint8_t a11, uint8_t a12, uint8_t a13, uint8_t a14,
-                             uint8_t a15) {
+QM_AVX2 inline __m256i table(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4, uint8_t a5,
+                             uint8_t a6, uint8_t a7, uint8_t a8, uint8_t a9, uint8_t a10,
+                             uint8_t a11, uint8_t a12, uint8_t a13, uint8_t a14, uint8_t a15) {
   const __m128i t = _mm_setr_epi8(
       static_cast<char>(a0), static_cast<char>(a1), static_cast<char>(a2), static_cast<char>(a3),
       static_cast<char>(a4), static_cast<char>(a5), static_cast<char>(a6), static_cast<char>(a7),
@@ -354,17 +353,16 @@ QM_AVX2 inline uint32_t utf8_errors(__m256i v) {
   constexpr uint8_t kCont1001 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge;
   constexpr uint8_t kCont101 = kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge;
   const __m256i byte_2_high = _mm256_shuffle_epi8(
-      table(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-            kTooShort, kCont1000, kCont1001, kCont101, kCont101, kTooShort, kTooShort, kTooShort,
-            kTooShort),
+      table(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+            kCont1000, kCont1001, kCont101, kCont101, kTooShort, kTooShort, kTooShort, kTooShort),
       _mm256_and_si256(_mm256_srli_epi16(v, 4), low_nibble));
   const __m256i special = _mm256_and_si256(_mm256_and_si256(byte_1_high, byte_1_low), byte_2_high);
   // The third and fourth bytes of a sequence are the continuations after continuations
   // that are allowed (kTwoConts cancels there).
   const __m256i third = _mm256_subs_epu8(earlier<2>(v), _mm256_set1_epi8(0xE0 - 0x80));
   const __m256i fourth = _mm256_subs_epu8(earlier<3>(v), _mm256_set1_epi8(0xF0 - 0x80));
-  const __m256i must_continue = _mm256_and_si256(_mm256_or_si256(third, fourth),
-                                                 _mm256_set1_epi8(static_cast<char>(0x80)));
+  const __m256i must_continue =
+      _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
   const __m256i error = _mm256_xor_si256(must_continue, special);
   return ~static_cast<uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(error, _mm256_setzero_si256())));
@@ -424,7 +422,7 @@ alignas(64) constexpr unsigned char kKeepFirst[64] = {
 // and the bytes past the end are masked out, sparing a copy and the stall of reading it
 // back. Sanitizer builds, which would report those bytes, always copy.
 QM_AVX2 __attribute__((always_inline)) inline __m256i load_tail(const unsigned char* p,
-                                                                 const unsigned char* end) {
+                                                                const unsigned char* end) {
 #if !defined(QM_JSON_SANITIZED)
   if ((reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 32) {
     const __m256i keep =
@@ -458,8 +456,8 @@ QM_AVX2 size_t plain_run_avx2(const char* begin, const char* end_of_text) {
   const unsigned char* p = start;
   for (;;) {
     if (p >= end) return static_cast<size_t>(end - start);
-    const __m256i v = end - p >= 32 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
-                                    : load_tail(p, end);
+    const __m256i v =
+        end - p >= 32 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : load_tail(p, end);
     const Masks m = masks_of(v);
     if ((m.stops | m.high) == 0) {
       p += 32;
@@ -478,8 +476,8 @@ QM_AVX2 size_t plain_run_avx2(const char* begin, const char* end_of_text) {
 QM_AVX2 __attribute__((always_inline)) inline bool copy_plain_block(const unsigned char*& p,
                                                                     const unsigned char* end,
                                                                     char*& o) {
-  const __m256i v = end - p >= 32 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
-                                  : load_tail(p, end);
+  const __m256i v =
+      end - p >= 32 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : load_tail(p, end);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
   const Masks m = masks_of(v);
   if ((m.stops | m.high) == 0) {
@@ -548,8 +546,7 @@ constexpr JsonScanKernels kSse2 = {"sse2", &plain_run_sse2, &decode_plain_by_run
                                    &escape_plain_by_runs<&plain_run_sse2>};
 #endif
 #if defined(QM_JSON_AVX2)
-constexpr JsonScanKernels kAvx2 = {"avx2", &plain_run_avx2, &decode_plain_avx2,
-                                   &escape_plain_avx2};
+constexpr JsonScanKernels kAvx2 = {"avx2", &plain_run_avx2, &decode_plain_avx2, &escape_plain_avx2};
 #endif
 
 bool has_avx2() {
@@ -562,6 +559,9 @@ bool has_avx2() {
 }
 
 const JsonScanKernels& best_kernels() {
+  // The loads past the end of a text stay within 4096-byte blocks (see the header).
+  [[maybe_unused]] const long page = ::sysconf(_SC_PAGESIZE);
+  assert(page >= 4096 && page % 4096 == 0);
 #if defined(QM_JSON_AVX2)
   if (has_avx2()) return kAvx2;
 #endif
@@ -588,10 +588,10 @@ inline bool copy_short_ascii(char*& o, const char* p, const char* end) {
   if (n > 16 || (reinterpret_cast<uintptr_t>(p) & 4095) > 4096 - 16) return false;
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   // As signed bytes, every byte from 0x80 up is below 0x20 too.
-  const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
-                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))))));
+  const unsigned stops = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))))));
   if ((stops & ((1u << n) - 1)) != 0) return false;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
   o += n;
@@ -607,14 +607,17 @@ inline bool copy_short_ascii(char*& o, const char* p, const char* end) {
 }  // namespace
 
 size_t json_plain_run(const char* p, const char* end) {
+  assert(p <= end);
   return kernels().plain_run(p, end);
 }
 
 bool json_decode_plain(const char*& src, const char* end, char*& dst, char* dst_end) {
+  assert(src <= end);
   return kernels().decode_plain(src, end, dst, dst_end);
 }
 
 char* json_escape_plain(char* o, const char*& p, const char* end) {
+  assert(p <= end);
   if (copy_short_ascii(o, p, end)) {
     p = end;
     return o;

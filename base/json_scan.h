@@ -27,6 +27,15 @@ inline constexpr std::array<char, 256> kJsonSimpleEscape = [] {
   return t;
 }();
 
+// Reading past the end: the three loops below may load a whole block that runs past
+// `end`, but only within the 4096-byte-aligned stretch of memory that holds a byte of the
+// text, and they ignore what they find there. So [p, end) must lie in memory that the
+// processor maps in pages of 4096 bytes or a multiple of it (checked once, in debug
+// builds), which holds for every allocation on the systems we build for: a load never
+// reaches a page that holds no byte of the text, such as an unmapped or protected page
+// right after it. Sanitizer builds never read past `end` at all. Every loop requires
+// p <= end.
+
 // The length of the longest prefix of [p, end) that a JSON string holds byte for byte:
 // complete, valid UTF-8 sequences with no quotation mark, reverse solidus or control
 // character (U+0000 to U+001F). The byte after the prefix (if any) is one of those

@@ -1,5 +1,8 @@
 #include "base/json_scan.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +90,8 @@ TEST(JsonPlainRun, AgreesWithTheUtf8DecoderAcrossBlockBoundaries) {
 TEST(JsonPlainRun, AgreesWithTheUtf8DecoderOnEveryShortSequence) {
   std::vector<std::string> sequences;
   for (int a = 0x80; a < 0x100; ++a) {
-    for (int b = 0; b < 0x100; ++b) sequences.push_back({static_cast<char>(a), static_cast<char>(b)});
+    for (int b = 0; b < 0x100; ++b)
+      sequences.push_back({static_cast<char>(a), static_cast<char>(b)});
   }
   const int edges[] = {0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC3};
   for (int a = 0xE0; a < 0x100; ++a) {
@@ -132,11 +136,15 @@ std::string reference_decode(std::string_view s, size_t& consumed) {
     const size_t run = reference_run(s.substr(pos));
     out.append(s.substr(pos, run));
     pos += run;
-    if (pos + 1 < s.size() && s[pos] == '\\' && std::string_view("\"\\/bfnrt").find(s[pos + 1]) !=
-                                                     std::string_view::npos) {
+    if (pos + 1 < s.size() && s[pos] == '\\' &&
+        std::string_view("\"\\/bfnrt").find(s[pos + 1]) != std::string_view::npos) {
       const char c = s[pos + 1];
-      out += c == 'b' ? '\b' : c == 'f' ? '\f' : c == 'n' ? '\n' : c == 'r' ? '\r'
-                             : c == 't' ? '\t' : c;
+      out += c == 'b'   ? '\b'
+             : c == 'f' ? '\f'
+             : c == 'n' ? '\n'
+             : c == 'r' ? '\r'
+             : c == 't' ? '\t'
+                        : c;
       pos += 2;
       continue;
     }
@@ -158,7 +166,8 @@ TEST(JsonDecodePlain, DecodesUpToTheFirstStopWhateverTheRoom) {
       const char* src = s.data();
       for (;;) {
         char* dst = buffer.data() + used;
-        const bool stopped = k.decode_plain(src, s.data() + s.size(), dst, buffer.data() + buffer.size());
+        const bool stopped =
+            k.decode_plain(src, s.data() + s.size(), dst, buffer.data() + buffer.size());
         used = static_cast<size_t>(dst - buffer.data());
         if (stopped) break;
         ASSERT_LT(buffer.size() - used, kJsonDecodeRoom) << k.name;
@@ -182,13 +191,27 @@ std::string reference_escape(std::string_view s, size_t& consumed) {
     const unsigned char c = static_cast<unsigned char>(s[pos++]);
     static constexpr char kHex[] = "0123456789abcdef";
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         out += "\\u00";
         out += kHex[c >> 4];
@@ -210,21 +233,24 @@ TEST(JsonEscapePlain, EscapesUpToTheFirstIllFormedByte) {
       const char* p = s.data();
       const char* const end = k.escape_plain(buffer.data(), p, s.data() + s.size());
       ASSERT_EQ(static_cast<size_t>(p - s.data()), consumed) << k.name << " round " << round;
-      ASSERT_EQ(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())),
-                expected)
+      ASSERT_EQ(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())), expected)
           << k.name << " round " << round;
     }
   }
 }
-
 
 // The last bytes of a text, where the loops may look at a whole block: whatever follows
 // the text in memory (here bytes that would stop or end a run, or continue a character)
 // must not change the result, at every distance from the end of a page.
 TEST(JsonScanKernels, IgnoreTheBytesAfterTheText) {
   constexpr size_t kPage = 4096;
-  const std::string_view texts[] = {"", "a", "plain text", "caf\xC3\xA9", "tail \xE2\x82",
-                                    "line\nbreak", "thirty-one bytes of plain text.",
+  const std::string_view texts[] = {"",
+                                    "a",
+                                    "plain text",
+                                    "caf\xC3\xA9",
+                                    "tail \xE2\x82",
+                                    "line\nbreak",
+                                    "thirty-one bytes of plain text.",
                                     "a text longer than one block of thirty-two bytes"};
   const std::string_view after[] = {"\"\\\x01", "\x82\xAC", "\xBF\xBF\xBF", "nn"};
   std::vector<char> memory(3 * kPage);
@@ -263,6 +289,45 @@ TEST(JsonScanKernels, IgnoreTheBytesAfterTheText) {
       }
     }
   }
+}
+
+// A page that cannot be read right after the text: a load past the end that crossed
+// into it would end the test with a fault. Texts end at every distance from the page's
+// end, so each block size meets the boundary.
+TEST(JsonScanKernels, NeverReadIntoTheNextPage) {
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  void* const mapped =
+      ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  char* const first = static_cast<char*>(mapped);
+  ASSERT_EQ(::mprotect(first + page, page, PROT_NONE), 0);
+  const std::string_view texts[] = {"",
+                                    "a",
+                                    "plain text",
+                                    "caf\xC3\xA9",
+                                    "tail \xE2\x82",
+                                    "line\nbreak",
+                                    "thirty-one bytes of plain text.",
+                                    "a text longer than one block of thirty-two bytes, and more"};
+  std::string buffer(kJsonDecodeRoom + 6 * 80 + kJsonEscapeSlack, '\0');
+  for (const JsonScanKernels& k : all_forms()) {
+    for (const std::string_view text : texts) {
+      for (size_t gap = 0; gap <= 40; ++gap) {
+        SCOPED_TRACE(testing::Message() << k.name << " '" << text << "' gap " << gap);
+        char* const start = first + page - gap - text.size();
+        std::fill(first, first + page, '"');
+        std::copy(text.begin(), text.end(), start);
+        const char* const end = start + text.size();
+        EXPECT_EQ(k.plain_run(start, end), reference_run(text));
+        const char* src = start;
+        char* dst = buffer.data();
+        EXPECT_TRUE(k.decode_plain(src, end, dst, buffer.data() + buffer.size()));
+        src = start;
+        (void)k.escape_plain(buffer.data(), src, end);
+      }
+    }
+  }
+  ::munmap(mapped, 2 * page);
 }
 
 }  // namespace

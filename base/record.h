@@ -526,6 +526,7 @@ class ListType : public StoredType {
  public:
   const StoredType& (*element)() = nullptr;
   void* (*append)(void* list) = nullptr;  // a new default element at the end
+  void (*clear)(void* list) = nullptr;    // a read replaces a defaulted member's elements
   size_t (*size)(const void* list) = nullptr;
   const void* (*at)(const void* list, size_t index) = nullptr;
   ListType();
@@ -605,6 +606,7 @@ struct StoredTypeOf<std::vector<T>> {
       t.append = [](void* list) -> void* {
         return &static_cast<std::vector<T>*>(list)->emplace_back();
       };
+      t.clear = [](void* list) { static_cast<std::vector<T>*>(list)->clear(); };
       t.size = [](const void* list) { return static_cast<const std::vector<T>*>(list)->size(); };
       t.at = [](const void* list, size_t i) -> const void* {
         return &(*static_cast<const std::vector<T>*>(list))[i];

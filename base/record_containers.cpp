@@ -14,6 +14,7 @@ bool read_list(JsonReader& in, void* value, const StoredType& self) {
   if (c == JsonReader::kEnd) return in.fail_next(kEofValue);
   if (c != '[') return fail_invalid_type(in, "a sequence");
   if (!in.enter()) return false;
+  list.clear(value);
   const StoredType& element = list.element();
   bool first = true;
   bool more = false;

@@ -291,5 +291,29 @@ TEST(StoredRecord, DescriptionsThatDoNotMatchTheirTypeAreRefused) {
   EXPECT_THROW((void)to_stored_text(limits), std::logic_error);
 }
 
+// A record whose list member has a default of its own.
+struct Toolbar {
+  std::vector<std::string> buttons = {"undo", "redo"};
+  friend bool operator==(const Toolbar&, const Toolbar&) = default;
+};
+
+}  // namespace
+
+template <>
+const StoredType& stored_type<Toolbar>() {
+  static const Record<Toolbar> type("Toolbar", {field<&Toolbar::buttons>("buttons")},
+                                    kEveryFieldDefaulted);
+  return type;
+}
+
+namespace {
+
+TEST(StoredRecord, AListThatIsGivenReplacesTheDefaultList) {
+  EXPECT_EQ(read_stored_text<Toolbar>("{}").value(), Toolbar{});
+  EXPECT_EQ(read_stored_text<Toolbar>(R"({"buttons":["send"]})").value().buttons,
+            std::vector<std::string>{"send"});
+  EXPECT_EQ(read_stored_text<Toolbar>("[[]]").value().buttons, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace qm::base

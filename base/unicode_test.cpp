@@ -50,7 +50,7 @@ std::string hex_of(const std::string& s) {
 }
 
 TEST(Unicode, LowerCaseMatchesPython) {
-  if (!testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 missing";
+  if (!testing::python_ready()) GTEST_SKIP() << "/usr/bin/python3 missing";
   std::string script = "import sys\nwords = [\n";
   for (const auto& w : kWords) script += "  bytes.fromhex('" + hex_of(w) + "').decode(),\n";
   script += "]\nfor w in words:\n  print(w.lower().encode().hex())\n";
@@ -161,7 +161,7 @@ TEST(Unicode, LetterPropertiesFollowUnicode) {
 // Python's database may be a Unicode version older than ICU's; characters it does not
 // assign are left out of the comparison.
 TEST(Unicode, NumericAndControlMatchPythonCategories) {
-  if (!testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 missing";
+  if (!testing::python_ready()) GTEST_SKIP() << "/usr/bin/python3 missing";
   // Python prints runs of code points: kind, first, last; kind "?" marks code points it does
   // not assign (or surrogates), which are skipped.
   const auto out = testing::run_python(R"(
@@ -268,6 +268,28 @@ TEST(Unicode, UnknownConvertersAreRefused) {
   EXPECT_EQ(decode_with_converter(std::string_view("UTF-8\0x", 7), "abc"), std::nullopt);
   EXPECT_TRUE(converter_exists("windows-1252"));  // despite ICU's ambiguous-alias warning
   EXPECT_FALSE(converter_exists("x-user-defined"));
+}
+
+TEST(Unicode, OneCharacterMappings) {
+  struct Case {
+    char32_t c, lower, upper;
+  };
+  const Case cases[] = {
+      {U'A', U'a', U'A'},
+      {U'\u00DF', U'\u00DF', U'\u00DF'},  // ß: upper is two
+      {U'\u0130', U'\u0130', U'\u0130'},  // İ: lower is two
+      {U'\u03A3', U'\u03C3', U'\u03A3'},
+      {U'\u03C2', U'\u03C2', U'\u03A3'},
+      {U'\u01C5', U'\u01C6', U'\u01C4'},
+      {U'\u0149', U'\u0149', U'\u0149'},
+      {U'\U00010400', U'\U00010428', U'\U00010400'},
+      {U'1', U'1', U'1'},
+      {0xD800, 0xD800, 0xD800},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lower_char(c.c), c.lower) << static_cast<uint32_t>(c.c);
+    EXPECT_EQ(upper_char(c.c), c.upper) << static_cast<uint32_t>(c.c);
+  }
 }
 
 TEST(Unicode, LongInputsConvertWhole) {

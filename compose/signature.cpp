@@ -56,7 +56,7 @@ bool apply_default_signature(const model::Mailbox& data, ComposeWindow& window) 
   const model::Signature* s = model::default_signature(*data.signatures, *data.signature_defaults,
                                                        signature_account(data, window.from), kind);
   if (s == nullptr) return false;
-  BlockList content = signature_blocks(s->body, window.format == MessageFormat::PlainText);
+  BlockList content = signature_blocks(s->body, window.format == model::BodyFormat::PlainText);
   if (content.empty()) return false;
   place_signature(window, ContainerBlock{{}, content});
   window.signature = SignatureState{s->name, std::move(content)};

@@ -87,7 +87,7 @@ TEST(Signature, PlainTextWindowsGetPlainLines) {
   const model::Mailbox data = data_with_signatures();
   ComposeWindow w = window_with("P{}");
   w.from = "one@example.org";
-  w.format = MessageFormat::PlainText;
+  w.format = model::BodyFormat::PlainText;
   ASSERT_TRUE(apply_default_signature(data, w));
   EXPECT_EQ(dump(w.body), "P{} BOX[P{'Best,'} P{'Ann'} P{'Desk'}]");
   EXPECT_EQ(w.signature->name, "Work");

@@ -271,7 +271,7 @@ void type_text(ComposeWindow& window, std::string_view text) {
     return;
   }
   const model::TextStyle style = char_style_at_cursor(window);
-  const bool rich = window.format != MessageFormat::PlainText;
+  const bool rich = window.format != model::BodyFormat::PlainText;
   if (rich) {
     model::TextStyle marker = style;
     marker.bold = true;

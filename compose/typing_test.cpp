@@ -145,7 +145,7 @@ TEST(Typing, AfterDeletingBetweenBoldRunsTheyJoin) {
   EXPECT_EQ(dump(w.body), "P{'abcd'{b}}");
 }
 
-ComposeWindow reply_with_original(MessageFormat format) {
+ComposeWindow reply_with_original(model::BodyFormat format) {
   ComposeWindow w = window_with("P{'top'} P{} HR P{'From: someone'} P{'original text'}", {{4}, 8});
   w.kind = ComposeKind::Reply;
   w.format = format;
@@ -154,7 +154,7 @@ ComposeWindow reply_with_original(MessageFormat format) {
 }
 
 TEST(Typing, PrefacedCommentsInTheQuotedOriginal) {
-  ComposeWindow w = reply_with_original(MessageFormat::Html);
+  ComposeWindow w = reply_with_original(model::BodyFormat::Html);
   type_text(w, "ok");
   EXPECT_EQ(dump(w.body.blocks),
             "P{'top'} P{} HR P{'From: someone'} P{'original''[Reviewer] '{b,i}'ok text'}");
@@ -173,11 +173,11 @@ TEST(Typing, PrefacedCommentsInTheQuotedOriginal) {
 }
 
 TEST(Typing, PlainTextPrefaceIsNotFormatted) {
-  ComposeWindow w = reply_with_original(MessageFormat::PlainText);
+  ComposeWindow w = reply_with_original(model::BodyFormat::PlainText);
   type_text(w, "ok");
   EXPECT_EQ(dump(w.body.blocks),
             "P{'top'} P{} HR P{'From: someone'} P{'original[Reviewer] ok text'}");
-  ComposeWindow fresh = reply_with_original(MessageFormat::Html);
+  ComposeWindow fresh = reply_with_original(model::BodyFormat::Html);
   fresh.kind = ComposeKind::New;
   type_text(fresh, "ok");
   EXPECT_EQ(dump(fresh.body.blocks), "P{'top'} P{} HR P{'From: someone'} P{'originalok text'}");

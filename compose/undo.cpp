@@ -1,5 +1,7 @@
 #include "compose/undo.h"
 
+#include "compose/list_bindings.h"
+
 #include <utility>
 
 namespace qm::compose {
@@ -43,6 +45,7 @@ bool continues_run(const ComposeWindow& window, std::optional<EditKind> kind) {
 }  // namespace
 
 EditSnapshot take_snapshot(ComposeWindow& window) {
+  refresh_list_formats(window);
   return EditSnapshot{window.body, window.selection, window.signature, window.list_formats,
                       window.list_count};
 }

@@ -11,7 +11,7 @@
 
 namespace qm::compose {
 
-// The state that undo restores, as it is now.
+// The state that undo restores, as it is now (the list bindings refreshed first).
 EditSnapshot take_snapshot(ComposeWindow& window);
 
 // Records the current state as an undo step before a change: counts an edit, pushes a

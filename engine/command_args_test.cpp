@@ -6,18 +6,15 @@
 
 #include "base/json_value_reader.h"
 #include "engine/local_datetime.h"
+#include "engine/testing/state_samples.h"
+#include "engine/testing/test_commands.h"
 
 namespace qm::engine {
 namespace {
 
-base::JsonValue json(std::string_view text) {
-  return base::read_json(text).value();
-}
+using testing::parse_json;
 
-template <class T>
-std::string outcome(const std::expected<T, CommandError>& r) {
-  return r ? "ok" : fmt_command_error(r.error());
-}
+using testing::outcome;
 
 TEST(LenientAccessors, WrongKindsAndNullAreAbsent) {
   struct Case {
@@ -38,14 +35,14 @@ TEST(LenientAccessors, WrongKindsAndNullAreAbsent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    const base::JsonValue args = json(c.args);
+    const base::JsonValue args = parse_json(c.args);
     EXPECT_EQ(arg_folder(args), c.folder);
     EXPECT_EQ(arg_bool(args, "flag"), c.flag);
     EXPECT_EQ(arg_str(args, "name"), c.name);
     EXPECT_EQ(outcome(arg_str_required(args, "name")),
               c.name ? "ok" : "bad parameters: `name` (string) required");
   }
-  EXPECT_EQ(json_ok(), json(R"({"ok": true})"));
+  EXPECT_EQ(json_ok(), parse_json(R"({"ok": true})"));
 }
 
 TEST(StrictReaders, TextsFlagsAndLists) {
@@ -54,13 +51,14 @@ TEST(StrictReaders, TextsFlagsAndLists) {
   const base::JsonValue too_long = base::JsonObject{{"t", at_limit + "a"}};
   EXPECT_EQ(*arg_text(long_ok, "t"), at_limit);
   EXPECT_EQ(outcome(arg_text(too_long, "t")), "bad parameters: `t` is too long");
-  EXPECT_EQ(*arg_text(json(R"({"t": null})"), "t"), std::optional<std::string>(""));
-  EXPECT_EQ(*arg_text(json("{}"), "t"), std::nullopt);
-  EXPECT_EQ(outcome(arg_text(json(R"({"t": 1})"), "t")), "bad parameters: `t` must be a string");
+  EXPECT_EQ(*arg_text(parse_json(R"({"t": null})"), "t"), std::optional<std::string>(""));
+  EXPECT_EQ(*arg_text(parse_json("{}"), "t"), std::nullopt);
+  EXPECT_EQ(outcome(arg_text(parse_json(R"({"t": 1})"), "t")),
+            "bad parameters: `t` must be a string");
 
-  EXPECT_EQ(*arg_opt_bool(json(R"({"b": null})"), "b"), std::nullopt);
-  EXPECT_EQ(*arg_opt_bool(json(R"({"b": false})"), "b"), std::optional<bool>(false));
-  EXPECT_EQ(outcome(arg_opt_bool(json(R"({"b": 1})"), "b")),
+  EXPECT_EQ(*arg_opt_bool(parse_json(R"({"b": null})"), "b"), std::nullopt);
+  EXPECT_EQ(*arg_opt_bool(parse_json(R"({"b": false})"), "b"), std::optional<bool>(false));
+  EXPECT_EQ(outcome(arg_opt_bool(parse_json(R"({"b": 1})"), "b")),
             "bad parameters: `b` must be true or false");
 
   struct Case {
@@ -78,7 +76,7 @@ TEST(StrictReaders, TextsFlagsAndLists) {
   };
   for (const Case& c : lists) {
     SCOPED_TRACE(c.args);
-    auto list = arg_string_list(json(c.args), "l");
+    auto list = arg_string_list(parse_json(c.args), "l");
     std::string got;
     if (!list) {
       got = fmt_command_error(list.error());
@@ -117,7 +115,7 @@ TEST(StrictReaders, TimesAreUnixSecondsOrLocalDates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    auto t = arg_time(json(c.args), "at", 120);
+    auto t = arg_time(parse_json(c.args), "at", 120);
     std::string got;
     if (!t) {
       got = fmt_command_error(t.error());

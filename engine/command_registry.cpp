@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/options/options_commands.h"
+#include "engine/search/search_commands.h"
+
 namespace qm::engine {
 
 std::optional<std::string_view> always_available(const Session&) {
@@ -19,7 +22,8 @@ using CommandTable = std::vector<CommandSpec> (*)();
 // the accounts records), print, options, help. Each module adds its table at its place
 // here as it lands.
 constexpr CommandTable kTables[] = {
-    nullptr,  // keeps the array valid while no module has landed its table
+    &search_command_table,
+    &options_command_table,
 };
 
 }  // namespace

@@ -47,7 +47,7 @@ struct RunState {
   model::Mailbox data;
   size_t pending = 0;
   uint64_t revision = 0;
-  UndoHistory history;
+  model::Shared<UndoHistory> history;
 };
 
 RunState remember(const Session& session) {
@@ -57,6 +57,7 @@ RunState remember(const Session& session) {
 // Puts the state back. Ops the run queued but nothing handed on yet are dropped; once
 // the run has handed ops on, the difference back to the old data set is journaled.
 void roll_back(Session& session, RunState state) {
+  const model::Shared<std::vector<model::Account>> failed_accounts = session.data.accounts;
   if (session.revision == state.revision) {
     session.pending.erase(session.pending.begin() + static_cast<ptrdiff_t>(std::min(
                                                         state.pending, session.pending.size())),
@@ -67,7 +68,7 @@ void roll_back(Session& session, RunState state) {
     apply_ops(session, diff_data(failed, session.data));
   }
   session.history = std::move(state.history);
-  refresh_own_addresses(session);
+  if (!same_nodes(failed_accounts, session.data.accounts)) refresh_own_addresses(session);
 }
 
 // Moves Deleted Items' mail into oblivion and removes its subfolders, for every account,
@@ -94,7 +95,7 @@ void empty_deleted_items(Session& session) {
   if (session.nesting > 0) return;  // the outer command journals the whole change
   std::vector<store::JournalOp> ops = diff_data(before, session.data);
   if (ops.empty()) return;
-  push_undo_step(session.history, UndoStep{"Empty Deleted Items", before});
+  push_undo_step(session.history.edit(), UndoStep{"Empty Deleted Items", before});
   apply_ops(session, std::move(ops));
   prune_selection(session);
 }
@@ -171,11 +172,12 @@ CommandResult execute_command(Session& session, std::string_view id, const base:
       }
       std::vector<store::JournalOp> ops = diff_data(before.data, session.data);
       if (!ops.empty()) {
-        push_undo_step(session.history, UndoStep{std::string(spec->label), before.data});
+        before.history = {};  // no roll-back any more: the history is changed in place
+        push_undo_step(session.history.edit(), UndoStep{std::string(spec->label), before.data});
         apply_ops(session, std::move(ops));
       }
     }
-    refresh_own_addresses(session);
+    if (!same_nodes(before.data.accounts, session.data.accounts)) refresh_own_addresses(session);
   } else if (result && read_on_delete) {
     mark_read(session, *read_on_delete);
   }

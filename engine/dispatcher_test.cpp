@@ -12,24 +12,21 @@
 #include "engine/journal.h"
 #include "engine/selection.h"
 #include "engine/session.h"
+#include "engine/testing/state_samples.h"
 #include "engine/testing/test_commands.h"
 #include "model/mail_changes.h"
 
 namespace qm::engine {
 namespace {
 
+using testing::parse_json;
+
+using testing::outcome;
+
 using testing::open_profile;
 using testing::reload_profile;
 using testing::sample_data;
 using testing::without_counter;
-
-base::JsonValue json(std::string_view text) {
-  return base::read_json(text).value();
-}
-
-std::string outcome(const CommandResult& result) {
-  return result ? "ok" : fmt_command_error(result.error());
-}
 
 size_t category_count(const Session& s) {
   return s.data.categories->size();
@@ -58,10 +55,10 @@ TEST(Dispatcher, EachStepEndsTheRunAsItShould) {
       {"test.throwBeforeOps", "{}", "command `test.throwBeforeOps` panicked: boom", false, 0},
       {"test.throwAfterOps", "{}", "command `test.throwAfterOps` panicked: late boom", false, 0},
       {"test.throwUnsaved", "{}", "command `test.throwUnsaved` panicked: boom", false, 0},
-      {"test.markRead", R"({"id": 17})", "ok", true, 1},
-      {"test.markRead", R"({"id": 17, "read": false})", "ok", false, 0},
-      {"test.addCategory", R"({"name": "Green"})", "ok", true, 1},
-      {"test.select", R"({"ids": [17]})", "ok", false, 0},
+      {"test.markRead", R"({"id": 17})", R"({"ok":true})", true, 1},
+      {"test.markRead", R"({"id": 17, "read": false})", R"({"ok":true})", false, 0},
+      {"test.addCategory", R"({"name": "Green"})", R"({"ok":true})", true, 1},
+      {"test.select", R"({"ids": [17]})", R"({"ok":true})", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.id) + " " + std::string(c.args));
@@ -70,12 +67,12 @@ TEST(Dispatcher, EachStepEndsTheRunAsItShould) {
     const model::Mailbox before = s.data;
     base::LogCapture log;
 
-    const CommandResult result = execute_command(s, c.id, json(c.args));
+    const CommandResult result = execute_command(s, c.id, parse_json(c.args));
 
     EXPECT_EQ(outcome(result), c.result);
     EXPECT_EQ(s.data != before, c.data_changes);
-    EXPECT_EQ(s.history.undo_steps.size(), c.undo_steps);
-    EXPECT_TRUE(s.history.redo_steps.empty());
+    EXPECT_EQ(s.history->undo_steps.size(), c.undo_steps);
+    EXPECT_TRUE(s.history->redo_steps.empty());
     EXPECT_TRUE(s.pending.empty());
     EXPECT_EQ(s.nesting, 0u);
     EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(s.data));
@@ -84,7 +81,8 @@ TEST(Dispatcher, EachStepEndsTheRunAsItShould) {
       EXPECT_TRUE(log.contains(base::LogLevel::Error, kSessionLogTarget, c.id));
     }
     // The session stays usable.
-    EXPECT_EQ(outcome(execute_command(s, "test.addCategory", json(R"({"name": "After"})"))), "ok");
+    EXPECT_EQ(outcome(execute_command(s, "test.addCategory", parse_json(R"({"name": "After"})"))),
+              R"({"ok":true})");
     EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(s.data));
   }
 }
@@ -93,9 +91,8 @@ TEST(Dispatcher, UndoableRunThatChangesNothingLeavesNoStepAndNoOp) {
   base::testing::ScratchFolder dir;
   Session s = open_profile(dir.path(), sample_data());
   const uint64_t revision = s.revision;
-  ASSERT_EQ(outcome(execute_command(s, "test.markRead", json(R"({"id": 17, "read": false})"))),
-            "ok");
-  EXPECT_TRUE(s.history.undo_steps.empty());
+  ASSERT_TRUE(execute_command(s, "test.markRead", parse_json(R"({"id": 17, "read": false})")));
+  EXPECT_TRUE(s.history->undo_steps.empty());
   EXPECT_EQ(s.revision, revision);
 }
 
@@ -103,23 +100,23 @@ TEST(Dispatcher, ACommandRunInsideAnotherIsPartOfItsOneUndoStep) {
   base::testing::ScratchFolder dir;
   Session s = open_profile(dir.path(), sample_data());
   const model::Mailbox before = s.data;
-  const CommandResult result = execute_command(s, "test.nested", json(R"({"commands": [
+  const CommandResult result = execute_command(s, "test.nested", parse_json(R"({"commands": [
       ["test.addCategory", {"name": "Inner"}],
       ["test.failAfterChange", {}],
       ["test.markRead", {"id": 18}],
       ["test.throwBeforeOps", {}]]})"));
   ASSERT_TRUE(result) << outcome(result);
-  EXPECT_EQ(*result, json(R"([{"ok": true}, "it went wrong", {"ok": true},
+  EXPECT_EQ(*result, parse_json(R"([{"ok": true}, "it went wrong", {"ok": true},
                              "command `test.throwBeforeOps` panicked: boom"])"));
   // The inner failures rolled back only their own changes.
   EXPECT_EQ(category_count(s), category_count(Session(before, {})) + 1);
   EXPECT_TRUE(s.data.mail.find(18)->read);
-  ASSERT_EQ(s.history.undo_steps.size(), 1u);
-  EXPECT_EQ(s.history.undo_steps[0]->label, "Nested");
+  ASSERT_EQ(s.history->undo_steps.size(), 1u);
+  EXPECT_EQ(s.history->undo_steps[0]->label, "Nested");
   EXPECT_EQ(s.nesting, 0u);
   EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(s.data));
 
-  ASSERT_EQ(outcome(execute_command(s, "app.undo", json("{}"))), "ok");
+  ASSERT_EQ(outcome(execute_command(s, "app.undo", parse_json("{}"))), R"({"undone":"Nested"})");
   EXPECT_EQ(without_counter(s.data), without_counter(before));
   EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(before));
 }
@@ -127,45 +124,68 @@ TEST(Dispatcher, ACommandRunInsideAnotherIsPartOfItsOneUndoStep) {
 TEST(Dispatcher, CommandsRunByAPlainCommandEachKeepTheirStep) {
   base::testing::ScratchFolder dir;
   Session s = open_profile(dir.path(), sample_data());
-  ASSERT_TRUE(execute_command(s, "test.plainNested", json(R"({"commands": [
+  ASSERT_TRUE(execute_command(s, "test.plainNested", parse_json(R"({"commands": [
       ["test.addCategory", {"name": "One"}],
       ["test.markRead", {"id": 18}]]})")));
-  ASSERT_EQ(s.history.undo_steps.size(), 2u);
-  EXPECT_EQ(s.history.undo_steps[0]->label, "Add Category");
-  EXPECT_EQ(s.history.undo_steps[1]->label, "Mark Read");
+  ASSERT_EQ(s.history->undo_steps.size(), 2u);
+  EXPECT_EQ(s.history->undo_steps[0]->label, "Add Category");
+  EXPECT_EQ(s.history->undo_steps[1]->label, "Mark Read");
+}
+
+TEST(Dispatcher, AThrowAfterInnerCommandsPutsTheirStepsAndChangesBack) {
+  base::testing::ScratchFolder dir;
+  Session s = open_profile(dir.path(), sample_data());
+  ASSERT_TRUE(execute_command(s, "test.addCategory", parse_json("{}")));
+  const model::Mailbox before = s.data;
+  const auto steps = s.history->undo_steps;
+  base::LogCapture quiet;
+  const CommandResult result = execute_command(s, "test.plainNestedThenThrow", parse_json(R"({
+      "commands": [["test.markRead", {"id": 17}], ["test.deleteMail", {"id": 18}]]})"));
+  EXPECT_EQ(outcome(result),
+            "command `test.plainNestedThenThrow` panicked: after the inner commands");
+  EXPECT_EQ(s.data, before);
+  EXPECT_EQ(s.history->undo_steps, steps);
+  EXPECT_TRUE(s.history->redo_steps.empty());
+  EXPECT_EQ(s.nesting, 0u);
+  EXPECT_TRUE(s.pending.empty());
+  EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(before));
 }
 
 TEST(Dispatcher, UndoAndRedoTakeNoCopyOfTheirOwn) {
   base::testing::ScratchFolder dir;
   Session s = open_profile(dir.path(), sample_data());
   const model::Mailbox first = s.data;
-  ASSERT_TRUE(execute_command(s, "test.addCategory", json("{}")));
+  ASSERT_TRUE(execute_command(s, "test.addCategory", parse_json("{}")));
   const model::Mailbox second = s.data;
 
-  ASSERT_EQ(*execute_command(s, "app.undo", json("{}")), json(R"({"undone": "Add Category"})"));
-  EXPECT_TRUE(s.history.undo_steps.empty());
-  EXPECT_EQ(s.history.redo_steps.size(), 1u);
+  ASSERT_EQ(*execute_command(s, "app.undo", parse_json("{}")),
+            parse_json(R"({"undone": "Add Category"})"));
+  EXPECT_TRUE(s.history->undo_steps.empty());
+  EXPECT_EQ(s.history->redo_steps.size(), 1u);
   EXPECT_EQ(without_counter(s.data), without_counter(first));
-  EXPECT_EQ(outcome(execute_command(s, "app.undo", json("{}"))), "not available: nothing to undo");
+  EXPECT_EQ(outcome(execute_command(s, "app.undo", parse_json("{}"))),
+            "not available: nothing to undo");
 
-  ASSERT_EQ(*execute_command(s, "app.redo", json("{}")), json(R"({"redone": "Add Category"})"));
-  EXPECT_EQ(s.history.undo_steps.size(), 1u);
-  EXPECT_TRUE(s.history.redo_steps.empty());
+  ASSERT_EQ(*execute_command(s, "app.redo", parse_json("{}")),
+            parse_json(R"({"redone": "Add Category"})"));
+  EXPECT_EQ(s.history->undo_steps.size(), 1u);
+  EXPECT_TRUE(s.history->redo_steps.empty());
   EXPECT_EQ(without_counter(s.data), without_counter(second));
   EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(second));
 
   // A new command after an undo empties the redo list.
-  ASSERT_TRUE(execute_command(s, "app.undo", json("{}")));
-  ASSERT_TRUE(execute_command(s, "test.markRead", json(R"({"id": 17})")));
-  EXPECT_EQ(outcome(execute_command(s, "app.redo", json("{}"))), "not available: nothing to redo");
+  ASSERT_TRUE(execute_command(s, "app.undo", parse_json("{}")));
+  ASSERT_TRUE(execute_command(s, "test.markRead", parse_json(R"({"id": 17})")));
+  EXPECT_EQ(outcome(execute_command(s, "app.redo", parse_json("{}"))),
+            "not available: nothing to redo");
 }
 
 TEST(Dispatcher, AtMostTheDepthOfStepsIsKept) {
   Session s(sample_data(), testing::test_command_table());
   for (int i = 0; i < 101; ++i) {
-    ASSERT_TRUE(execute_command(s, "test.markRead", json(R"({"id": 17})")));
+    ASSERT_TRUE(execute_command(s, "test.markRead", parse_json(R"({"id": 17})")));
   }
-  EXPECT_EQ(s.history.undo_steps.size(), 100u);
+  EXPECT_EQ(s.history->undo_steps.size(), 100u);
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(undo(s));
   EXPECT_FALSE(undo(s));
   // 101 flips undone by 100: the first flip stays.
@@ -226,25 +246,25 @@ Session hooked_session() {
 TEST(DispatcherPreSteps, ExitEmptiesDeletedItemsAsItsOwnUndoStep) {
   g_empty_on_exit = true;
   Session s = hooked_session();
-  ASSERT_TRUE(execute_command(s, "test.deleteFolder", json(R"({"folder": 16})")));  // into 4
-  ASSERT_TRUE(execute_command(s, "test.moveMail", json(R"({"id": 17, "folder": 4})")));
+  ASSERT_TRUE(execute_command(s, "test.deleteFolder", parse_json(R"({"folder": 16})")));  // into 4
+  ASSERT_TRUE(execute_command(s, "test.moveMail", parse_json(R"({"id": 17, "folder": 4})")));
   const model::Mailbox before = s.data;
   g_handler_runs = 0;
-  ASSERT_TRUE(execute_command(s, "file.exit", json("{}")));
+  ASSERT_TRUE(execute_command(s, "file.exit", parse_json("{}")));
   EXPECT_EQ(g_handler_runs, 1);
   EXPECT_FALSE(s.data.mail.contains(17));
   EXPECT_FALSE(s.data.folders.contains(16));
-  ASSERT_EQ(s.history.undo_steps.size(), 3u);
-  EXPECT_EQ(s.history.undo_steps.back()->label, "Empty Deleted Items");
+  ASSERT_EQ(s.history->undo_steps.size(), 3u);
+  EXPECT_EQ(s.history->undo_steps.back()->label, "Empty Deleted Items");
   ASSERT_TRUE(undo(s));
   EXPECT_EQ(without_counter(s.data), without_counter(before));
 
   // Nothing in Deleted Items: no step.
   Session clean = hooked_session();
-  ASSERT_TRUE(execute_command(clean, "file.exit", json("{}")));
-  EXPECT_TRUE(clean.history.undo_steps.empty());
+  ASSERT_TRUE(execute_command(clean, "file.exit", parse_json("{}")));
+  EXPECT_TRUE(clean.history->undo_steps.empty());
   g_empty_on_exit = false;
-  ASSERT_TRUE(execute_command(s, "file.exit", json("{}")));
+  ASSERT_TRUE(execute_command(s, "file.exit", parse_json("{}")));
   EXPECT_TRUE(s.data.folders.contains(16));
 }
 
@@ -253,7 +273,7 @@ TEST(DispatcherPreSteps, DeletedMailIsMarkedReadAndUndoRestoresItUnread) {
     SCOPED_TRACE(option);
     g_read_on_delete = option;
     Session s = hooked_session();
-    ASSERT_TRUE(execute_command(s, "mail.delete", json(R"({"ids": [17]})")));
+    ASSERT_TRUE(execute_command(s, "mail.delete", parse_json(R"({"ids": [17]})")));
     EXPECT_EQ(s.data.mail.find(17)->folder, 4u);
     EXPECT_EQ(s.data.mail.find(17)->read, option);
     ASSERT_TRUE(undo(s));
@@ -266,14 +286,14 @@ TEST(DispatcherPreSteps, DeletedMailIsMarkedReadAndUndoRestoresItUnread) {
 TEST(DispatcherPreSteps, TheAttachmentReminderAnswersBeforeTheHandler) {
   Session s = hooked_session();
   s.hooks.before_send = [](Session&, const base::JsonValue&) -> std::optional<CommandResult> {
-    return CommandResult(json(R"({"sent": false, "reason": "attachmentReminder"})"));
+    return CommandResult(parse_json(R"({"sent": false, "reason": "attachmentReminder"})"));
   };
   g_handler_runs = 0;
-  EXPECT_EQ(*execute_command(s, "compose.send", json("{}")),
-            json(R"({"sent": false, "reason": "attachmentReminder"})"));
+  EXPECT_EQ(*execute_command(s, "compose.send", parse_json("{}")),
+            parse_json(R"({"sent": false, "reason": "attachmentReminder"})"));
   EXPECT_EQ(g_handler_runs, 0);
-  EXPECT_EQ(*execute_command(s, "compose.send", json(R"({"attachmentReminder": false})")),
-            json(R"({"ok": true})"));
+  EXPECT_EQ(*execute_command(s, "compose.send", parse_json(R"({"attachmentReminder": false})")),
+            parse_json(R"({"ok": true})"));
   EXPECT_EQ(g_handler_runs, 1);
 }
 
@@ -288,14 +308,14 @@ TEST(DispatcherHooks, ServerChangesOnceForTheOutermostAndSettingsAfterEveryRun) 
   };
   base::LogCapture log;
   g_server_queues = 0;
-  ASSERT_TRUE(execute_command(s, "test.nested", json(R"({"commands": [
+  ASSERT_TRUE(execute_command(s, "test.nested", parse_json(R"({"commands": [
       ["test.addCategory", {}], ["test.markRead", {"id": 17}]]})")));
   EXPECT_EQ(g_server_queues, 1);
   EXPECT_EQ(seen, (std::vector<std::string>{"test.addCategory ok", "test.markRead ok",
                                             "test.nested ok"}));
   EXPECT_TRUE(log.contains(base::LogLevel::Error, kSessionLogTarget,
                            "cannot write settings.json: disk full"));
-  (void)execute_command(s, "test.unavailable", json("{}"));
+  (void)execute_command(s, "test.unavailable", parse_json("{}"));
   EXPECT_EQ(seen.size(), 3u);  // a refused command ends before the settings step
 }
 

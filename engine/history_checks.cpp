@@ -10,12 +10,12 @@ std::optional<std::string_view> paste_check(const Session& session) {
 }
 
 std::optional<std::string_view> undo_check(const Session& session) {
-  if (session.history.undo_steps.empty()) return "nothing to undo";
+  if (session.history->undo_steps.empty()) return "nothing to undo";
   return std::nullopt;
 }
 
 std::optional<std::string_view> redo_check(const Session& session) {
-  if (session.history.redo_steps.empty()) return "nothing to redo";
+  if (session.history->redo_steps.empty()) return "nothing to redo";
   return std::nullopt;
 }
 

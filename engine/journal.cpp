@@ -198,7 +198,7 @@ std::expected<void, CommandError> flush_journal(Session& session) {
 
 void journal_change(Session& session, const model::Mailbox& before) {
   apply_ops(session, diff_data(before, session.data));
-  refresh_own_addresses(session);
+  if (!same_nodes(before.accounts, session.data.accounts)) refresh_own_addresses(session);
   prune_selection(session);
 }
 
@@ -228,7 +228,7 @@ std::optional<std::string> restore_step(Session& session, StepList& from, StepLi
   // journal would not take it back either.
   session.data.next_id = std::max(session.data.next_id, replaced.next_id);
   to.push_back(std::make_shared<const UndoStep>(UndoStep{step->label, replaced}));
-  const size_t depth = undo_depth(session.history);
+  const size_t depth = undo_depth(*session.history);
   if (to.size() > depth) to.erase(to.begin(), to.end() - static_cast<ptrdiff_t>(depth));
   journal_change(session, replaced);
   return step->label;
@@ -237,11 +237,15 @@ std::optional<std::string> restore_step(Session& session, StepList& from, StepLi
 }  // namespace
 
 std::optional<std::string> undo(Session& session) {
-  return restore_step(session, session.history.undo_steps, session.history.redo_steps);
+  if (session.history->undo_steps.empty()) return std::nullopt;
+  UndoHistory& history = session.history.edit();
+  return restore_step(session, history.undo_steps, history.redo_steps);
 }
 
 std::optional<std::string> redo(Session& session) {
-  return restore_step(session, session.history.redo_steps, session.history.undo_steps);
+  if (session.history->redo_steps.empty()) return std::nullopt;
+  UndoHistory& history = session.history.edit();
+  return restore_step(session, history.redo_steps, history.undo_steps);
 }
 
 }  // namespace qm::engine

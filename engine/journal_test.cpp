@@ -10,6 +10,7 @@
 #include "base/testing/scratch_folder.h"
 #include "engine/dispatcher.h"
 #include "engine/session.h"
+#include "engine/testing/state_samples.h"
 #include "engine/testing/test_commands.h"
 #include "model/folder_changes.h"
 #include "store/testing/fault_file_system.h"
@@ -17,15 +18,13 @@
 namespace qm::engine {
 namespace {
 
+using testing::parse_json;
+
 using base::testing::ScratchFolder;
 using testing::open_profile;
 using testing::reload_profile;
 using testing::sample_data;
 using testing::without_counter;
-
-base::JsonValue json(std::string_view text) {
-  return base::read_json(text).value();
-}
 
 std::vector<std::string> op_names(const std::vector<store::JournalOp>& ops) {
   std::vector<std::string> names;
@@ -140,7 +139,7 @@ TEST(Journal, UndoAndRedoWriteTheDifferenceNotTheDataSet) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.command);
     const uint64_t size = journal_size(dir.path());
-    ASSERT_TRUE(execute_command(s, step.command, json(step.args)));
+    ASSERT_TRUE(execute_command(s, step.command, parse_json(step.args)));
     const uint64_t grown = journal_size(dir.path()) - size;
     EXPECT_GT(grown, 0u);
     EXPECT_LT(grown, 4096u) << "the data set takes " << whole << " bytes";
@@ -151,7 +150,7 @@ TEST(Journal, UndoAndRedoWriteTheDifferenceNotTheDataSet) {
 TEST(Journal, UndoKeepsTheServerBookkeepingAndTheIdCounter) {
   model::Mailbox data = sample_data();
   Session s(data, testing::test_command_table());
-  ASSERT_TRUE(execute_command(s, "test.addContact", json("{}")));
+  ASSERT_TRUE(execute_command(s, "test.addContact", parse_json("{}")));
   const uint64_t counter = s.data.next_id;
   // A send/receive run records what the server has seen meanwhile.
   model::Account& account = s.data.accounts.edit()[0];
@@ -189,13 +188,13 @@ TEST(Journal, MoreThanTwoThousandPendingOpsBecomeACheckpoint) {
 
 TEST(Journal, WithoutAStoreManyOpsFoldIntoOneReplaceAndAReplaceDropsWhatCameBefore) {
   Session s(sample_data(), testing::test_command_table());
-  ASSERT_TRUE(execute_command(s, "test.addCategory", json("{}")));
-  ASSERT_TRUE(execute_command(s, "test.markRead", json(R"({"id": 17})")));
+  ASSERT_TRUE(execute_command(s, "test.addCategory", parse_json("{}")));
+  ASSERT_TRUE(execute_command(s, "test.markRead", parse_json(R"({"id": 17})")));
   EXPECT_EQ(op_names(s.pending), (std::vector<std::string>{"PutRecords", "PutMail"}));
   apply_ops(s, {store::Replace{s.data}});
   EXPECT_EQ(op_names(s.pending), std::vector<std::string>{"Replace"});
   for (size_t i = 0; i < kMaxPendingOps; ++i) {
-    ASSERT_TRUE(execute_command(s, "test.markRead", json(R"({"id": 18})")));
+    ASSERT_TRUE(execute_command(s, "test.markRead", parse_json(R"({"id": 18})")));
   }
   ASSERT_EQ(s.pending.size(), 1u);
   EXPECT_EQ(std::get<store::Replace>(s.pending[0]).mailbox, s.data);
@@ -208,14 +207,14 @@ TEST(Journal, AFailedWriteIsShownOnceKeptAndWrittenLater) {
   fs.add_fault(
       {.op = store::FsOp::Write, .name_part = "journal.jsonl", .error = ENOSPC, .times = 2});
 
-  ASSERT_TRUE(execute_command(s, "test.markRead", json(R"({"id": 17})")));
-  ASSERT_TRUE(execute_command(s, "test.addCategory", json("{}")));
+  ASSERT_TRUE(execute_command(s, "test.markRead", parse_json(R"({"id": 17})")));
+  ASSERT_TRUE(execute_command(s, "test.addCategory", parse_json("{}")));
   EXPECT_EQ(s.pending.size(), 2u);
   ASSERT_EQ(s.requests.size(), 1u);
   EXPECT_THAT(std::get<ui::Error>(s.requests[0]).text,
               ::testing::HasSubstr("could not be saved (i/o: No space left on device"));
 
-  ASSERT_TRUE(execute_command(s, "test.markRead", json(R"({"id": 18})")));
+  ASSERT_TRUE(execute_command(s, "test.markRead", parse_json(R"({"id": 18})")));
   EXPECT_TRUE(s.pending.empty());
   EXPECT_EQ(s.requests.size(), 1u);
   EXPECT_EQ(without_counter(reload_profile(dir.path())), without_counter(s.data));
@@ -226,7 +225,7 @@ TEST(Journal, TheLastFlushAtCloseReportsWhatItCouldNotWrite) {
   store::FaultFileSystem fs;
   Session s = open_profile(dir.path(), sample_data(), store::StoreEnv{.fs = &fs});
   fs.add_fault({.op = store::FsOp::Write, .name_part = "journal.jsonl", .error = EIO, .times = -1});
-  ASSERT_TRUE(execute_command(s, "test.markRead", json(R"({"id": 17})")));
+  ASSERT_TRUE(execute_command(s, "test.markRead", parse_json(R"({"id": 17})")));
 
   auto closed = s.close();
   ASSERT_FALSE(closed);
@@ -246,7 +245,7 @@ TEST(Journal, ALargeJournalIsFoldedIntoASnapshot) {
   s.journal_checkpoint_bytes = 2000;
   const uint64_t generation = s.store->generation();
   for (int i = 0; i < 20 && s.store->generation() == generation; ++i) {
-    ASSERT_TRUE(execute_command(s, "test.markRead", json(R"({"id": 17})")));
+    ASSERT_TRUE(execute_command(s, "test.markRead", parse_json(R"({"id": 17})")));
   }
   EXPECT_EQ(s.store->generation(), generation + 1);
   EXPECT_LT(journal_size(dir.path()), 2000u);

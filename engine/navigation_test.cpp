@@ -7,6 +7,8 @@
 #include "engine/folder_ref.h"
 #include "engine/selection_steps.h"
 #include "engine/session.h"
+#include "engine/testing/state_samples.h"
+#include "engine/testing/test_commands.h"
 #include "model/account_setup.h"
 #include "model/default_data_set.h"
 #include "model/folder_changes.h"
@@ -14,19 +16,9 @@
 namespace qm::engine {
 namespace {
 
-base::JsonValue json(std::string_view text) {
-  return base::read_json(text).value();
-}
+using testing::parse_json;
 
-template <class T>
-std::string outcome(const std::expected<T, CommandError>& r) {
-  if (!r) return fmt_command_error(r.error());
-  if constexpr (std::is_same_v<T, base::JsonValue>) {
-    return base::to_json(*r).value();
-  } else {
-    return std::to_string(*r);
-  }
-}
+using testing::outcome;
 
 // Account 1 "Me" (me@home.example): default folders 1-15, Inbox\Projects 31 and
 // Inbox\Projects\Q3 32. Account 2 "Work" (me@work.example): default folders 16-30.
@@ -68,28 +60,29 @@ TEST(FolderPathRows, AccountsInOrderDepthFirst) {
   Session s(two_accounts(), {});
   const base::JsonArray rows = *folder_path_rows(s).as_array();
   ASSERT_EQ(rows.size(), 32u);
-  EXPECT_EQ(rows[0], json(R"({"depth":0,"id":1,"kind":"Mail","name":"Inbox","path":"Inbox"})"));
-  EXPECT_EQ(
-      rows[1],
-      json(R"({"depth":1,"id":31,"kind":"Mail","name":"Projects","path":"Inbox\\Projects"})"));
-  EXPECT_EQ(rows[2], json(R"({"depth":2,"id":32,"kind":"Mail","name":"Q3",)"
-                          R"("path":"Inbox\\Projects\\Q3"})"));
+  EXPECT_EQ(rows[0],
+            parse_json(R"({"depth":0,"id":1,"kind":"Mail","name":"Inbox","path":"Inbox"})"));
+  EXPECT_EQ(rows[1],
+            parse_json(
+                R"({"depth":1,"id":31,"kind":"Mail","name":"Projects","path":"Inbox\\Projects"})"));
+  EXPECT_EQ(rows[2], parse_json(R"({"depth":2,"id":32,"kind":"Mail","name":"Q3",)"
+                                R"("path":"Inbox\\Projects\\Q3"})"));
   EXPECT_EQ(*rows[17].find("id"), base::JsonValue(16));  // Work's Inbox follows account 1
 }
 
 TEST(NavHandlers, PeopleAndSelectAll) {
   Session s(two_accounts(), {});
-  EXPECT_EQ(outcome(nav_people(s, json("{}"))), R"({"folder":12,"module":"People"})");
+  EXPECT_EQ(outcome(nav_people(s, parse_json("{}"))), R"({"folder":12,"module":"People"})");
   EXPECT_EQ(s.view.module, Module::People);
 
   s.hooks.view_item_ids = [](const Session&) { return std::vector<model::ItemId>{40, 41, 42}; };
   s.focused = 99;  // not in the view
-  EXPECT_EQ(outcome(nav_select_all(s, json("{}"))),
+  EXPECT_EQ(outcome(nav_select_all(s, parse_json("{}"))),
             R"({"focus":40,"folder":12,"items":[40,41,42],"module":"People"})");
   s.focused = 41;
-  EXPECT_EQ(*nav_select_all(s, json("{}"))->find("focus"), base::JsonValue(41));
+  EXPECT_EQ(*nav_select_all(s, parse_json("{}"))->find("focus"), base::JsonValue(41));
   s.hooks.view_item_ids = [](const Session&) { return std::vector<model::ItemId>{}; };
-  EXPECT_EQ(outcome(nav_select_all(s, json("{}"))),
+  EXPECT_EQ(outcome(nav_select_all(s, parse_json("{}"))),
             R"({"focus":null,"folder":12,"items":[],"module":"People"})");
 }
 
@@ -138,19 +131,19 @@ TEST(FolderRefs, IdPathAccountPathOrName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(resolve_folder_ref(s, json(c.value)), c.folder);
+    EXPECT_EQ(resolve_folder_ref(s, parse_json(c.value)), c.folder);
   }
   data.folders.erase(12);
   Session without(data, {});
-  EXPECT_EQ(resolve_folder_ref(without, json(R"("12")")), twelve);
+  EXPECT_EQ(resolve_folder_ref(without, parse_json(R"("12")")), twelve);
 
-  EXPECT_EQ(outcome(folder_arg(s, json(R"({"folder": 999})"))),
+  EXPECT_EQ(outcome(folder_arg(s, parse_json(R"({"folder": 999})"))),
             "bad parameters: no such folder: 999");
-  EXPECT_EQ(outcome(folder_arg(s, json(R"({"folder": "Nowhere"})"))),
+  EXPECT_EQ(outcome(folder_arg(s, parse_json(R"({"folder": "Nowhere"})"))),
             "bad parameters: no such folder: \"Nowhere\"");
-  EXPECT_EQ(outcome(folder_arg(s, json(R"({"folder": null})"))), "16");
+  EXPECT_EQ(outcome(folder_arg(s, parse_json(R"({"folder": null})"))), "16");
   s.current_folder = 999;
-  EXPECT_EQ(outcome(folder_arg(s, json("{}"))), "not available: no folder is selected");
+  EXPECT_EQ(outcome(folder_arg(s, parse_json("{}"))), "not available: no folder is selected");
 }
 
 TEST(SelectionSteps, FixedPicks) {

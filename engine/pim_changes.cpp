@@ -43,6 +43,23 @@ std::expected<model::FolderId, CommandError> folder_number(const base::JsonValue
   return std::unexpected(bad_params("`folder` (number) required"));
 }
 
+using FolderChange = std::expected<std::vector<model::ItemId>, CommandError> (*)(
+    Session&, const std::vector<model::ItemId>&, model::FolderId, PimKind);
+
+// The command form of a copy or move: `folder` first, then the items, then {key: ids}.
+CommandResult items_to_folder(Session& session, const base::JsonValue& args, PimKind kind,
+                              FolderChange change, std::string_view key) {
+  auto folder = folder_number(args);
+  if (!folder) return std::unexpected(folder.error());
+  auto ids = require_ids_of_kind(session, args, kind);
+  if (!ids) return std::unexpected(ids.error());
+  auto done = change(session, *ids, *folder, kind);
+  if (!done) return std::unexpected(done.error());
+  base::JsonObject result;
+  result.set(key, ids_to_json(*done));
+  return result;
+}
+
 bool same_category(std::string_view entry, std::string_view category) {
   return base::equals_ignore_ascii_case(base::trim_white_space(entry),
                                         base::trim_white_space(category));
@@ -107,13 +124,7 @@ std::expected<std::vector<model::ItemId>, CommandError> copy_pim_items(
 }
 
 CommandResult copy_items_to_folder(Session& session, const base::JsonValue& args, PimKind kind) {
-  auto folder = folder_number(args);
-  if (!folder) return std::unexpected(folder.error());
-  auto ids = require_ids_of_kind(session, args, kind);
-  if (!ids) return std::unexpected(ids.error());
-  auto copies = copy_pim_items(session, *ids, *folder, kind);
-  if (!copies) return std::unexpected(copies.error());
-  return base::JsonObject{{"copies", ids_to_json(*copies)}};
+  return items_to_folder(session, args, kind, &copy_pim_items, "copies");
 }
 
 std::expected<std::vector<model::ItemId>, CommandError> move_pim_items(
@@ -133,13 +144,7 @@ std::expected<std::vector<model::ItemId>, CommandError> move_pim_items(
 }
 
 CommandResult move_items_to_folder(Session& session, const base::JsonValue& args, PimKind kind) {
-  auto folder = folder_number(args);
-  if (!folder) return std::unexpected(folder.error());
-  auto ids = require_ids_of_kind(session, args, kind);
-  if (!ids) return std::unexpected(ids.error());
-  auto moved = move_pim_items(session, *ids, *folder, kind);
-  if (!moved) return std::unexpected(moved.error());
-  return base::JsonObject{{"moved", ids_to_json(*moved)}};
+  return items_to_folder(session, args, kind, &move_pim_items, "moved");
 }
 
 CommandResult categorize_items(Session& session, const base::JsonValue& args, PimKind kind) {

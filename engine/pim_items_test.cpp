@@ -6,6 +6,8 @@
 #include "base/json_value_writer.h"
 #include "engine/pim_changes.h"
 #include "engine/session.h"
+#include "engine/testing/state_samples.h"
+#include "engine/testing/test_commands.h"
 #include "model/account_setup.h"
 #include "model/default_data_set.h"
 #include "model/folder_changes.h"
@@ -13,13 +15,9 @@
 namespace qm::engine {
 namespace {
 
-base::JsonValue json(std::string_view text) {
-  return base::read_json(text).value();
-}
+using testing::parse_json;
 
-std::string outcome(const CommandResult& r) {
-  return r ? base::to_json(*r).value() : fmt_command_error(r.error());
-}
+using testing::outcome;
 
 // Account 1: Deleted Items 4, Calendar 11, Contacts 12, Notes 13, Tasks 14. Account 2
 // (no Deleted Items): its Notes 18 and Tasks 19. Items: appointment 20 in 11 (uid
@@ -77,14 +75,16 @@ TEST(PimItems, KindsIdsAndFolders) {
   EXPECT_EQ(pim_kind_of(s.data, 1), std::nullopt);
   EXPECT_EQ(find_pim_item(s.data, 25), 19u);
 
-  EXPECT_EQ(ids_of_kind(s, json(R"({"id": 23})"), PimKind::Note), std::vector<model::ItemId>{});
-  EXPECT_EQ(fmt_command_error(require_ids_of_kind(s, json(R"({"id": 23})"), PimKind::Note).error()),
-            "bad parameters: no note selected (pass `id` or `ids`)");
-  EXPECT_EQ(ids_of_kind(s, json(R"({"ids": [21, 21, 22, 23]})"), PimKind::Contact),
+  EXPECT_EQ(ids_of_kind(s, parse_json(R"({"id": 23})"), PimKind::Note),
+            std::vector<model::ItemId>{});
+  EXPECT_EQ(
+      fmt_command_error(require_ids_of_kind(s, parse_json(R"({"id": 23})"), PimKind::Note).error()),
+      "bad parameters: no note selected (pass `id` or `ids`)");
+  EXPECT_EQ(ids_of_kind(s, parse_json(R"({"ids": [21, 21, 22, 23]})"), PimKind::Contact),
             (std::vector<model::ItemId>{21, 22}));
   s.selection = {22, 21};
-  EXPECT_TRUE(ids_of_kind(s, json(R"({"ids": []})"), PimKind::Contact).empty());
-  EXPECT_EQ(ids_of_kind(s, json(R"({"id": "21"})"), PimKind::Contact),
+  EXPECT_TRUE(ids_of_kind(s, parse_json(R"({"ids": []})"), PimKind::Contact).empty());
+  EXPECT_EQ(ids_of_kind(s, parse_json(R"({"id": "21"})"), PimKind::Contact),
             (std::vector<model::ItemId>{22, 21}));
 
   EXPECT_TRUE(appointment_has_uid(s.data, *s.data.appointments.find(20), "abc"));
@@ -120,22 +120,22 @@ TEST(PimItems, DefaultFoldersAndTheFolderArgument) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    auto folder = folder_arg_of_kind(s, json(c.args), PimKind::Task);
+    auto folder = folder_arg_of_kind(s, parse_json(c.args), PimKind::Task);
     EXPECT_EQ(folder ? std::to_string(*folder) : fmt_command_error(folder.error()), c.result);
   }
   s.current_folder = 18;  // a notes folder is current
-  EXPECT_EQ(*folder_arg_of_kind(s, json("{}"), PimKind::Note), 18u);
+  EXPECT_EQ(*folder_arg_of_kind(s, parse_json("{}"), PimKind::Note), 18u);
   Session bare(model::Mailbox{}, {});
-  EXPECT_EQ(fmt_command_error(folder_arg_of_kind(bare, json("{}"), PimKind::Note).error()),
+  EXPECT_EQ(fmt_command_error(folder_arg_of_kind(bare, parse_json("{}"), PimKind::Note).error()),
             "there is no folder for note items");
 }
 
 TEST(PimChanges, DeleteMovesToDeletedItemsThenRemoves) {
   Session s(Pim().data, {});
-  EXPECT_EQ(outcome(delete_items_of_kind(s, json(R"({"ids": [23, 99]})"), PimKind::Task)),
+  EXPECT_EQ(outcome(delete_items_of_kind(s, parse_json(R"({"ids": [23, 99]})"), PimKind::Task)),
             R"({"deleted":[23]})");
   EXPECT_EQ(s.data.tasks.find(23)->folder, 4u);
-  EXPECT_EQ(outcome(delete_items_of_kind(s, json(R"({"id": 23})"), PimKind::Task)),
+  EXPECT_EQ(outcome(delete_items_of_kind(s, parse_json(R"({"id": 23})"), PimKind::Task)),
             R"({"deleted":[23]})");
   EXPECT_FALSE(s.data.tasks.contains(23));
   // Account 2 has no Deleted Items: gone at once.
@@ -146,16 +146,18 @@ TEST(PimChanges, DeleteMovesToDeletedItemsThenRemoves) {
 TEST(PimChanges, CopyAndMove) {
   Session s(Pim().data, {});
   s.clock = base::DateTime{1700000000, 0};
-  EXPECT_EQ(outcome(copy_items_to_folder(s, json(R"({"folder": "11", "ids": []})"),
+  EXPECT_EQ(outcome(copy_items_to_folder(s, parse_json(R"({"folder": "11", "ids": []})"),
                                          PimKind::Appointment)),
             "bad parameters: `folder` (number) required");
-  EXPECT_EQ(outcome(copy_items_to_folder(s, json(R"({"folder": 11, "ids": [20]})"), PimKind::Note)),
-            "bad parameters: no note selected (pass `id` or `ids`)");
-  EXPECT_EQ(outcome(copy_items_to_folder(s, json(R"({"folder": 11, "ids": [24]})"), PimKind::Note)),
-            "bad parameters: folder 11 cannot hold note items");
+  EXPECT_EQ(
+      outcome(copy_items_to_folder(s, parse_json(R"({"folder": 11, "ids": [20]})"), PimKind::Note)),
+      "bad parameters: no note selected (pass `id` or `ids`)");
+  EXPECT_EQ(
+      outcome(copy_items_to_folder(s, parse_json(R"({"folder": 11, "ids": [24]})"), PimKind::Note)),
+      "bad parameters: folder 11 cannot hold note items");
 
   const model::ItemId next = s.data.next_id + 1;
-  EXPECT_EQ(outcome(copy_items_to_folder(s, json(R"({"folder": 11, "ids": [20]})"),
+  EXPECT_EQ(outcome(copy_items_to_folder(s, parse_json(R"({"folder": 11, "ids": [20]})"),
                                          PimKind::Appointment)),
             "{\"copies\":[" + std::to_string(next) + "]}");
   const model::Appointment& copy = *s.data.appointments.find(next);
@@ -163,19 +165,19 @@ TEST(PimChanges, CopyAndMove) {
   EXPECT_EQ(copy.recurrence_id, std::nullopt);
   EXPECT_TRUE(copy.uid.starts_with("quillmere-" + std::to_string(next) + "-1700000000-"));
 
-  ASSERT_TRUE(copy_items_to_folder(s, json(R"({"folder": 19, "id": 23})"), PimKind::Task));
+  ASSERT_TRUE(copy_items_to_folder(s, parse_json(R"({"folder": 19, "id": 23})"), PimKind::Task));
   const model::Task& task_copy = *s.data.tasks.find(s.data.next_id);
   EXPECT_EQ(task_copy.from_mail, std::nullopt);
   EXPECT_EQ(task_copy.uid, "task-uid");
 
-  ASSERT_TRUE(copy_items_to_folder(s, json(R"({"folder": 12, "id": 21})"), PimKind::Contact));
+  ASSERT_TRUE(copy_items_to_folder(s, parse_json(R"({"folder": 12, "id": 21})"), PimKind::Contact));
   model::Contact contact_copy = *s.data.contacts.find(s.data.next_id);
   contact_copy.id = 21;
   EXPECT_EQ(contact_copy, *s.data.contacts.find(21));
 
-  EXPECT_EQ(
-      outcome(move_items_to_folder(s, json(R"({"folder": 19, "ids": [23, 25]})"), PimKind::Task)),
-      R"({"moved":[23]})");
+  EXPECT_EQ(outcome(move_items_to_folder(s, parse_json(R"({"folder": 19, "ids": [23, 25]})"),
+                                         PimKind::Task)),
+            R"({"moved":[23]})");
   EXPECT_EQ(s.data.tasks.find(23)->folder, 19u);
 }
 
@@ -186,27 +188,28 @@ TEST(PimChanges, CategorizeAddsRemovesAndClears) {
   data.contacts.put(bob);
   Session s(data, {});
 
-  EXPECT_EQ(outcome(categorize_items(s, json(R"({"ids": [21, 22], "name": "Red category"})"),
+  EXPECT_EQ(outcome(categorize_items(s, parse_json(R"({"ids": [21, 22], "name": "Red category"})"),
                                      PimKind::Contact)),
             R"({"category":"Red category","ids":[21,22],"on":true})");
   EXPECT_EQ(s.data.contacts.find(21)->categories, std::vector<std::string>{"Red category"});
   EXPECT_EQ(s.data.contacts.find(22)->categories, std::vector<std::string>{" red CATEGORY "});
 
-  EXPECT_EQ(outcome(categorize_items(s, json(R"({"ids": [21, 22], "name": " red category"})"),
+  EXPECT_EQ(outcome(categorize_items(s, parse_json(R"({"ids": [21, 22], "name": " red category"})"),
                                      PimKind::Contact)),
             R"({"category":"Red category","ids":[21,22],"on":false})");
   EXPECT_TRUE(s.data.contacts.find(22)->categories.empty());
 
   // Without a name: the quick-click category, the first one here.
-  EXPECT_EQ(outcome(categorize_items(s, json(R"({"id": 21, "on": true})"), PimKind::Contact)),
+  EXPECT_EQ(outcome(categorize_items(s, parse_json(R"({"id": 21, "on": true})"), PimKind::Contact)),
             R"({"category":"Red category","ids":[21],"on":true})");
+  EXPECT_EQ(outcome(categorize_items(s, parse_json(R"({"ids": [21, 22], "clear": true})"),
+                                     PimKind::Contact)),
+            R"({"cleared":true,"ids":[21,22]})");
   EXPECT_EQ(
-      outcome(categorize_items(s, json(R"({"ids": [21, 22], "clear": true})"), PimKind::Contact)),
-      R"({"cleared":true,"ids":[21,22]})");
-  EXPECT_EQ(outcome(categorize_items(s, json(R"({"id": 21, "name": "Teal"})"), PimKind::Contact)),
-            "bad parameters: no category named \"Teal\"");
+      outcome(categorize_items(s, parse_json(R"({"id": 21, "name": "Teal"})"), PimKind::Contact)),
+      "bad parameters: no category named \"Teal\"");
   s.data.categories = {};
-  EXPECT_EQ(outcome(categorize_items(s, json(R"({"id": 21})"), PimKind::Contact)),
+  EXPECT_EQ(outcome(categorize_items(s, parse_json(R"({"id": 21})"), PimKind::Contact)),
             "bad parameters: `name` required (there are no categories)");
 }
 

@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/unicode.h"
 #include "engine/journal.h"
+#include "engine/search/search_state.h"
 #include "engine/selection.h"
 #include "model/default_data_set.h"
 #include "model/junk_settings.h"
@@ -55,6 +56,7 @@ std::expected<Session, CommandError> Session::open(const std::filesystem::path& 
   Session session(std::move(data), std::move(registry));
   session.store.emplace(std::move(*opened));
   if (session.hooks.load_profile != nullptr) session.hooks.load_profile(session, folder);
+  start_index_build(session);
   return session;
 }
 

@@ -4,6 +4,7 @@
 #include <expected>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,12 +15,14 @@
 #include "engine/command_registry.h"
 #include "engine/command_spec.h"
 #include "engine/compose_window.h"
+#include "engine/options/option_values.h"
 #include "engine/session_hooks.h"
 #include "engine/ui_request.h"
 #include "engine/undo_history.h"
 #include "engine/view_state.h"
 #include "model/ids.h"
 #include "model/mailbox.h"
+#include "model/shared_value.h"
 #include "store/journal_op.h"
 #include "store/store.h"
 #include "store/store_env.h"
@@ -31,6 +34,9 @@ inline constexpr std::string_view kSessionLogTarget = "quillmere_engine::session
 
 // The journal size at which the session folds the journal into a new snapshot.
 inline constexpr uint64_t kJournalCheckpointBytes = 67108864;
+
+struct SearchState;  // engine/search/search_state.h
+std::shared_ptr<SearchState> new_search_state();
 
 // One open profile (or one in-memory data set such as the sample mailbox) with
 // everything commands read and change. Used on the UI thread only; nothing in it is
@@ -62,7 +68,9 @@ struct Session {
   std::optional<store::Store> store;      // none: an in-memory session that writes nothing
   std::vector<store::JournalOp> pending;  // ops not yet written by the store
   uint64_t revision = 0;                  // +1 for each non-empty batch handed on
-  UndoHistory history;
+  // Shared until changed, so the dispatcher can keep the history as it was for the price
+  // of one reference; read it with ->, change it through edit().
+  model::Shared<UndoHistory> history;
   uint64_t journal_checkpoint_bytes = kJournalCheckpointBytes;  // 0: never
   uint32_t nesting = 0;              // > 0 while the handler of a command with an undo copy runs
   bool write_failure_shown = false;  // one Error notice per run of failed writes
@@ -70,6 +78,18 @@ struct Session {
   // --- Commands
   std::vector<CommandSpec> registry;  // sorted by id
   SessionHooks hooks = default_session_hooks();
+
+  // --- Settings (engine/settings/session_settings.h)
+  OptionValues options;  // the values that differ from the defaults
+  std::optional<std::filesystem::path>
+      profile_dir;                                // none: settings.json is neither read nor written
+  std::optional<std::string> last_settings_text;  // the settings text last read or written
+  // Why settings.json could not be read when the profile opened, when it was left in
+  // place (a passing failure such as a permission): it is then not overwritten.
+  std::optional<std::string> settings_unreadable;
+  // calendar.timeZone in minutes, or the calendar's named zone's offset now; the search
+  // scope and the deleted-items flag of the options live in `search`.
+  int32_t calendar_offset_min = 0;
 
   // --- Where the user is
   ViewState view;
@@ -83,6 +103,9 @@ struct Session {
   std::vector<std::string> own_addresses;  // lower-cased, without repeats
   std::vector<UiRequest> requests;
   std::optional<base::DateTime> clock;  // a fixed "now" for tests and demonstrations
+  // The search index behind its lock, the search scope and the recent searches. Shared so
+  // that queries holding only a const session can bring the index up to date.
+  std::shared_ptr<SearchState> search = new_search_state();
 };
 
 // The session clock: `clock` when set, else the system time in whole Unix seconds with
@@ -92,6 +115,7 @@ base::DateTime now(const Session& session);
 void queue_ui_request(Session& session, UiRequest request);
 
 // The accounts' addresses in stored order, lower-cased, empty ones and repeats left out.
+// The engine calls it whenever a change leaves the accounts list other than it was.
 void refresh_own_addresses(Session& session);
 
 // A message's raw bytes: through the store (held bytes, else its blob) when there is

@@ -55,6 +55,11 @@ struct SessionHooks {
   // Profile files beside the store (account secrets, settings.json, the calendar time
   // zone), read once when Session::open has built the session.
   void (*load_profile)(Session& session, const std::filesystem::path& folder) = nullptr;
+
+  // Calendar views: sets Session::calendar_offset_min to the offset of the default
+  // calendar's named time zone at the session clock's time; true when it changed. A
+  // calendar without a usable zone leaves the offset as the option gave it.
+  bool (*refresh_calendar_offset)(Session& session) = nullptr;
 };
 
 // The hooks every session starts with.

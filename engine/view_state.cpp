@@ -25,42 +25,32 @@ Module module_for_folder_kind(model::FolderKind kind) {
   }
 }
 
+namespace {
+
+// What each module shows, in the order of Module: the folder kind and the role of the
+// folder it opens by default; Folders and Shortcuts show any folder and open none.
+struct ModuleFolders {
+  std::optional<model::FolderKind> kind;
+  std::optional<model::FolderRole> role;
+};
+constexpr std::array<ModuleFolders, 7> kModuleFolders = {{
+    {model::FolderKind::Mail, model::FolderRole::Inbox},
+    {model::FolderKind::Calendar, model::FolderRole::Calendar},
+    {model::FolderKind::Contacts, model::FolderRole::Contacts},
+    {model::FolderKind::Tasks, model::FolderRole::Tasks},
+    {model::FolderKind::Notes, model::FolderRole::Notes},
+    {},
+    {},
+}};
+
+}  // namespace
+
 std::optional<model::FolderKind> module_folder_kind(Module module) {
-  switch (module) {
-    case Module::Mail:
-      return model::FolderKind::Mail;
-    case Module::Calendar:
-      return model::FolderKind::Calendar;
-    case Module::People:
-      return model::FolderKind::Contacts;
-    case Module::Tasks:
-      return model::FolderKind::Tasks;
-    case Module::Notes:
-      return model::FolderKind::Notes;
-    case Module::Folders:
-    case Module::Shortcuts:
-      break;
-  }
-  return std::nullopt;
+  return kModuleFolders[static_cast<size_t>(module)].kind;
 }
 
 std::optional<model::FolderRole> module_default_role(Module module) {
-  switch (module) {
-    case Module::Mail:
-      return model::FolderRole::Inbox;
-    case Module::Calendar:
-      return model::FolderRole::Calendar;
-    case Module::People:
-      return model::FolderRole::Contacts;
-    case Module::Tasks:
-      return model::FolderRole::Tasks;
-    case Module::Notes:
-      return model::FolderRole::Notes;
-    case Module::Folders:
-    case Module::Shortcuts:
-      break;
-  }
-  return std::nullopt;
+  return kModuleFolders[static_cast<size_t>(module)].role;
 }
 
 }  // namespace qm::engine

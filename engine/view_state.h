@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/folder.h"
+#include "model/view_settings.h"
 
 namespace qm::engine {
 
@@ -25,12 +28,46 @@ std::optional<model::FolderKind> module_folder_kind(Module module);
 // The default-folder role a module opens; none for Folders and Shortcuts.
 std::optional<model::FolderRole> module_default_role(Module module);
 
-// The ui state of the main window that commands read and change. Only the members the
-// engine core needs so far; the persisted state forms add the rest of the settings
-// file's `view` with its JSON form.
+// How the mail folder pane is shown: whole, as a narrow strip with a fly-out, or not.
+enum class FolderPaneState : uint8_t { Normal, Minimized, Off };
+
+// Where the main search box searches. Stored as "CurrentFolder", "Subfolders",
+// "CurrentMailbox", "AllMailboxes" and "allItems" (every module's items).
+enum class SearchScope : uint8_t {
+  CurrentFolder,
+  Subfolders,
+  CurrentMailbox,
+  AllMailboxes,
+  AllItems
+};
+
+// The ui state of the main window that commands read and change and that settings.json
+// keeps as its `view` (engine/state/view_state_form.h has its JSON form). Members are in
+// the order of the stored array form.
 struct ViewState {
   Module module = Module::Mail;
+  FolderPaneState folder_pane = FolderPaneState::Normal;
+  bool favorites_visible = true;
+  model::ReadingPanePos reading_pane = model::ReadingPanePos::Right;
+  bool simplified_ribbon = true;
+  bool ribbon_collapsed = false;
+  bool status_bar = true;
+  bool reading_view = false;
+  uint16_t zoom = 100;  // percent, 10 to 500; 0 is drawn as 100
+  bool dark = false;
+  bool focused_tab = true;
   std::string search;  // the text of the main search box
+  SearchScope search_scope = SearchScope::CurrentFolder;
+  // Per folder id: collapsed group labels and tagged entries (state_entries.h).
+  std::map<uint64_t, std::vector<std::string>> collapsed_groups;
+  bool maximized = true;
+  bool minimized = false;
+  bool ribbon_auto_hide = false;
+  std::vector<std::string> quick_access = {"sendReceive.all", "app.undo"};
+  std::optional<Module> pinned_app;
+  bool work_offline = false;
+  uint32_t auto_send_receive_minutes = 30;
+  bool send_immediately = true;
 
   friend bool operator==(const ViewState&, const ViewState&) = default;
 };

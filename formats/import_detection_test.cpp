@@ -6,6 +6,7 @@
 
 #include "base/testing/scratch_folder.h"
 #include "formats/text/contact_fields.h"
+#include "mime/address.h"
 
 namespace qm::formats {
 namespace {
@@ -78,6 +79,31 @@ TEST(ContactFields, Dates) {
     EXPECT_FALSE(normalize_date_text(text)) << text;
   }
   EXPECT_EQ(normalize_date_text("2000-02-29"), "2000-02-29");
+}
+
+TEST(ContactFields, AddressTextsParseBackAsOneAddress) {
+  struct Case {
+    const char* name;
+    const char* address;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Doe, John", "j@x.org", "\"Doe, John\" <j@x.org>"},
+      {"Ann \"The\" Lee", "a@x.org", "\"Ann \\\"The\\\" Lee\" <a@x.org>"},
+      {"Plain Name", "p@x.org", "Plain Name <p@x.org>"},
+      {"", "bare@x.org", "bare@x.org"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = contact_address_text(c.name, c.address);
+    EXPECT_EQ(text, c.text);
+    const auto parsed = mime::parse_address_list(text);
+    ASSERT_EQ(parsed.size(), 1u) << text;
+    const auto& mailbox = std::get<mime::Mailbox>(parsed[0]);
+    EXPECT_EQ(mailbox.addr, c.address);
+    if (*c.name != '\0') {
+      EXPECT_EQ(mailbox.name, c.name);
+    }
+  }
 }
 
 TEST(ContactFields, DefaultFileAs) {

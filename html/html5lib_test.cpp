@@ -157,7 +157,7 @@ std::vector<std::string> run_on_files(std::string_view script,
 }
 
 TEST(Html5libTest, TokenizerReadsOrdinaryMarkupAlike) {
-  if (!base::testing::python_available()) GTEST_SKIP() << "no /usr/bin/python3";
+  if (!base::testing::python_ready()) GTEST_SKIP() << "no /usr/bin/python3";
   std::vector<std::string> inputs = newsletters();
   inputs.insert(
       inputs.end(),
@@ -186,7 +186,7 @@ TEST(Html5libTest, TokenizerReadsOrdinaryMarkupAlike) {
 }
 
 TEST(Html5libTest, WrittenPagesParseWithoutErrors) {
-  if (!base::testing::python_available()) GTEST_SKIP() << "no /usr/bin/python3";
+  if (!base::testing::python_ready()) GTEST_SKIP() << "no /usr/bin/python3";
   std::vector<std::string> pages;
   for (const auto& page : newsletters()) pages.push_back(doc_to_html(html_to_doc(page)));
   for (const std::string_view html : {

@@ -16,7 +16,7 @@ namespace {
 // Every name we decode must mean in our table what it means in Python's copy of the HTML
 // standard's list, and every name HTML reads without a semicolon must decode without one.
 TEST(NamedReferencesTest, AgreeWithPythonsHtml5Table) {
-  if (!base::testing::python_available()) GTEST_SKIP() << "no /usr/bin/python3";
+  if (!base::testing::python_ready()) GTEST_SKIP() << "no /usr/bin/python3";
   const auto listing = base::testing::run_python(
       "import html.entities as e\n"
       "for name, value in e.html5.items():\n"

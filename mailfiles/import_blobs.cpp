@@ -6,10 +6,10 @@
 #include <fmt/format.h>
 
 #include <atomic>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "base/executor.h"
 #include "base/fnv.h"
 #include "base/log.h"
 #include "store/diagnostics.h"
@@ -30,28 +30,21 @@ struct Rename {
 // first failure; the files then still waiting keep their temporary names.
 std::optional<store::StoreError> rename_all(store::FileSystem& fs,
                                             const std::vector<Rename>& renames) {
-  std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   std::mutex mutex;
   std::optional<store::StoreError> failure;
-  const auto work = [&] {
-    for (size_t i = next++; i < renames.size() && !failed; i = next++) {
-      const Rename& r = renames[i];
-      if (auto renamed = fs.rename(r.from, r.to); !renamed) {
-        const std::lock_guard lock(mutex);
-        if (!failure) {
-          failure = store::store_os_error(renamed.error(),
-                                          "renaming " + store::display_path(r.from) + " to", r.to);
-        }
-        failed = true;
+  base::run_parallel(renames.size(), kRenameThreads, [&](size_t i) {
+    if (failed) return;
+    const Rename& r = renames[i];
+    if (auto renamed = fs.rename(r.from, r.to); !renamed) {
+      const std::lock_guard lock(mutex);
+      if (!failure) {
+        failure = store::store_os_error(renamed.error(),
+                                        "renaming " + store::display_path(r.from) + " to", r.to);
       }
+      failed = true;
     }
-  };
-  std::vector<std::thread> threads;
-  const size_t helpers = std::min(kRenameThreads, renames.size());
-  for (size_t t = 1; t < helpers; ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
+  });
   return failure;
 }
 

@@ -1,11 +1,10 @@
 #include "mailfiles/import_pipeline.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "base/executor.h"
 #include "mailfiles/import_message.h"
 #include "mime/error.h"
 
@@ -16,91 +15,24 @@ namespace {
 constexpr size_t kGroupMessages = 16;
 constexpr size_t kGroupBytes = 256 << 10;
 
+// Most of a job's time is spent waiting for the device to flush its blob, so several
+// jobs per core keep both the cores and the device busy. On a single core the caller's
+// thread runs every job itself.
+constexpr size_t kThreadsPerCore = 4;
+constexpr size_t kMaxThreads = 64;
+constexpr size_t kJobsPerThread = 2;
+
+std::unique_ptr<base::Executor> make_workers() {
+  const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+  const size_t threads = cores == 1 ? 0 : std::min(cores * kThreadsPerCore, kMaxThreads);
+  return std::make_unique<base::Executor>(threads, std::max<size_t>(threads, 1) * kJobsPerThread);
+}
+
 }  // namespace
-
-// A few threads running jobs in the order given, at most `window` of them waiting.
-class ImportWorkers {
- public:
-  ImportWorkers() {
-    // Most of a job's time is spent waiting for the device to flush its blob, so several
-    // jobs per core keep both the cores and the device busy.
-    const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
-    const size_t threads = cores == 1 ? 1 : std::min(cores * kThreadsPerCore, kMaxThreads);
-    window_ = threads * kJobsPerThread;
-    // On a single core the caller's thread runs every job itself.
-    if (threads > 1) {
-      for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
-    }
-  }
-
-  // Waits for the jobs already running; jobs still waiting are dropped.
-  ~ImportWorkers() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-      jobs_.clear();
-    }
-    has_job_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
-  void submit(std::function<void()> job) {
-    if (threads_.empty()) {
-      job();
-      return;
-    }
-    std::unique_lock lock(mutex_);
-    has_room_.wait(lock, [&] { return jobs_.size() < window_; });
-    jobs_.push_back(std::move(job));
-    lock.unlock();
-    has_job_.notify_one();
-  }
-
-  void wait() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return jobs_.empty() && running_ == 0; });
-  }
-
- private:
-  static constexpr size_t kThreadsPerCore = 4;
-  static constexpr size_t kMaxThreads = 64;
-  static constexpr size_t kJobsPerThread = 2;
-
-  void run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      has_job_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) return;
-      std::function<void()> job = std::move(jobs_.front());
-      jobs_.pop_front();
-      ++running_;
-      lock.unlock();
-      has_room_.notify_one();
-      job();
-      job = nullptr;  // the message's bytes go now, not at the next job
-      lock.lock();
-      --running_;
-      if (jobs_.empty() && running_ == 0) idle_.notify_all();
-    }
-  }
-
-  size_t window_ = 1;
-  std::mutex mutex_;
-  std::condition_variable has_job_;   // for the workers
-  std::condition_variable has_room_;  // for the caller submitting
-  std::condition_variable idle_;      // for the caller waiting for the end
-  std::deque<std::function<void()>> jobs_;
-  size_t running_ = 0;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
-};
 
 ImportPipeline::ImportPipeline(model::FolderId folder, base::DateTime fallback_received,
                                ImportBlobWriter* blobs)
-    : folder_(folder),
-      fallback_(fallback_received),
-      blobs_(blobs),
-      workers_(std::make_unique<ImportWorkers>()) {}
+    : folder_(folder), fallback_(fallback_received), blobs_(blobs), workers_(make_workers()) {}
 
 ImportPipeline::~ImportPipeline() = default;
 

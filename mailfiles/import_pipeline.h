@@ -16,9 +16,11 @@
 #include "model/mail_item.h"
 #include "store/store_error.h"
 
-namespace qm::mailfiles {
+namespace qm::base {
+class Executor;
+}
 
-class ImportWorkers;
+namespace qm::mailfiles {
 
 // Parses the messages of one import on a few threads while the caller reads the next
 // ones, and hands the items back in input order. Each message is made by
@@ -44,7 +46,8 @@ class ImportPipeline {
   size_t size() const { return slots_.size(); }
 
   // Waits for every message, then appends the items in input order to the batch and
-  // notes the damaged ones. The first blob error fails it.
+  // notes the damaged ones. The first blob error fails it; an exception of a worker is
+  // rethrown here.
   std::expected<void, store::StoreError> collect(ImportBatch& batch);
 
  private:
@@ -71,7 +74,7 @@ class ImportPipeline {
   std::vector<Job> group_;  // not yet handed over
   size_t group_bytes_ = 0;
   // Declared last: its threads stop, and stop touching the slots, before those go.
-  std::unique_ptr<ImportWorkers> workers_;
+  std::unique_ptr<base::Executor> workers_;
 };
 
 }  // namespace qm::mailfiles

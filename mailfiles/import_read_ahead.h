@@ -2,16 +2,21 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "store/file_system.h"
 #include "store/store_error.h"
+
+namespace qm::base {
+class Executor;
+}
 
 namespace qm::mailfiles {
 
@@ -39,27 +44,28 @@ class ImportReadAhead {
 
   size_t size() const { return files_.size(); }
 
-  // The next file's read, in the order given; waits for it. At most size() calls.
+  // The next file's read, in the order given; waits for it. At most size() calls. An
+  // exception of a reading thread is rethrown here.
   Read take();
 
  private:
-  void run();
-  // Whether a thread may start reading file next_; the caller holds the mutex.
-  bool may_start() const;
+  // Starts the reads that the bounds allow; the caller holds the mutex.
+  void start_reads();
+  void read(size_t index);
 
   std::vector<File> files_;
   uint64_t cap_;
   store::FileSystem* fs_;
   std::mutex mutex_;
-  std::condition_variable room_;            // for the reading threads
   std::condition_variable ready_;           // for the taker
   std::vector<std::optional<Read>> reads_;  // filled as reads end, emptied as taken
   size_t next_ = 0;                         // the next file to start reading
   size_t taken_ = 0;                        // files handed out
   uint64_t bytes_ahead_ = 0;                // listed sizes of files started, not yet taken
-  bool stopping_ = false;
-  // Declared last: the threads stop before the rest goes.
-  std::vector<std::thread> threads_;
+  std::exception_ptr failure_;              // of the first file whose read threw
+  size_t failed_index_ = 0;
+  // Declared last: its threads stop before the rest goes.
+  std::unique_ptr<base::Executor> readers_;
 };
 
 }  // namespace qm::mailfiles

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <stdexcept>
 
 #include "base/testing/scratch_folder.h"
 #include "store/durable_file.h"
@@ -95,6 +96,24 @@ TEST(ImportReadAhead, StaysWithinItsBounds) {
     EXPECT_LE(worst.load(), c.most_ahead + 1);
     EXPECT_LE(opened.load(), 150 + c.most_ahead + 1);
   }
+}
+
+// An exception on a reading thread reaches the one who takes the file, instead of ending
+// the process.
+TEST(ImportReadAhead, AReadersExceptionReachesTheTaker) {
+  ScratchFolder dir;
+  std::vector<ImportReadAhead::File> files;
+  for (int i = 0; i < 40; ++i) {
+    put_file(dir / fmt::format("f{}", i), "x");
+    files.push_back({dir / fmt::format("f{}", i), 1});
+  }
+  store::FaultFileSystem fs;
+  fs.before = [&](store::FsOp op, const std::filesystem::path& path) {
+    if (op == store::FsOp::Open && path.filename() == "f7") throw std::runtime_error("boom");
+  };
+  ImportReadAhead reads(files, 100, fs);
+  for (int i = 0; i < 7; ++i) EXPECT_TRUE(reads.take());
+  EXPECT_THROW(reads.take(), std::runtime_error);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 using base::testing::ScratchFolder;
 
-using base::testing::python_available;
+using base::testing::python_ready;
 using base::testing::run_python;
 
 // Messages as Python is asked to store them, with the flags it is to set.
@@ -96,7 +96,7 @@ const std::string& text_of(const model::MailItem& item) {
 class PythonRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!python_available()) GTEST_SKIP() << "/usr/bin/python3 is missing";
+    if (!python_ready()) GTEST_SKIP() << "/usr/bin/python3 is missing";
     std::string script = kWriteInputs;
     script.replace(script.find("ROOT"), 4, python_string(dir.path()));
     auto out = run_python(script);

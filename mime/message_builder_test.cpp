@@ -114,7 +114,7 @@ TEST(MessageIds, NeverRepeatAcrossThreadsAndCallers) {
 TEST(BuildMessage, BoundarySeedAndNumbering) {
   OutgoingMessage m;
   m.date = DateTime{1700000000, 0};
-  m.message_id = "abc";
+  m.message_id.emplace("abc");
   m.text = "t";
   m.html = "<img src=cid:i>";
   m.attachments = {{"i.png", "image/png", "PNG", "i"},

@@ -157,7 +157,7 @@ std::string read_file(const fs::path& path) {
 class PythonDifferential : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!base::testing::python_available()) GTEST_SKIP() << "no /usr/bin/python3";
+    if (!base::testing::python_ready()) GTEST_SKIP() << "no /usr/bin/python3";
     dir_ = fs::temp_directory_path() / ("qm_mime_corpus_" + std::to_string(getpid()));
     fs::remove_all(dir_);
   }

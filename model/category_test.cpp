@@ -49,7 +49,7 @@ TEST(Categories, DefaultsAndLookup) {
 
 // Names match when trimmed and lower-cased alike, as Python's strip().lower() does.
 TEST(Categories, LookupAgreesWithPythonOnAWordList) {
-  if (!base::testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 missing";
+  if (!base::testing::python_ready()) GTEST_SKIP() << "/usr/bin/python3 missing";
   const std::vector<std::string> names = {"İstanbul",    " i̇stanbul\u3000",
                                           "ISTANBUL",    "ΟΔΟΣ",
                                           "οδος ",       "\u00a0οδοσ",

@@ -107,7 +107,7 @@ TEST(RelativeDay, SundayYesterdayAndLateMonthEdges) {
 
 // Cross-check of the calendar arithmetic and every text against Python's datetime.
 TEST(DateTexts, AgreeWithPythonOverYearsOneToNineThousand) {
-  if (!base::testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 missing";
+  if (!base::testing::python_ready()) GTEST_SKIP() << "/usr/bin/python3 missing";
   const int64_t first = -62135596800;                       // 0001-01-01T00:00Z
   const int64_t last = 253402300799;                        // 9999-12-31T23:59:59Z
   std::vector<std::tuple<int64_t, int32_t, int64_t>> rows;  // item, offset, now

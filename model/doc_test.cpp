@@ -72,7 +72,7 @@ TEST(Doc, EqualitySeesEveryNestedField) {
       [](Doc& d) { std::get<Block::Heading>(d.blocks[1]).level = 3; },
       [](Doc& d) { std::get<Block::List>(d.blocks[2]).kind = ListKind::Numbered{10}; },
       [](Doc& d) { std::get<Block::List>(d.blocks[2]).kind = ListKind::Bullet{}; },
-      [](Doc& d) { std::get<Block::List>(d.blocks[2]).items[1].push_back(Block::Rule{}); },
+      [](Doc& d) { std::get<Block::List>(d.blocks[2]).items[1].emplace_back(Block::Rule{}); },
       [](Doc& d) {
         std::get<Block::Pre>(std::get<Block::Quote>(d.blocks[3]).blocks[0]).text += "!";
       },

@@ -30,7 +30,7 @@ TEST(ContainsIgnoreCase, TrimsNeedleAndFoldsFullUnicodeCase) {
 
 // Python's str.lower() applies the same full mapping (final sigma included).
 TEST(ContainsIgnoreCase, AgreesWithPythonOnAWordList) {
-  if (!base::testing::python_available()) GTEST_SKIP() << "/usr/bin/python3 missing";
+  if (!base::testing::python_ready()) GTEST_SKIP() << "/usr/bin/python3 missing";
   const std::vector<std::string> words = {
       "İstanbul", "ISTANBUL", "i̇stanbul", "straße", "STRASSE", "ΣΟΦΟΣ ΛΟΓΟΣ", "σοφος", "σοφοσ",
       "ǅemal",    "ǆemal",    "Ⅻ",        "ⅻ",      "ＡＢＣ",  "ａｂｃ",      "ǈ",     "ǉ",

@@ -28,6 +28,8 @@ enum class ArrangeBy {
 enum class SortOrder { Descending, Ascending };
 enum class ListFilter { All, Unread, Flagged, Mentioned };
 enum class ReadingPanePos { Right, Bottom, Off };
+// The folder pane of the main window.
+enum class FolderPaneState { Normal, Minimized, Off };
 
 struct ViewSettings {
   ViewLayout layout = ViewLayout::Compact;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/unicode.h"
+#include "net/placeholders.h"
 
 namespace qm::net {
 namespace {
@@ -11,11 +12,6 @@ constexpr std::array<SaslMechanism, 2> kPasswordPreference = {SaslMechanism::Pla
                                                               SaslMechanism::Login};
 constexpr std::array<SaslMechanism, 2> kTokenPreference = {SaslMechanism::XOAuth2,
                                                            SaslMechanism::OAuthBearer};
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
 
 }  // namespace
 
@@ -67,8 +63,8 @@ std::string plain_response(std::string_view username, std::string_view password)
 std::string oauthbearer_response(std::string_view username, std::string_view host, uint16_t port,
                                  std::string_view access_token) {
   std::string user(username);
-  replace_all(user, "=", "=3D");
-  replace_all(user, ",", "=2C");
+  replace_placeholder(user, "=", "=3D");
+  replace_placeholder(user, ",", "=2C");
   std::string out = "n,a=" + user + ",\x01host=";
   out += host;
   out += "\x01port=" + std::to_string(port) + "\x01" + "auth=Bearer ";

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace {
 
 bool is_dropped_mark(UChar32 c) {
@@ -71,24 +73,6 @@ bool is_letter(UChar32 c) {
   return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string escaped(const std::string& bytes) {
   std::string out;
   char buf[8];
@@ -126,15 +110,15 @@ int main(int argc, char** argv) {
         out += static_cast<char>(d);
       } else if (is_dropped_mark(static_cast<UChar32>(d))) {
       } else if (auto r = kReplacements.find(static_cast<UChar32>(d)); r != kReplacements.end()) {
-        for (char32_t x : r->second) append_utf8(out, x);
+        for (char32_t x : r->second) qm::base::append_utf8(out, x);
       } else if (auto b = base_letters.find(static_cast<UChar32>(d)); b != base_letters.end()) {
-        append_utf8(out, static_cast<char32_t>(b->second));
+        qm::base::append_utf8(out, static_cast<char32_t>(b->second));
       } else {
-        append_utf8(out, d);
+        qm::base::append_utf8(out, d);
       }
     }
     std::string self;
-    append_utf8(self, static_cast<char32_t>(c));
+    qm::base::append_utf8(self, static_cast<char32_t>(c));
     if (out != self) folds.emplace_back(c, out);
   }
 

@@ -46,12 +46,6 @@ std::vector<std::vector<uint32_t>> term_token_ids(const SearchIndex& index, cons
 bool phrase_missing(const SearchIndex& index, uint32_t n, uint8_t mask,
                     const std::vector<std::vector<uint32_t>>& lists);
 
-struct QueryCounts {
-  uint64_t hits = 0;
-  uint64_t unread = 0;
-
-  friend bool operator==(const QueryCounts&, const QueryCounts&) = default;
-};
 QueryCounts run_query_counts(const SearchIndex& index, const Query& query,
                              const QueryContext& context, const ScopeFilter& scope);
 

@@ -34,6 +34,15 @@ void optional_time(StableHasher& h, const std::optional<base::DateTime>& t) {
   if (t) h.i64(t->unix);
 }
 
+// The start shared by the items that are not mail: kind tag, folder, date, categories.
+void record_head(StableHasher& h, ItemKind kind, uint64_t folder, int64_t date,
+                 const std::vector<std::string>& categories) {
+  h.u8(static_cast<uint8_t>(kind));
+  h.u64(folder);
+  h.i64(date);
+  text_list(h, categories);
+}
+
 void clear_caches(SearchIndex& index) {
   ++index.generation;
   index.result_cache.clear();
@@ -145,10 +154,7 @@ uint64_t mail_fingerprint(const model::MailItem& item) {
 
 uint64_t appointment_fingerprint(const model::Appointment& a) {
   StableHasher h;
-  h.u8(1);
-  h.u64(a.folder);
-  h.i64(a.start.unix);
-  text_list(h, a.categories);
+  record_head(h, ItemKind::Appointment, a.folder, a.start.unix, a.categories);
   h.text(a.subject);
   h.text(a.location);
   h.text(a.body);
@@ -160,10 +166,7 @@ uint64_t appointment_fingerprint(const model::Appointment& a) {
 
 uint64_t contact_fingerprint(const model::Contact& c) {
   StableHasher h;
-  h.u8(2);
-  h.u64(c.folder);
-  h.i64(0);
-  text_list(h, c.categories);
+  record_head(h, ItemKind::Contact, c.folder, 0, c.categories);
   for (const std::string* s :
        {&c.title, &c.first_name, &c.middle_name, &c.last_name, &c.suffix, &c.company, &c.job_title,
         &c.department, &c.file_as, &c.web_page, &c.im_address, &c.notes}) {
@@ -177,10 +180,11 @@ uint64_t contact_fingerprint(const model::Contact& c) {
 
 uint64_t task_fingerprint(const model::Task& t) {
   StableHasher h;
-  h.u8(3);
-  h.u64(t.folder);
-  h.i64(t.due ? t.due->unix : t.start ? t.start->unix : 0);
-  text_list(h, t.categories);
+  record_head(h, ItemKind::Task, t.folder,
+              t.due     ? t.due->unix
+              : t.start ? t.start->unix
+                        : 0,
+              t.categories);
   h.text(t.subject);
   h.text(t.body);
   return h.finish();
@@ -188,10 +192,7 @@ uint64_t task_fingerprint(const model::Task& t) {
 
 uint64_t note_fingerprint(const model::Note& n) {
   StableHasher h;
-  h.u8(4);
-  h.u64(n.folder);
-  h.i64(n.modified.unix);
-  text_list(h, n.categories);
+  record_head(h, ItemKind::Note, n.folder, n.modified.unix, n.categories);
   h.text(n.text);
   return h.finish();
 }

@@ -57,38 +57,51 @@ uint64_t query_cache_key(const Query& query, const QueryContext& context, const 
   return h.finish();
 }
 
+namespace {
+
+// The cached answer under `key`, else the computed one, cached as the newest entry with
+// the oldest evicted first.
+template <class Entry, class Compute>
+auto answer_from(std::vector<Entry>& cache, size_t capacity, uint64_t key, Compute&& compute) {
+  for (const auto& entry : cache) {
+    if (entry.key == key) return entry.value;
+  }
+  auto value = compute();
+  if (cache.size() >= capacity) cache.erase(cache.begin());
+  cache.push_back(Entry{key, value});
+  return value;
+}
+
+struct Prepared {
+  Query query;
+  uint64_t key;
+};
+
+// The parsed query and its cache key over the refreshed index.
+Prepared prepare(SearchIndex& index, const model::Mailbox& mailbox, std::string_view text,
+                 const QueryContext& context, const ScopeFilter& scope) {
+  Query query = parse_query(text);
+  refresh_index(index, mailbox);
+  const uint64_t key = query_cache_key(query, context, scope, index.generation);
+  return {std::move(query), key};
+}
+
+}  // namespace
+
 std::vector<SearchHit> query_index(SearchIndex& index, const model::Mailbox& mailbox,
                                    std::string_view text, const QueryContext& context,
                                    const ScopeFilter& scope) {
-  const Query query = parse_query(text);
-  refresh_index(index, mailbox);
-  const uint64_t key = query_cache_key(query, context, scope, index.generation);
-  for (const auto& entry : index.result_cache) {
-    if (entry.key == key) return entry.hits;
-  }
-  auto hits = run_query(index, query, context, scope);
-  if (index.result_cache.size() >= kResultCacheSize) {
-    index.result_cache.erase(index.result_cache.begin());
-  }
-  index.result_cache.push_back(CachedHits{key, hits});
-  return hits;
+  const Prepared p = prepare(index, mailbox, text, context, scope);
+  return answer_from(index.result_cache, kResultCacheSize, p.key,
+                     [&] { return run_query(index, p.query, context, scope); });
 }
 
 QueryCounts query_index_counts(SearchIndex& index, const model::Mailbox& mailbox,
                                std::string_view text, const QueryContext& context,
                                const ScopeFilter& scope) {
-  const Query query = parse_query(text);
-  refresh_index(index, mailbox);
-  const uint64_t key = query_cache_key(query, context, scope, index.generation);
-  for (const auto& entry : index.count_cache) {
-    if (entry.key == key) return QueryCounts{entry.hits, entry.unread};
-  }
-  const QueryCounts counts = run_query_counts(index, query, context, scope);
-  if (index.count_cache.size() >= kCountCacheSize) {
-    index.count_cache.erase(index.count_cache.begin());
-  }
-  index.count_cache.push_back(CachedCounts{key, counts.hits, counts.unread});
-  return counts;
+  const Prepared p = prepare(index, mailbox, text, context, scope);
+  return answer_from(index.count_cache, kCountCacheSize, p.key,
+                     [&] { return run_query_counts(index, p.query, context, scope); });
 }
 
 }  // namespace qm::search

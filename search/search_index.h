@@ -66,12 +66,18 @@ struct IndexedItem {
 
 struct CachedHits {
   uint64_t key = 0;
-  std::vector<SearchHit> hits;
+  std::vector<SearchHit> value;
+};
+// The number of hits and how many of them are unread.
+struct QueryCounts {
+  uint64_t hits = 0;
+  uint64_t unread = 0;
+
+  friend bool operator==(const QueryCounts&, const QueryCounts&) = default;
 };
 struct CachedCounts {
   uint64_t key = 0;
-  uint64_t hits = 0;
-  uint64_t unread = 0;
+  QueryCounts value;
 };
 
 // The data set's shape when the last full refresh ended.

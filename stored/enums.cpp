@@ -27,6 +27,7 @@ QM_STORED_ENUM(SortOrder, "Descending", "Ascending")
 QM_STORED_ENUM(ListFilter, "All", "Unread", "Flagged", "Mentioned")
 QM_STORED_ENUM(ReadingPanePos, "Right", "Bottom", "Off")
 QM_STORED_ENUM(ViewLayout, "Compact", "Single", "Preview")
+QM_STORED_ENUM(FolderPaneState, "Normal", "Minimized", "Off")
 QM_STORED_ENUM(FolderKind, "Mail", "Calendar", "Contacts", "Tasks", "Notes", "Journal",
                "SearchRoot", "Search")
 QM_STORED_ENUM(FolderRole, "Inbox", "Drafts", "SentItems", "DeletedItems", "Archive",

@@ -55,6 +55,8 @@ const StoredType& stored_type<model::ReadingPanePos>();
 template <>
 const StoredType& stored_type<model::ViewLayout>();
 template <>
+const StoredType& stored_type<model::FolderPaneState>();
+template <>
 const StoredType& stored_type<model::FolderKind>();
 template <>
 const StoredType& stored_type<model::FolderRole>();

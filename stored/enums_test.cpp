@@ -66,6 +66,7 @@ TEST(StoredEnums, EverySpellingBothWays) {
   expect_spellings<ListFilter>({"All", "Unread", "Flagged", "Mentioned"});
   expect_spellings<ReadingPanePos>({"Right", "Bottom", "Off"});
   expect_spellings<ViewLayout>({"Compact", "Single", "Preview"});
+  expect_spellings<FolderPaneState>({"Normal", "Minimized", "Off"});
   expect_spellings<FolderKind>(
       {"Mail", "Calendar", "Contacts", "Tasks", "Notes", "Journal", "SearchRoot", "Search"});
   expect_spellings<FolderRole>({"Inbox", "Drafts", "SentItems", "DeletedItems", "Archive",
@@ -117,6 +118,18 @@ TEST(StoredEnums, SpellingsMatchExactlyAfterEscapes) {
             model::TaskRequestState::Declined);
   EXPECT_EQ(read_stored_text<model::AttendeeResponse>(R"("Declined")").value(),
             model::AttendeeResponse::Declined);
+}
+
+TEST(StoredEnums, ViewNamesAreExact) {
+  using namespace model;
+  EXPECT_EQ(read_stored_text<ViewLayout>(R"("Preview")").value(), ViewLayout::Preview);
+  EXPECT_FALSE(read_stored_text<ViewLayout>(R"("preview")").has_value());
+  EXPECT_EQ(read_stored_text<ListFilter>(R"({"Unread": null})").value(), ListFilter::Unread);
+  EXPECT_FALSE(read_stored_text<ListFilter>(R"({"Unread": true})").has_value());
+  EXPECT_EQ(read_stored_text<ArrangeBy>(R"("FlagDueDate")").value(), ArrangeBy::FlagDueDate);
+  EXPECT_FALSE(read_stored_text<ArrangeBy>(R"("Importance ")").has_value());
+  EXPECT_EQ(read_stored_text<SortOrder>(R"("Descending")").value(), static_cast<SortOrder>(0));
+  EXPECT_FALSE(read_stored_text<FolderPaneState>("1").has_value());
 }
 
 TEST(StoredEnums, MalformedValuesFailWithTheirPlace) {

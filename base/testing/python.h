@@ -5,18 +5,39 @@
 // Unicode tables against Python's own implementations with it.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace qm::base::testing {
 
 inline bool python_available() {
   return access("/usr/bin/python3", X_OK) == 0;
+}
+
+// Whether the tests run in CI, where the environment variable CI is "true".
+inline bool in_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string_view(ci) == "true";
+}
+
+// Whether a reference that a test compares with (an interpreter, a library, a tool) is
+// there. When it is missing the test may skip, except in CI, where this fails the test:
+// there a missing reference means a broken machine, not less to test.
+//   if (!oracle_ready(have_libical(), "libical")) GTEST_SKIP() << "libical missing";
+inline bool oracle_ready(bool present, std::string_view what) {
+  if (!present && in_ci()) ADD_FAILURE() << what << " is missing, and CI must have it";
+  return present;
+}
+
+inline bool python_ready() {
+  return oracle_ready(python_available(), "/usr/bin/python3");
 }
 
 // The standard output of the script, or nothing when it could not run or exited non-zero.

@@ -162,6 +162,11 @@ CommandResult run_nested(Session& s, const base::JsonValue& args) {
   return answers;
 }
 
+CommandResult nested_then_throw(Session& s, const base::JsonValue& args) {
+  (void)run_nested(s, args);
+  throw std::runtime_error("after the inner commands");
+}
+
 CommandResult undo_cmd(Session& s, const base::JsonValue&) {
   std::optional<std::string> label = undo(s);
   return base::JsonObject{{"undone", label ? base::JsonValue(*label) : base::JsonValue()}};
@@ -204,6 +209,7 @@ std::vector<CommandSpec> test_command_table() {
       spec("test.throwUnsaved", "Throw Unsaved", &throw_before_ops, false),
       spec("test.nested", "Nested", &run_nested, true),
       spec("test.plainNested", "Plain Nested", &run_nested, false),
+      spec("test.plainNestedThenThrow", "Plain Nested Then Throw", &nested_then_throw, false),
       spec(
           "test.badParams", "Bad", [](Session&, const base::JsonValue&) { return missing("x"); },
           true),

@@ -4,9 +4,14 @@
 // kind of change (mail, folders, contacts, categories), failures, throws and nested
 // runs, plus app.undo and app.redo over the session's history.
 
+#include <expected>
 #include <filesystem>
+#include <string>
+#include <type_traits>
 #include <vector>
 
+#include "base/json_value_writer.h"
+#include "engine/command_error.h"
 #include "engine/command_spec.h"
 #include "engine/session.h"
 #include "model/mailbox.h"
@@ -32,11 +37,26 @@ namespace qm::engine::testing {
 //   test.throwUnsaved                          not undoable; adds a category, then throws
 //   test.nested {"commands": [[id, args]…]}    undoable; runs each through the dispatcher
 //   test.plainNested {"commands": …}           not undoable; the same
+//   test.plainNestedThenThrow {"commands": …}  not undoable; the same, then throws
 //   test.unavailable                           its check answers "not today"
 //   test.throwingCheck                         its check throws
 //   test.badParams                             always "bad parameters: `x` (number) required"
 //   app.undo, app.redo                         undoable flag set; call undo and redo
 std::vector<CommandSpec> test_command_table();
+
+// A result as tests compare it: the error as shown, else the value as compact JSON, an
+// integer in decimal, or "ok" for any other value.
+template <class T>
+std::string outcome(const std::expected<T, CommandError>& result) {
+  if (!result) return fmt_command_error(result.error());
+  if constexpr (std::is_same_v<T, base::JsonValue>) {
+    return base::to_json(*result).value_or("");
+  } else if constexpr (std::is_integral_v<T>) {
+    return std::to_string(*result);
+  } else {
+    return "ok";
+  }
+}
 
 // A small data set: the default data set with an extra mail folder "Projects" under the
 // Inbox, a few messages in the Inbox, two contacts and no more.

@@ -190,22 +190,6 @@ std::string numbered_address_kind(std::string_view type) {
   return "Other";
 }
 
-std::vector<std::string> words_of(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (size_t i = 0; i < text.size();) {
-    const size_t start = i;
-    if (base::is_white_space(base::decode_utf8(text, i))) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word.append(text, start, i - start);
-    }
-  }
-  if (!word.empty()) words.push_back(std::move(word));
-  return words;
-}
-
 }  // namespace
 
 std::optional<AddressPart> address_part_key(std::string_view word) {
@@ -398,18 +382,7 @@ CsvImport contacts_from_csv_records(const std::vector<CsvRecord>& records) {
       if (c.emails.size() < kMaxEmails) c.emails.push_back(std::move(extra));
     }
     if (c.first_name.empty() && c.last_name.empty() && !full_name.empty()) {
-      const std::vector<std::string> words = words_of(full_name);
-      if (!words.empty()) {
-        c.first_name = words.front();
-        if (words.size() >= 2) {
-          c.last_name = words.back();
-          c.middle_name.clear();
-          for (size_t i = 1; i + 1 < words.size(); ++i) {
-            if (!c.middle_name.empty()) c.middle_name += ' ';
-            c.middle_name += words[i];
-          }
-        }
-      }
+      names_from_full_name(c, full_name);
     }
     c.file_as = file_as.empty() ? default_file_as(c) : file_as;
     if (!c.file_as.empty() || !c.phones.empty() || !c.addresses.empty() || !c.notes.empty()) {

@@ -21,14 +21,8 @@ constexpr size_t kMaxZoneCache = 16;
 constexpr size_t kMaxZoneNameCache = 1000;
 constexpr std::string_view kImportUidSuffix = "@import.quillmere.invalid";
 
-std::string_view strip_quotes(std::string_view text) {
-  while (!text.empty() && text.front() == '"') text.remove_prefix(1);
-  while (!text.empty() && text.back() == '"') text.remove_suffix(1);
-  return text;
-}
-
 std::string tzid_key(std::string_view tzid) {
-  return base::ascii_lower(strip_quotes(base::trim_white_space(tzid)));
+  return base::ascii_lower(strip_outer_quotes(base::trim_white_space(tzid)));
 }
 
 // Unescaped, trimmed, upper case; empty when missing.
@@ -41,12 +35,6 @@ std::string upper_value(const std::vector<ContentLine>& properties, std::string_
 std::string upper_param(const ContentLine& line, std::string_view name) {
   const auto value = property_param(line, name);
   return value ? base::ascii_upper(base::trim_white_space(*value)) : std::string();
-}
-
-int64_t floor_div(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
 }
 
 model::ShowAs read_show_as(const std::vector<ContentLine>& properties,
@@ -126,18 +114,6 @@ const ContentLine* first_property(const std::vector<ContentLine>& properties,
   return nullptr;
 }
 
-std::optional<uint64_t> read_unsigned_value(std::string_view text, uint64_t max) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  uint64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-    if (value > max) return std::nullopt;
-  }
-  return value;
-}
-
 IcsReadContext new_ics_read_context(std::vector<ZoneRules> zones, int32_t default_offset) {
   IcsReadContext context;
   context.default_offset = default_offset;
@@ -151,7 +127,7 @@ IcsReadContext new_ics_read_context(std::vector<ZoneRules> zones, int32_t defaul
 
 std::shared_ptr<const ZoneRules> find_zone_for_tzid(const IcsReadContext& context,
                                                     std::string_view tzid) {
-  const std::string_view text = strip_quotes(base::trim_white_space(tzid));
+  const std::string_view text = strip_outer_quotes(base::trim_white_space(tzid));
   if (const auto it = context.zone_index.find(base::ascii_lower(text));
       it != context.zone_index.end() && it->second < context.zones.size()) {
     return context.zones[it->second];
@@ -259,9 +235,16 @@ std::optional<mime::Mailbox> address_from_property(const ContentLine& line) {
   if (mime::starts_with_ignore_ascii_case(value, "mailto:")) {
     value = base::trim_white_space(value.substr(7));
   }
-  std::string address(value);
-  for (size_t at = address.find("%40"); at != std::string::npos; at = address.find("%40", at + 1)) {
-    address.replace(at, 3, "@");
+  // "%40" stands for the at sign.
+  std::string address;
+  address.reserve(value.size());
+  for (size_t i = 0; i < value.size();) {
+    if (value.substr(i, 3) == "%40") {
+      address += '@';
+      i += 3;
+    } else {
+      address += value[i++];
+    }
   }
   if (address.empty()) return std::nullopt;
   std::optional<std::string_view> name;
@@ -352,7 +335,7 @@ std::optional<ImportedEvent> vevent_to_appointment(const Component& vevent,
   event.start_local = start_time.seconds;
   if (start_time.kind == IcsTime::Kind::Local && start_time.tzid &&
       cached_zone_for(context, *start_time.tzid) != nullptr) {
-    event.start_tzid = std::string(strip_quotes(base::trim_white_space(*start_time.tzid)));
+    event.start_tzid = std::string(strip_outer_quotes(base::trim_white_space(*start_time.tzid)));
   }
 
   if (const auto end = read_date_property(props, context, "DTEND")) {
@@ -410,8 +393,8 @@ std::optional<ImportedEvent> vevent_to_appointment(const Component& vevent,
   a.categories = read_categories(props);
   if (const ContentLine* sequence = first_property(props, "SEQUENCE")) {
     event.sequence = static_cast<uint32_t>(
-        read_unsigned_value(base::trim_white_space(unescape_text_value(sequence->value)),
-                            UINT32_MAX)
+        parse_unsigned_decimal(base::trim_white_space(unescape_text_value(sequence->value)),
+                               UINT32_MAX)
             .value_or(0));
   }
   event.rdates = read_date_list_property(props, context, "RDATE");

@@ -84,7 +84,4 @@ void attach_overrides_to_masters(std::vector<ImportedEvent>& events);
 const ContentLine* first_property(const std::vector<ContentLine>& properties,
                                   std::string_view name);
 
-// An unsigned decimal with one optional "+", at most `max`; nothing otherwise.
-std::optional<uint64_t> read_unsigned_value(std::string_view text, uint64_t max);
-
 }  // namespace qm::formats

@@ -3,15 +3,12 @@
 #include "base/date_time.h"
 #include "formats/ics/calendar_file.h"
 #include "formats/ics/vtimezone.h"
+#include "formats/testing/civil_times.h"
 
 namespace qm::formats {
 namespace {
 
-int64_t utc(int64_t y, int m, int d, int hour = 0, int minute = 0) {
-  return base::unix_from_civil(y, static_cast<uint8_t>(m), static_cast<uint8_t>(d),
-                               static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), 0, 0)
-      ->unix;
-}
+using testing::utc;
 
 // The events of a calendar text holding the given VEVENT bodies.
 std::vector<ImportedEvent> read_events(const std::vector<std::string>& bodies,
@@ -90,6 +87,29 @@ TEST(EventRead, RecurringEventsOutsideTheTableKeepTheirZone) {
   write_component(write_vtimezone(israel), zone_text);
   EXPECT_EQ(one("DTSTART;TZID=My Office:20240101T090000\r\nRRULE:FREQ=WEEKLY\r\n", 0, zone_text).tz,
             "Asia/Jerusalem");
+}
+
+TEST(EventRead, ManyTimeZonesReadAsFewDo) {
+  // Seventeen distinct TZIDs, more than the zone cache of one text holds, in turn: every
+  // event still resolves its own zone.
+  const char* const names[] = {"America/New_York", "Europe/Berlin",  "Asia/Tokyo",
+                               "Australia/Sydney", "Asia/Jerusalem", "UTC+05:30"};
+  std::vector<std::string> bodies;
+  for (int i = 0; i < 1200; ++i) {
+    const std::string name = names[i % 6];
+    const std::string tzid = i % 6 == 5 ? "UTC+" + std::to_string(i % 12) : name;
+    bodies.push_back("DTSTART;TZID=\"" + tzid + "\":20240701T120000\r\n");
+  }
+  const auto events = read_events(bodies);
+  ASSERT_EQ(events.size(), bodies.size());
+  for (size_t i = 0; i < events.size(); ++i) {
+    const std::string tzid = i % 6 == 5 ? "UTC+" + std::to_string(i % 12) : names[i % 6];
+    const auto zone = zone_from_tzid(tzid);
+    ASSERT_TRUE(zone) << tzid;
+    const int32_t offset = local_offset(*zone, events[i].appointment.start.unix);
+    EXPECT_EQ(events[i].appointment.start.offset_min, offset) << tzid;
+    EXPECT_EQ(events[i].appointment.start.unix + int64_t{offset} * 60, utc(2024, 7, 1, 12)) << tzid;
+  }
 }
 
 TEST(EventRead, AlarmsAndShowAs) {

@@ -3,15 +3,12 @@
 #include "base/date_time.h"
 #include "formats/ics/calendar_file.h"
 #include "formats/ics/task_ics.h"
+#include "formats/testing/civil_times.h"
 
 namespace qm::formats {
 namespace {
 
-int64_t utc(int64_t y, int m, int d, int hour = 0, int minute = 0) {
-  return base::unix_from_civil(y, static_cast<uint8_t>(m), static_cast<uint8_t>(d),
-                               static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), 0, 0)
-      ->unix;
-}
+using testing::utc;
 
 constexpr int64_t kNow = 1735689600;  // 2025-01-01
 

@@ -13,12 +13,6 @@ constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
 // 9999-12-31 as a day number.
 constexpr int64_t kLastDay = 2932896;
 
-int64_t floor_div(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-
 int64_t mod7(int64_t a) {
   return ((a % 7) + 7) % 7;
 }

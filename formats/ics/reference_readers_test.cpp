@@ -11,6 +11,7 @@
 #include "base/testing/python.h"
 #include "formats/ics/calendar_file.h"
 #include "formats/ics/expand.h"
+#include "formats/testing/civil_times.h"
 #include "formats/testing/reference_tools.h"
 
 #ifdef QM_HAVE_LIBICAL
@@ -20,13 +21,9 @@
 namespace qm::formats {
 namespace {
 
-constexpr int64_t kNow = 1735689600;
+using testing::utc;
 
-int64_t utc(int64_t y, int m, int d, int hour = 0, int minute = 0) {
-  return base::unix_from_civil(y, static_cast<uint8_t>(m), static_cast<uint8_t>(d),
-                               static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), 0, 0)
-      ->unix;
-}
+constexpr int64_t kNow = 1735689600;
 
 // Appointments in several zones and forms, with texts that need escaping and folding.
 std::vector<model::Appointment> sample_appointments() {

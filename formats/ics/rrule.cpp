@@ -22,21 +22,9 @@ std::optional<Weekday> parse_weekday(std::string_view text) {
 }
 
 // Decimal digits only, at most `max`.
-std::optional<uint64_t> parse_unsigned(std::string_view text, uint64_t max) {
-  if (text.empty()) return std::nullopt;
-  uint64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-    if (value > max) return std::nullopt;
-  }
-  return value;
-}
-
 // One optional "+" then digits: an unsigned 32-bit number.
 std::optional<uint32_t> parse_plus_u32(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  const auto value = parse_unsigned(text, std::numeric_limits<uint32_t>::max());
+  const auto value = parse_unsigned_decimal(text, std::numeric_limits<uint32_t>::max());
   if (!value) return std::nullopt;
   return static_cast<uint32_t>(*value);
 }
@@ -49,7 +37,8 @@ std::optional<int32_t> parse_list_signed(std::string_view text) {
     negative = true;
     text.remove_prefix(1);
   }
-  const auto magnitude = parse_unsigned(
+  if (text.starts_with('+')) return std::nullopt;  // "+" only before a sign, not after
+  const auto magnitude = parse_unsigned_decimal(
       text, negative ? uint64_t{1} << 31 : uint64_t{std::numeric_limits<int32_t>::max()});
   if (!magnitude) return std::nullopt;
   return static_cast<int32_t>(negative ? -static_cast<int64_t>(*magnitude)

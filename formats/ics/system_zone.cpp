@@ -18,12 +18,6 @@ namespace {
 constexpr size_t kMaxTzifBytes = 1 << 20;
 constexpr uint32_t kMaxTzifCount = 1 << 16;
 
-int64_t floor_div(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-
 class ByteReader {
  public:
   explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
@@ -401,10 +395,7 @@ std::shared_ptr<const SystemZone> load_system_zone(std::string_view name) {
 }
 
 std::optional<std::string> system_zone_name(std::string_view tzid) {
-  tzid = base::trim_white_space(tzid);
-  while (!tzid.empty() && tzid.front() == '"') tzid.remove_prefix(1);
-  while (!tzid.empty() && tzid.back() == '"') tzid.remove_suffix(1);
-  while (!tzid.empty() && tzid.front() == '/') tzid.remove_prefix(1);
+  tzid = normalized_tzid(tzid);
   for (size_t start = 0; start < tzid.size();) {
     const std::string_view candidate = tzid.substr(start);
     if (load_system_zone(candidate)) return std::string(candidate);

@@ -22,7 +22,7 @@ std::optional<uint64_t> small_value(const std::vector<ContentLine>& properties,
                                     std::string_view name) {
   const ContentLine* line = first_property(properties, name);
   if (line == nullptr) return std::nullopt;
-  return read_unsigned_value(base::trim_white_space(unescape_text_value(line->value)), 255);
+  return parse_unsigned_decimal(base::trim_white_space(unescape_text_value(line->value)), 255);
 }
 
 }  // namespace

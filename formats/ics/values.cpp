@@ -23,13 +23,37 @@ std::string without(std::string_view text, char drop) {
   return out;
 }
 
-std::string_view strip_quotes(std::string_view text) {
+}  // namespace
+
+int64_t floor_div(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+std::string_view strip_outer_quotes(std::string_view text) {
   while (!text.empty() && text.front() == '"') text.remove_prefix(1);
   while (!text.empty() && text.back() == '"') text.remove_suffix(1);
   return text;
 }
 
-}  // namespace
+std::string_view normalized_tzid(std::string_view tzid) {
+  tzid = strip_outer_quotes(base::trim_white_space(tzid));
+  while (!tzid.empty() && tzid.front() == '/') tzid.remove_prefix(1);
+  return tzid;
+}
+
+std::optional<uint64_t> parse_unsigned_decimal(std::string_view text, uint64_t max) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > max) return std::nullopt;
+  }
+  return value;
+}
 
 int64_t add_sat(int64_t a, int64_t b) {
   int64_t out = 0;
@@ -112,7 +136,7 @@ std::optional<IcsTime> parse_ics_time(std::string_view text,
   if (datetime->second) return IcsTime{IcsTime::Kind::Utc, datetime->first, std::nullopt};
   IcsTime out{IcsTime::Kind::Local, datetime->first, std::nullopt};
   if (tzid_param) {
-    const std::string_view tzid = strip_quotes(base::trim_white_space(*tzid_param));
+    const std::string_view tzid = strip_outer_quotes(base::trim_white_space(*tzid_param));
     if (!tzid.empty()) out.tzid = std::string(tzid);
   }
   return out;

@@ -49,6 +49,19 @@ std::optional<int64_t> parse_ics_duration(std::string_view text);
 // The DURATION text of signed seconds: P1W, P1DT1H, -PT15M, PT0S.
 std::string format_ics_duration(int64_t seconds);
 
+// Division rounding towards minus infinity (days of instants before 1970).
+int64_t floor_div(int64_t a, int64_t b);
+
+// The text without double quotes at either end.
+std::string_view strip_outer_quotes(std::string_view text);
+
+// A TZID as zone lookups compare it: trimmed, without outer double quotes and without
+// leading slashes ("/Europe/Paris" names Europe/Paris).
+std::string_view normalized_tzid(std::string_view tzid);
+
+// Decimal digits after one optional "+", at most `max`; nothing otherwise.
+std::optional<uint64_t> parse_unsigned_decimal(std::string_view text, uint64_t max);
+
 // Saturating arithmetic on seconds.
 int64_t add_sat(int64_t a, int64_t b);
 int64_t sub_sat(int64_t a, int64_t b);

@@ -2,15 +2,12 @@
 
 #include "base/date_time.h"
 #include "formats/ics/vtimezone.h"
+#include "formats/testing/civil_times.h"
 
 namespace qm::formats {
 namespace {
 
-int64_t utc(int64_t y, int m, int d, int hour = 0) {
-  return base::unix_from_civil(y, static_cast<uint8_t>(m), static_cast<uint8_t>(d),
-                               static_cast<uint8_t>(hour), 0, 0, 0)
-      ->unix;
-}
+using testing::utc;
 
 Component first(const std::string& text) {
   return parse_components(text).at(0);

@@ -11,20 +11,6 @@
 namespace qm::formats {
 namespace {
 
-int64_t floor_div(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-
-std::string_view working_tzid(std::string_view tzid) {
-  tzid = base::trim_white_space(tzid);
-  while (!tzid.empty() && tzid.front() == '"') tzid.remove_prefix(1);
-  while (!tzid.empty() && tzid.back() == '"') tzid.remove_suffix(1);
-  while (!tzid.empty() && tzid.front() == '/') tzid.remove_prefix(1);
-  return tzid;
-}
-
 int64_t wall_of(int year, int month, int day, int hour) {
   return *base::days_from_civil(year, static_cast<uint8_t>(month), static_cast<uint8_t>(day)) *
              86400 +
@@ -233,9 +219,7 @@ const std::vector<BuiltinZoneRow>& builtin_zone_rows() {
 }
 
 std::optional<int32_t> fixed_offset_from_tzid(std::string_view tzid) {
-  std::string_view text = base::trim_white_space(tzid);
-  while (!text.empty() && text.front() == '"') text.remove_prefix(1);
-  while (!text.empty() && text.back() == '"') text.remove_suffix(1);
+  std::string_view text = strip_outer_quotes(base::trim_white_space(tzid));
   if (text.starts_with('(')) {
     const size_t close = text.find(')');
     if (close != std::string_view::npos) text = text.substr(1, close - 1);
@@ -271,7 +255,7 @@ ZoneRules system_zone_rules(std::string_view tzid, std::shared_ptr<const SystemZ
 }
 
 std::optional<std::string> builtin_zone_name(std::string_view tzid) {
-  const std::string_view working = working_tzid(tzid);
+  const std::string_view working = normalized_tzid(tzid);
   if (fixed_offset_from_tzid(working)) return std::nullopt;
   const auto match = find_in_table(working);
   if (!match) return std::nullopt;
@@ -279,7 +263,7 @@ std::optional<std::string> builtin_zone_name(std::string_view tzid) {
 }
 
 std::optional<ZoneRules> zone_from_tzid(std::string_view tzid) {
-  const std::string_view working = working_tzid(tzid);
+  const std::string_view working = normalized_tzid(tzid);
   if (const auto offset = fixed_offset_from_tzid(working)) return fixed_offset_zone(tzid, *offset);
   if (const auto match = find_in_table(working)) {
     // The database's history keeps offsets right in years before today's rules; the

@@ -2,16 +2,12 @@
 
 #include "base/date_time.h"
 #include "formats/ics/zone.h"
+#include "formats/testing/civil_times.h"
 
 namespace qm::formats {
 namespace {
 
-int64_t utc(int64_t y, int m, int d, int hour = 0, int minute = 0, int second = 0) {
-  return base::unix_from_civil(y, static_cast<uint8_t>(m), static_cast<uint8_t>(d),
-                               static_cast<uint8_t>(hour), static_cast<uint8_t>(minute),
-                               static_cast<uint8_t>(second), 0)
-      ->unix;
-}
+using testing::utc;
 
 int32_t offset(std::string_view tzid, int64_t instant) {
   const auto zone = zone_from_tzid(tzid);

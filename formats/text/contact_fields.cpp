@@ -6,6 +6,8 @@
 
 #include "base/date_time.h"
 #include "base/unicode.h"
+#include "base/utf8.h"
+#include "mime/address.h"
 
 namespace qm::formats {
 namespace {
@@ -78,6 +80,37 @@ std::optional<std::string> normalize_date_text(std::string_view text) {
     return std::nullopt;
   }
   return fmt::format("{:04}-{:02}-{:02}", *year, *month, *day);
+}
+
+void names_from_full_name(model::Contact& contact, std::string_view full_name) {
+  std::vector<std::string> words;
+  std::string word;
+  for (size_t i = 0; i < full_name.size();) {
+    const size_t start = i;
+    if (base::is_white_space(base::decode_utf8(full_name, i))) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word.append(full_name, start, i - start);
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  if (words.empty()) return;
+  contact.first_name = words.front();
+  if (words.size() < 2) return;
+  contact.last_name = words.back();
+  contact.middle_name.clear();
+  for (size_t i = 1; i + 1 < words.size(); ++i) {
+    if (!contact.middle_name.empty()) contact.middle_name += ' ';
+    contact.middle_name += words[i];
+  }
+}
+
+std::string contact_address_text(std::string_view display_name, std::string_view address) {
+  const std::string_view name = base::trim_white_space(display_name);
+  return mime::encode_mailbox(mime::make_mailbox(name.empty() ? std::nullopt : std::optional(name),
+                                                 base::trim_white_space(address)),
+                              false);
 }
 
 std::string default_file_as(const model::Contact& contact) {

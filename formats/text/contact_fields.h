@@ -16,4 +16,13 @@ std::optional<std::string> normalize_date_text(std::string_view text);
 // "Last, First", else either name, else the company, else the first e-mail address.
 std::string default_file_as(const model::Contact& contact);
 
+// Names from a full name split at white space: one word is the first name; with more, the
+// first and last words are the first and last names and those between the middle name.
+void names_from_full_name(model::Contact& contact, std::string_view full_name);
+
+// A contact or group member written as one address text: the display name (quoted when
+// it holds a comma, a quote or another special character) and the address in angle
+// brackets, or the bare address without a name. Parses back as exactly one address.
+std::string contact_address_text(std::string_view display_name, std::string_view address);
+
 }  // namespace qm::formats

@@ -362,30 +362,7 @@ model::Contact vcard_to_contact(const std::vector<ContentLine>& card) {
       c.emails.begin(), c.emails.end(),
       [&](const std::string& e) { return base::equals_ignore_ascii_case(e, full_name); });
   if (!has_name && !is_org && !full_name.empty() && !full_is_email) {
-    std::vector<std::string> words;
-    std::string word;
-    for (size_t i = 0; i < full_name.size();) {
-      const size_t start = i;
-      const char32_t ch = base::decode_utf8(full_name, i);
-      if (base::is_white_space(ch)) {
-        if (!word.empty()) words.push_back(std::move(word));
-        word.clear();
-      } else {
-        word.append(full_name, start, i - start);
-      }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    if (!words.empty()) {
-      c.first_name = words.front();
-      if (words.size() >= 2) {
-        c.last_name = words.back();
-        c.middle_name.clear();
-        for (size_t i = 1; i + 1 < words.size(); ++i) {
-          if (!c.middle_name.empty()) c.middle_name += ' ';
-          c.middle_name += words[i];
-        }
-      }
-    }
+    names_from_full_name(c, full_name);
   }
   c.file_as = file_as && !file_as->empty() ? *file_as : default_file_as(c);
   c.categories = std::move(categories.names);
