@@ -17,6 +17,7 @@
 #include "engine/compose_window.h"
 #include "engine/options/option_values.h"
 #include "engine/session_hooks.h"
+#include "engine/sync/sync_state.h"
 #include "engine/ui_request.h"
 #include "engine/undo_history.h"
 #include "engine/view_state.h"
@@ -97,12 +98,16 @@ struct Session {
   std::vector<model::ItemId> selection;  // in selection order
   std::optional<model::ItemId> focused;
   std::vector<model::ItemId> clipboard;  // mail items copied with app.copy
+  std::optional<std::string> copy_text;  // text copied with app.copy or the editor's copy
   std::vector<std::pair<Module, model::FolderId>> module_folders;  // the folder each module left
   std::map<uint64_t, ComposeWindow> compose_by_id;
   uint64_t last_compose_id = 0;
   std::vector<std::string> own_addresses;  // lower-cased, without repeats
   std::vector<UiRequest> requests;
   std::optional<base::DateTime> clock;  // a fixed "now" for tests and demonstrations
+  // Send/receive: each account's run status, the workers, the connection status and the
+  // send/receive engine (engine/sync/sync_pump.h drives them).
+  SendReceiveState sync;
   // The search index behind its lock, the search scope and the recent searches. Shared so
   // that queries holding only a const session can bring the index up to date.
   std::shared_ptr<SearchState> search = new_search_state();
