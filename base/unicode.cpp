@@ -6,6 +6,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 #include <unicode/utypes.h>
 
 #include <algorithm>
@@ -65,6 +66,23 @@ std::string icu_lower(std::string_view valid) {
     return out;
   }
   throw std::runtime_error("ICU lower-case mapping did not fit");
+}
+
+using CaseMapping = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+
+char32_t map_one_char(char32_t c, CaseMapping mapping) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return c;
+  UChar source[2];
+  int32_t length = 0;
+  U16_APPEND_UNSAFE(source, length, static_cast<UChar32>(c));
+  UChar mapped[8];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = mapping(mapped, 8, source, length, "", &status);
+  if (U_FAILURE(status) || n <= 0 || n > 2) return c;
+  int32_t i = 0;
+  UChar32 result = 0;
+  U16_NEXT_UNSAFE(mapped, i, result);
+  return i == n ? static_cast<char32_t>(result) : c;
 }
 
 struct ConverterCloser {
@@ -150,6 +168,16 @@ std::string to_lower(std::string_view text) {
   }
   if (!is_valid_utf8(text)) return icu_lower(to_valid_utf8(text));
   return icu_lower(text);
+}
+
+char32_t lower_char(char32_t c) {
+  if (c < 0x80) return static_cast<char32_t>(lower_ascii_char(static_cast<char>(c)));
+  return map_one_char(c, u_strToLower);
+}
+
+char32_t upper_char(char32_t c) {
+  if (c < 0x80) return static_cast<char32_t>(upper_ascii_char(static_cast<char>(c)));
+  return map_one_char(c, u_strToUpper);
 }
 
 std::string ascii_lower(std::string_view text) {
