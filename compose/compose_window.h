@@ -95,6 +95,35 @@ struct InlineImage {
   friend bool operator==(const InlineImage&, const InlineImage&) = default;
 };
 
+// A user-defined colour set of a theme (twelve colours in slot order).
+struct CustomColorSet {
+  std::string name;
+  std::vector<model::Color> colors;
+
+  friend bool operator==(const CustomColorSet&, const CustomColorSet&) = default;
+};
+
+// A user-defined pair of theme fonts.
+struct CustomFontSet {
+  std::string name;
+  std::string heading;
+  std::string body;
+
+  friend bool operator==(const CustomFontSet&, const CustomFontSet&) = default;
+};
+
+// The window's choice of theme; all empty is the default theme.
+struct ThemeChoice {
+  std::optional<std::string> name;     // a built-in theme
+  std::optional<std::string> colors;   // a colour set, built-in or the custom one
+  std::optional<std::string> fonts;    // a font set, built-in or the custom one
+  std::optional<std::string> effects;  // an effect set
+  std::optional<CustomColorSet> custom_colors;
+  std::optional<CustomFontSet> custom_fonts;
+
+  friend bool operator==(const ThemeChoice&, const ThemeChoice&) = default;
+};
+
 // A copied or stored piece of content: its blocks, and the pictures its "cid:" images
 // refer to, so that pasting it into another window brings the pictures along.
 struct Fragment {
@@ -162,6 +191,9 @@ struct ComposeWindow {
   std::optional<SignatureState> signature;
   std::vector<ComposeAttachment> attachments;  // in the order added
   std::vector<InlineImage> inline_images;
+
+  ThemeChoice theme;
+  std::optional<std::string> style_set;  // the name of the chosen style set
 
   std::optional<std::string> find_text;  // the last search text of the find commands
 
