@@ -45,25 +45,30 @@ UCaseMap* root_case_map() {
   return map.get();
 }
 
-std::string icu_lower(std::string_view valid) {
+using CaseMapping = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
+
+std::string icu_case(std::string_view valid, CaseMapping mapping) {
   UCaseMap* map = root_case_map();
-  // Lower-casing grows a text by at most a factor of three (U+0130 takes 2 bytes and
-  // becomes 3); start with a little room and retry with the exact size if needed.
+  // Case mapping grows a text by at most a factor of three (U+0130 takes 2 bytes and
+  // becomes 3 when lower-cased); start with a little room and retry with the exact size.
   std::string out(valid.size() + valid.size() / 2 + 16, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t n =
-        ucasemap_utf8ToLower(map, out.data(), static_cast<int32_t>(out.size()), valid.data(),
-                             static_cast<int32_t>(valid.size()), &status);
+    const int32_t n = mapping(map, out.data(), static_cast<int32_t>(out.size()), valid.data(),
+                              static_cast<int32_t>(valid.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       out.assign(static_cast<size_t>(n), '\0');
       continue;
     }
-    if (U_FAILURE(status)) throw std::runtime_error("ICU lower-case mapping failed");
+    if (U_FAILURE(status)) throw std::runtime_error("ICU case mapping failed");
     out.resize(static_cast<size_t>(n));
     return out;
   }
-  throw std::runtime_error("ICU lower-case mapping did not fit");
+  throw std::runtime_error("ICU case mapping did not fit");
+}
+
+std::string icu_lower(std::string_view valid) {
+  return icu_case(valid, &ucasemap_utf8ToLower);
 }
 
 struct ConverterCloser {
@@ -149,6 +154,15 @@ std::string to_lower(std::string_view text) {
   }
   if (!is_valid_utf8(text)) return icu_lower(to_valid_utf8(text));
   return icu_lower(text);
+}
+
+std::string to_upper(std::string_view text) {
+  if (is_ascii(text)) return ascii_upper(text);
+  if (text.size() > static_cast<size_t>(INT32_MAX / 3)) {
+    throw std::length_error("text too long for upper-case mapping");
+  }
+  const std::string valid = is_valid_utf8(text) ? std::string(text) : to_valid_utf8(text);
+  return icu_case(valid, &ucasemap_utf8ToUpper);
 }
 
 std::string ascii_lower(std::string_view text) {

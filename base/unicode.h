@@ -13,6 +13,9 @@ namespace qm::base {
 // Ill-formed input is first repaired as to_valid_utf8 does.
 std::string to_lower(std::string_view text);
 
+// Full default upper-case mapping in the root locale: "ß" becomes "SS", "ŉ" becomes "ʼN".
+std::string to_upper(std::string_view text);
+
 // Only "A"-"Z" / "a"-"z" change; every other byte is kept.
 std::string ascii_lower(std::string_view text);
 std::string ascii_upper(std::string_view text);

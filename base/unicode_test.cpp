@@ -64,6 +64,15 @@ TEST(Unicode, LowerCaseMatchesPython) {
   }
 }
 
+TEST(Unicode, UpperCaseUsesTheFullMapping) {
+  EXPECT_EQ(to_upper("stra\xC3\x9F"
+                     "e"),
+            "STRASSE");                                         // ß grows to two letters
+  EXPECT_EQ(to_upper("\xC3\xA4\xFF"), "\xC3\x84\xEF\xBF\xBD");  // bad byte replaced
+  EXPECT_EQ(to_upper("\xEF\xAC\x80"), "FF");                    // the ligature ﬀ
+  EXPECT_EQ(to_upper("abc"), "ABC");
+}
+
 TEST(Unicode, LowerCaseSpotChecks) {
   EXPECT_EQ(to_lower("\xC4\xB0"), "i\xCC\x87");
   EXPECT_EQ(to_lower("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"), "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82");

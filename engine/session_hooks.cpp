@@ -2,12 +2,14 @@
 
 #include "engine/search/search_index.h"
 #include "engine/session.h"
+#include "engine/views/list_model.h"
 
 namespace qm::engine {
 
 SessionHooks default_session_hooks() {
   SessionHooks hooks;
   hooks.index_apply_ops = &index_apply_ops;
+  hooks.view_item_ids = &view_item_ids;
   return hooks;
 }
 
