@@ -6,6 +6,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 #include <unicode/utypes.h>
 
 #include <algorithm>
@@ -69,6 +70,23 @@ std::string icu_case(std::string_view valid, CaseMapping mapping) {
 
 std::string icu_lower(std::string_view valid) {
   return icu_case(valid, &ucasemap_utf8ToLower);
+}
+
+using CaseMapping = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+
+char32_t map_one_char(char32_t c, CaseMapping mapping) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return c;
+  UChar source[2];
+  int32_t length = 0;
+  U16_APPEND_UNSAFE(source, length, static_cast<UChar32>(c));
+  UChar mapped[8];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = mapping(mapped, 8, source, length, "", &status);
+  if (U_FAILURE(status) || n <= 0 || n > 2) return c;
+  int32_t i = 0;
+  UChar32 result = 0;
+  U16_NEXT_UNSAFE(mapped, i, result);
+  return i == n ? static_cast<char32_t>(result) : c;
 }
 
 struct ConverterCloser {
@@ -163,6 +181,16 @@ std::string to_upper(std::string_view text) {
   }
   const std::string valid = is_valid_utf8(text) ? std::string(text) : to_valid_utf8(text);
   return icu_case(valid, &ucasemap_utf8ToUpper);
+}
+
+char32_t lower_char(char32_t c) {
+  if (c < 0x80) return static_cast<char32_t>(lower_ascii_char(static_cast<char>(c)));
+  return map_one_char(c, u_strToLower);
+}
+
+char32_t upper_char(char32_t c) {
+  if (c < 0x80) return static_cast<char32_t>(upper_ascii_char(static_cast<char>(c)));
+  return map_one_char(c, u_strToUpper);
 }
 
 std::string ascii_lower(std::string_view text) {

@@ -16,6 +16,12 @@ std::string to_lower(std::string_view text);
 // Full default upper-case mapping in the root locale: "ß" becomes "SS", "ŉ" becomes "ʼN".
 std::string to_upper(std::string_view text);
 
+// The full case mapping of one character in the root locale when that is one character;
+// the character itself when it maps to several: "ß" stays "ß" in upper case and "İ" stays
+// "İ" in lower case, while "Σ" becomes "σ" and "ǆ" becomes "Ǆ".
+char32_t lower_char(char32_t c);
+char32_t upper_char(char32_t c);
+
 // Only "A"-"Z" / "a"-"z" change; every other byte is kept.
 std::string ascii_lower(std::string_view text);
 std::string ascii_upper(std::string_view text);

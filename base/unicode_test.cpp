@@ -279,6 +279,28 @@ TEST(Unicode, UnknownConvertersAreRefused) {
   EXPECT_FALSE(converter_exists("x-user-defined"));
 }
 
+TEST(Unicode, OneCharacterMappings) {
+  struct Case {
+    char32_t c, lower, upper;
+  };
+  const Case cases[] = {
+      {U'A', U'a', U'A'},
+      {U'\u00DF', U'\u00DF', U'\u00DF'},  // ß: upper is two
+      {U'\u0130', U'\u0130', U'\u0130'},  // İ: lower is two
+      {U'\u03A3', U'\u03C3', U'\u03A3'},
+      {U'\u03C2', U'\u03C2', U'\u03A3'},
+      {U'\u01C5', U'\u01C6', U'\u01C4'},
+      {U'\u0149', U'\u0149', U'\u0149'},
+      {U'\U00010400', U'\U00010428', U'\U00010400'},
+      {U'1', U'1', U'1'},
+      {0xD800, 0xD800, 0xD800},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lower_char(c.c), c.lower) << static_cast<uint32_t>(c.c);
+    EXPECT_EQ(upper_char(c.c), c.upper) << static_cast<uint32_t>(c.c);
+  }
+}
+
 TEST(Unicode, LongInputsConvertWhole) {
   std::string bytes;
   std::string expected;

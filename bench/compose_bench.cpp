@@ -6,10 +6,13 @@
 
 #include <string>
 
+#include "compose/find_replace.h"
 #include "compose/fragments.h"
+#include "compose/list_bindings.h"
 #include "compose/selection.h"
 #include "compose/typing.h"
 #include "compose/undo.h"
+#include "model/list_format.h"
 
 namespace {
 
@@ -97,6 +100,56 @@ void BM_PasteParagraphs(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PasteParagraphs)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Replacing every occurrence of a word in a body of `bytes` bytes that holds it 100,000
+// times (paragraphs of some 200 characters with five occurrences each).
+void BM_ReplaceAll(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0));
+  const std::string line =
+      "The figures for spring are attached and the figures for the north are provisional; "
+      "figures from the south follow, and the figures of the east and the figures of the west.";
+  ComposeWindow w;
+  uint64_t hits = 0;
+  for (size_t size = 0; size < bytes; size += line.size()) {
+    w.body.blocks.push_back(Block::Paragraph{{}, {model::TextInline{line, {}}}});
+    hits += 5;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    ComposeWindow copy = w;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(replace_all(copy, "figures", "numbers", true));
+  }
+  state.counters["hits"] = static_cast<double>(std::min<uint64_t>(hits, kMaxReplacements));
+}
+BENCHMARK(BM_ReplaceAll)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+
+// The markers the editor draws for a body of `lists` numbered lists of three items, each
+// bound to a format.
+void BM_ListItemMarkers(benchmark::State& state) {
+  ComposeWindow w;
+  const auto lists = static_cast<uint64_t>(state.range(0));
+  for (uint64_t i = 0; i < lists; ++i) {
+    ListBlock list{model::NumberedList{1}, {}};
+    for (int item = 0; item < 3; ++item) {
+      list.items.push_back(BlockList{Block::Paragraph{
+          {}, {model::TextInline{"item " + std::to_string(i) + "." + std::to_string(item), {}}}}});
+    }
+    w.body.blocks.push_back(Block::Paragraph{{}, {model::TextInline{"text between lists", {}}}});
+    w.body.blocks.push_back(std::move(list));
+  }
+  const auto census = list_census(w);
+  for (uint64_t i = 0; i < census.size(); ++i) {
+    w.list_formats.push_back(
+        {i,
+         true,
+         census[i].preview,
+         {model::NumberFormat{model::NumberStyle::LowerRoman, "(", ")", false}}});
+  }
+  w.list_count = lists;
+  for (auto _ : state) benchmark::DoNotOptimize(list_item_markers(w).size());
+}
+BENCHMARK(BM_ListItemMarkers)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 size_t heap_in_use() {
   return mallinfo2().uordblks;

@@ -153,8 +153,8 @@ std::string compose_body_html(const ComposeWindow& window, std::string_view page
         if (frame.list && lists[*frame.list].format &&
             !list_style_css_name(*lists[*frame.list].format)) {
           const ListDescription& list = lists[*frame.list];
-          pending = multilevel_label(*list.format, item_number(list.start, n),
-                                     enclosing_item_numbers(lists, *frame.list));
+          pending = model::multilevel_label(*list.format, item_number(list.start, n),
+                                            enclosing_item_numbers(lists, *frame.list));
         }
       }
     } else if (opens_text_block(name)) {

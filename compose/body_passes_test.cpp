@@ -20,14 +20,14 @@ namespace qm::compose {
 namespace {
 
 using testing::window_with;
-using enum NumberStyle;
+using enum model::NumberStyle;
 
 std::string page_of(const ComposeWindow& w) {
   return html::doc_to_html(to_model(w.body));
 }
 
 // Binds the format to the innermost list around the position.
-void bind(ComposeWindow& w, const DocPosition& at, std::vector<ListFormat> levels) {
+void bind(ComposeWindow& w, const DocPosition& at, std::vector<model::ListFormat> levels) {
   set_cursor(w, at);
   ASSERT_TRUE(set_list_levels(w, std::move(levels), false));
 }
@@ -72,7 +72,8 @@ TEST(BodyHtml, Html5libSeesTheMarkers) {
       "OL1[[P{'one'} OL1[[P{'inner'}][P{'second'}]]][H2{'two'}]] "
       "UL[[P{'x'}]] OL4[[PRE\"code\"][Q[P{'q'}]]]");
   bind(w, {{0, 0, 0}, 0},
-       {NumberFormat{Decimal, "", ".", false}, NumberFormat{LowerAlpha, "", ")", true}});
+       {model::NumberFormat{Decimal, "", ".", false},
+        model::NumberFormat{LowerAlpha, "", ")", true}});
   bind(w, {{1, 0, 0}, 0}, {bullet_format("\xE2\x9E\xA2")});
   bind(w, {{2, 0, 0}, 0}, {number_format(UpperRoman, "Part ", ":")});
   const std::string html = compose_body_html(w, page_of(w));
@@ -155,7 +156,8 @@ TEST(BodyText, RandomBodiesKeepTheirLines) {
           {0,
            list.numbered,
            list.preview,
-           {list.numbered ? ListFormat(number_format(UpperRoman, "<", ">")) : bullet_format("~")}});
+           {list.numbered ? model::ListFormat(number_format(UpperRoman, "<", ">"))
+                          : bullet_format("~")}});
       w.list_formats.back().ordinal = w.list_formats.size() - 1;
     }
     w.list_count = w.list_formats.size();

@@ -106,8 +106,8 @@ std::string compose_body_text(const ComposeWindow& window) {
     if (!rest.starts_with(marker) && !bare) continue;
     std::string label = marker;
     if (list.format) {
-      label = multilevel_label(*list.format, item_number(list.start, at.item),
-                               enclosing_item_numbers(lists, it - lists.begin())) +
+      label = model::multilevel_label(*list.format, item_number(list.start, at.item),
+                                      enclosing_item_numbers(lists, it - lists.begin())) +
               " ";
     }
     line = line.substr(0, from) + label +

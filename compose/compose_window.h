@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "compose/body.h"
-#include "compose/list_format.h"
 #include "compose/paths.h"
+#include "model/doc.h"
+#include "model/list_format.h"
 #include "model/mail_item.h"
 
 namespace qm::compose {
@@ -56,6 +57,17 @@ struct FormatPainter {
   friend bool operator==(const FormatPainter&, const FormatPainter&) = default;
 };
 
+// Level formats bound to one list of the body, found again by its place among the
+// body's lists and the opening text of its first item.
+struct ListFormatEntry {
+  uint64_t ordinal = 0;                   // index of the bound list among the lists of the body
+  bool numbered = false;                  // the bound list was numbered when bound
+  std::string key;                        // the bound list's preview text when bound
+  std::vector<model::ListFormat> levels;  // [0] the list itself, [k] lists k levels inside it
+
+  friend bool operator==(const ListFormatEntry&, const ListFormatEntry&) = default;
+};
+
 // What undo restores. The body's blocks are shared with the window until it changes them.
 struct EditSnapshot {
   Body body;
@@ -81,6 +93,71 @@ struct InlineImage {
   std::string data;
 
   friend bool operator==(const InlineImage&, const InlineImage&) = default;
+};
+
+// A user-defined colour set of a theme (twelve colours in slot order).
+struct CustomColorSet {
+  std::string name;
+  std::vector<model::Color> colors;
+
+  friend bool operator==(const CustomColorSet&, const CustomColorSet&) = default;
+};
+
+// A user-defined pair of theme fonts.
+struct CustomFontSet {
+  std::string name;
+  std::string heading;
+  std::string body;
+
+  friend bool operator==(const CustomFontSet&, const CustomFontSet&) = default;
+};
+
+// The window's choice of theme; all empty is the default theme.
+struct ThemeChoice {
+  std::optional<std::string> name;     // a built-in theme
+  std::optional<std::string> colors;   // a colour set, built-in or the custom one
+  std::optional<std::string> fonts;    // a font set, built-in or the custom one
+  std::optional<std::string> effects;  // an effect set
+  std::optional<CustomColorSet> custom_colors;
+  std::optional<CustomFontSet> custom_fonts;
+
+  friend bool operator==(const ThemeChoice&, const ThemeChoice&) = default;
+};
+
+// A copied or stored piece of content: its blocks, and the pictures its "cid:" images
+// refer to, so that pasting it into another window brings the pictures along.
+struct Fragment {
+  model::Doc doc;
+  std::vector<InlineImage> images;
+
+  friend bool operator==(const Fragment&, const Fragment&) = default;
+};
+
+// One finding of the spelling check: a word (or other issue) of one leaf.
+struct SpellingFinding {
+  DocPosition start;
+  DocPosition end;
+  std::string word;
+  std::string kind;  // "spelling", "repeated", "capitalization" or "doubleSpace"
+  std::vector<std::string> suggestions;
+
+  friend bool operator==(const SpellingFinding&, const SpellingFinding&) = default;
+};
+
+// One occurrence the user ignored: where it started and its word.
+struct IgnoredOccurrence {
+  DocPosition position;
+  std::string word;
+
+  friend bool operator==(const IgnoredOccurrence&, const IgnoredOccurrence&) = default;
+};
+
+// One piece copied or cut in a compose window, with the pictures it shows.
+struct ClipboardEntry {
+  std::string text;
+  Fragment fragment;
+
+  friend bool operator==(const ClipboardEntry&, const ClipboardEntry&) = default;
 };
 
 inline constexpr size_t kMaxUndoSnapshots = 100;
@@ -114,6 +191,20 @@ struct ComposeWindow {
   std::optional<SignatureState> signature;
   std::vector<ComposeAttachment> attachments;  // in the order added
   std::vector<InlineImage> inline_images;
+
+  ThemeChoice theme;
+  std::optional<std::string> style_set;  // the name of the chosen style set
+
+  std::optional<std::string> find_text;  // the last search text of the find commands
+
+  std::vector<SpellingFinding> spelling_findings;  // in document order
+  bool spelling_checked = false;
+  uint64_t spelling_checked_at = 0;        // edit_count of the last check
+  std::vector<std::string> ignored_words;  // ignored everywhere, ASCII case ignored
+  std::vector<IgnoredOccurrence> ignored_once;
+  bool proof_original = false;  // check the quoted original of a response too
+
+  std::vector<ClipboardEntry> clipboard;  // oldest first
 };
 
 }  // namespace qm::compose

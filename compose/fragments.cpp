@@ -104,6 +104,10 @@ struct Holder {
 }  // namespace
 
 void insert_blocks_at_cursor(ComposeWindow& window, const std::vector<model::Block>& blocks) {
+  insert_blocks_at_cursor(window, to_block_list(blocks));
+}
+
+void insert_blocks_at_cursor(ComposeWindow& window, const BlockList& blocks) {
   normalize_after_edit(window);
   delete_selection(window);
   if (blocks.empty()) return;
@@ -135,11 +139,11 @@ void insert_blocks_at_cursor(ComposeWindow& window, const std::vector<model::Blo
   BlockList* list = edit_block_list_at_path(body, holder.path);
   if (list == nullptr) return;
   const uint64_t i = std::min<uint64_t>(u, list->size());
-  for (size_t k = 0; k < blocks.size(); ++k) list->insert(i + k, to_block(blocks[k]));
+  for (size_t k = 0; k < blocks.size(); ++k) list->insert(i + k, blocks[k]);
   const uint64_t k = i + blocks.size();
   if (k >= list->size()) list->push_back(empty_paragraph());
   std::optional<DocPosition> target;
-  if (std::holds_alternative<model::TableBlock>(blocks.front())) {
+  if (std::holds_alternative<TableBlock>(blocks.front())) {
     const BlockPath table = child_path(holder.path, {i});
     for (const auto& path : collect_leaf_paths(body)) {
       if (path.size() > table.size() && std::equal(table.begin(), table.end(), path.begin())) {

@@ -13,21 +13,13 @@
 
 namespace qm::compose {
 
-// A copied or stored piece of content: its blocks, and the pictures its "cid:" images
-// refer to, so that pasting it into another window brings the pictures along.
-struct Fragment {
-  model::Doc doc;
-  std::vector<InlineImage> images;
-
-  friend bool operator==(const Fragment&, const Fragment&) = default;
-};
-
 enum class PasteMode { KeepSource = 0, Merge = 1, TextOnly = 2 };
 
 // Replaces the selection by the blocks, put beside the caret's leaf (splitting it when
 // the caret is inside it) and followed by a block of the same list. The caret goes into
 // an inserted table's first cell, else to the start of the block after the blocks.
 void insert_blocks_at_cursor(ComposeWindow& window, const std::vector<model::Block>& blocks);
+void insert_blocks_at_cursor(ComposeWindow& window, const BlockList& blocks);
 
 // Pastes a fragment: as plain text (TextOnly, or Merge of paragraphs and headings only);
 // a lone paragraph into the caret's paragraph; several beginning and ending with

@@ -93,8 +93,8 @@ std::vector<ListFormatEntry> match(const std::vector<ListFormatEntry>& entries,
   return out;
 }
 
-bool suits(const ListFormat& format, bool numbered) {
-  return std::holds_alternative<NumberFormat>(format) == numbered;
+bool suits(const model::ListFormat& format, bool numbered) {
+  return std::holds_alternative<model::NumberFormat>(format) == numbered;
 }
 
 }  // namespace
@@ -115,12 +115,12 @@ std::vector<ListDescription> list_descriptions(const ComposeWindow& window) {
   std::vector<ListDescription> lists = list_census(window);
   if (window.list_formats.empty()) return lists;
   const auto bound = match(window.list_formats, lists, window.list_count);
-  std::vector<const std::vector<ListFormat>*> own(lists.size(), nullptr);
+  std::vector<const std::vector<model::ListFormat>*> own(lists.size(), nullptr);
   for (const auto& entry : bound) {
     if (!entry.levels.empty() && own[entry.ordinal] == nullptr) own[entry.ordinal] = &entry.levels;
   }
   for (size_t k = 0; k < lists.size(); ++k) {
-    std::optional<ListFormat> format;
+    std::optional<model::ListFormat> format;
     if (own[k] != nullptr) {
       format = own[k]->front();
     } else {
@@ -138,7 +138,7 @@ std::vector<ListDescription> list_descriptions(const ComposeWindow& window) {
   return lists;
 }
 
-std::optional<ListFormat> current_list_format(const ComposeWindow& window) {
+std::optional<model::ListFormat> current_list_format(const ComposeWindow& window) {
   const auto lists = list_descriptions(window);
   const BlockPath& caret = window.selection.focus.path;
   for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
@@ -174,14 +174,14 @@ std::vector<ListItemMarker> list_item_markers(const ComposeWindow& window) {
     for (uint64_t i = 0; i < lists[q].item_count; ++i) {
       const uint64_t n = item_number(lists[q].start, i);
       markers.push_back(
-          {lists[q].path, multilevel_label(*lists[q].format, n, enclosing), i,
+          {lists[q].path, model::multilevel_label(*lists[q].format, n, enclosing), i,
            lists[q].numbered ? std::to_string(n) + "." : std::string(kGlyphs[lists[q].level % 3])});
     }
   }
   return markers;
 }
 
-bool set_list_levels(ComposeWindow& window, std::vector<ListFormat> levels, bool outermost) {
+bool set_list_levels(ComposeWindow& window, std::vector<model::ListFormat> levels, bool outermost) {
   refresh_list_formats(window);
   const auto lists = list_census(window);
   const BlockPath& caret = window.selection.focus.path;

@@ -25,8 +25,8 @@ struct ListDescription {
   uint64_t item_count = 0;
   uint32_t start = 1;  // 1 for a bulleted list
   bool numbered = false;
-  std::optional<ListFormat> format;  // the format that applies to it
-  std::optional<uint64_t> parent;    // census index of the innermost list around it
+  std::optional<model::ListFormat> format;  // the format that applies to it
+  std::optional<uint64_t> parent;           // census index of the innermost list around it
 };
 
 // The label of one item for the editor.
@@ -47,13 +47,13 @@ std::vector<ListFormatEntry> match_list_formats(const ComposeWindow& window);
 // does not suit the list's kind.
 std::vector<ListDescription> list_descriptions(const ComposeWindow& window);
 // The format of the innermost list around the caret.
-std::optional<ListFormat> current_list_format(const ComposeWindow& window);
+std::optional<model::ListFormat> current_list_format(const ComposeWindow& window);
 // A label per item of every list that has a format; empty when none has.
 std::vector<ListItemMarker> list_item_markers(const ComposeWindow& window);
 // Binds the levels to the innermost (or outermost) list around the caret; empty levels
 // unbind it; with `outermost` the lists inside it lose their own entries. False when the
 // caret is in no list.
-bool set_list_levels(ComposeWindow& window, std::vector<ListFormat> levels, bool outermost);
+bool set_list_levels(ComposeWindow& window, std::vector<model::ListFormat> levels, bool outermost);
 // Binds the stored entries to the current lists again.
 void refresh_list_formats(ComposeWindow& window);
 

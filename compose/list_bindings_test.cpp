@@ -13,8 +13,8 @@ namespace {
 
 using testing::window_with;
 
-const ListFormat kStar = bullet_format("*");
-const ListFormat kParen = number_format(NumberStyle::LowerAlpha, "(", ")");
+const model::ListFormat kStar = bullet_format("*");
+const model::ListFormat kParen = number_format(model::NumberStyle::LowerAlpha, "(", ")");
 
 std::vector<std::string> labels(const ComposeWindow& w) {
   std::vector<std::string> out;
@@ -66,7 +66,8 @@ TEST(ListBindings, AConvertedListLosesItsEntry) {
 TEST(ListBindings, EnclosingNumbers) {
   ComposeWindow w = window_with("OL5[[P{'a'}][P{'b'}][P{'c'} UL[[P{'d'} OL1[[P{'e'}][P{'f'}]]]]]]",
                                 {{0, 2, 1, 0, 1, 0, 0}, 0});
-  ASSERT_TRUE(set_list_levels(w, {NumberFormat{NumberStyle::Decimal, "", ")", true}}, false));
+  ASSERT_TRUE(
+      set_list_levels(w, {model::NumberFormat{model::NumberStyle::Decimal, "", ")", true}}, false));
   EXPECT_EQ(labels(w), (std::vector<std::string>{"7.1)", "7.2)"}));
   const auto markers = list_item_markers(w);
   EXPECT_EQ(markers[1].default_label, "2.");

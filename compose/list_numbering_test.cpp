@@ -4,35 +4,12 @@
 
 #include <sstream>
 
-#include "compose/list_format_record.h"
 #include "compose/testing/python_peer.h"
 
 namespace qm::compose {
 namespace {
 
-using enum NumberStyle;
-
-TEST(ListNumbering, NumbersInEveryStyle) {
-  struct Case {
-    NumberStyle style;
-    uint64_t n;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {UpperAlpha, 0, "0"},
-      {UpperAlpha, 27, "AA"},
-      {UpperAlpha, 702, "ZZ"},
-      {LowerAlpha, 703, "aaa"},
-      {DecimalZero, 0, "00"},
-      {DecimalZero, 7, "07"},
-      {DecimalZero, 123, "123"},
-      {LowerRoman, 3999, "mmmcmxcix"},
-      {UpperRoman, 4000, "4000"},
-      {UpperRoman, 0, "0"},
-      {Decimal, 18446744073709551615u, "18446744073709551615"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(format_list_number(c.style, c.n), c.expected) << c.n;
-}
+using enum model::NumberStyle;
 
 // Every Roman numeral and every item label in the Roman styles, against python3-roman.
 TEST(ListNumbering, RomanNumeralsAgreeWithPython) {
@@ -43,13 +20,13 @@ TEST(ListNumbering, RomanNumeralsAgreeWithPython) {
       "    print(roman.toRoman(i), '(' + roman.toRoman(i).lower() + ')')\n");
   ASSERT_TRUE(out.has_value());
   std::istringstream lines(*out);
-  const ListFormat paren = number_format(LowerRoman, "(", ")");
+  const model::ListFormat paren = number_format(LowerRoman, "(", ")");
   for (uint64_t i = 1; i < 4000; ++i) {
     std::string upper, label;
     ASSERT_TRUE(lines >> upper >> label) << i;
-    ASSERT_EQ(roman_numeral(i), upper) << i;
-    ASSERT_EQ(multilevel_label(paren, i, {}), label) << i;
-    ASSERT_EQ(format_list_number(UpperRoman, i), upper) << i;
+    ASSERT_EQ(model::roman_numeral(i), upper) << i;
+    ASSERT_EQ(model::multilevel_label(paren, i, {}), label) << i;
+    ASSERT_EQ(model::format_list_number(UpperRoman, i), upper) << i;
   }
 }
 
@@ -70,18 +47,8 @@ TEST(ListNumbering, AlphaNumeralsAgreeWithBijectiveBase26) {
   for (uint64_t i = 1; i < 20000; ++i) {
     std::string expected;
     ASSERT_TRUE(lines >> expected);
-    ASSERT_EQ(alpha_numeral(i), expected) << i;
+    ASSERT_EQ(model::alpha_numeral(i), expected) << i;
   }
-}
-
-TEST(ListNumbering, Labels) {
-  EXPECT_EQ(multilevel_label(number_format(LowerAlpha, "(", ")"), 3, {}), "(c)");
-  EXPECT_EQ(multilevel_label(NumberFormat{Decimal, "", ".", true}, 2, {1, 4}), "1.4.2.");
-  EXPECT_EQ(multilevel_label(NumberFormat{DecimalZero, "Section ", "", true}, 1, {1}),
-            "Section 1.01");
-  EXPECT_EQ(multilevel_label(number_format(UpperRoman, "", "."), 4, {1}), "IV.");
-  EXPECT_EQ(multilevel_label(bullet_format("\xE2\x98\x85"), 99, {1, 2}), "\xE2\x98\x85");
-  EXPECT_EQ(multilevel_label(NumberFormat{Decimal, "", ".", true}, 2, {}), "2.");
 }
 
 TEST(ListNumbering, CssNames) {
@@ -90,13 +57,13 @@ TEST(ListNumbering, CssNames) {
   EXPECT_EQ(list_style_css_name(bullet_format("*")), std::nullopt);
   EXPECT_EQ(list_style_css_name(number_format(DecimalZero, "", ".")), "decimal-leading-zero");
   EXPECT_EQ(list_style_css_name(number_format(Decimal, "", ")")), std::nullopt);
-  EXPECT_EQ(list_style_css_name(NumberFormat{Decimal, "", ".", true}), std::nullopt);
+  EXPECT_EQ(list_style_css_name(model::NumberFormat{Decimal, "", ".", true}), std::nullopt);
 }
 
 TEST(ListNumbering, FormatsFromTexts) {
   struct Case {
     const char* pattern;
-    NumberFormat expected;
+    model::NumberFormat expected;
   };
   const Case cases[] = {
       {"1.", {Decimal, "", ".", false}},
@@ -112,18 +79,21 @@ TEST(ListNumbering, FormatsFromTexts) {
        {UpperAlpha, "(", ")", false}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(std::get<NumberFormat>(parse_number_pattern(c.pattern, std::nullopt)), c.expected)
+    EXPECT_EQ(std::get<model::NumberFormat>(parse_number_pattern(c.pattern, std::nullopt)),
+              c.expected)
         << c.pattern;
   }
-  EXPECT_EQ(std::get<NumberFormat>(parse_number_pattern("(a)", UpperRoman)).style, UpperRoman);
+  EXPECT_EQ(std::get<model::NumberFormat>(parse_number_pattern("(a)", UpperRoman)).style,
+            UpperRoman);
   EXPECT_EQ(parse_list_style_type("decimal-leading-zero"), DecimalZero);
   EXPECT_EQ(parse_list_style_type("Decimal-Leading-Zero"), std::nullopt);
   EXPECT_EQ(parse_list_style_type("lower_roman"), LowerRoman);
   EXPECT_EQ(parse_list_style_type("I"), UpperRoman);
-  EXPECT_EQ(std::get<BulletFormat>(bullet_format("   ")).glyph, "\xE2\x80\xA2");
-  EXPECT_EQ(std::get<BulletFormat>(bullet_format(" abcdefghijklmnopqrstuvwxyz ")).glyph,
+  EXPECT_EQ(std::get<model::BulletFormat>(bullet_format("   ")).glyph, "\xE2\x80\xA2");
+  EXPECT_EQ(std::get<model::BulletFormat>(bullet_format(" abcdefghijklmnopqrstuvwxyz ")).glyph,
             "abcdefghijklmnop");
-  EXPECT_EQ(named_list_format("lowerAlphaParen"), ListFormat(number_format(LowerAlpha, "", ")")));
+  EXPECT_EQ(named_list_format("lowerAlphaParen"),
+            model::ListFormat(number_format(LowerAlpha, "", ")")));
   EXPECT_EQ(named_list_format("Disc"), std::nullopt);
 }
 
@@ -144,7 +114,7 @@ TEST(ListNumbering, BuiltInStyles) {
     std::vector<uint64_t> enclosing;
     std::string labels;
     for (int level = 0; level < 4; ++level) {
-      labels += (level ? " | " : "") + multilevel_label(levels[level], 1, enclosing);
+      labels += (level ? " | " : "") + model::multilevel_label(levels[level], 1, enclosing);
       enclosing.push_back(1);
     }
     return labels;
@@ -153,21 +123,6 @@ TEST(ListNumbering, BuiltInStyles) {
   EXPECT_EQ(first_items("chapter"), "Chapter 1 | 1.1 | 1.1.1 | 1.1.1.1");
   EXPECT_EQ(first_items("outlineRoman"), "I. | A. | 1. | a)");
   EXPECT_EQ(first_items("article"), "Article I. | Section 1.01 | (a) | (i)");
-}
-
-TEST(ListNumbering, SavedListStyles) {
-  const auto levels = *list_style_library("article");
-  const auto blocks = saved_list_style_blocks(levels);
-  EXPECT_TRUE(std::get<model::PreBlock>(blocks[0]).text.starts_with(
-      R"([{"Number":{"style":"UpperRoman","prefix":"Article ","suffix":".","chain":false}})"));
-  EXPECT_EQ(saved_list_style_levels(blocks), levels);
-  const char* const refused[] = {"[]", "[{\"Bullet\":{\"glyph\":\"*\"}}] x", "{}", "[\"Bullet\"]"};
-  for (const char* text : refused) {
-    EXPECT_EQ(saved_list_style_levels({model::PreBlock{text}}), std::nullopt) << text;
-  }
-  std::vector<ListFormat> ten(10, bullet_format("*"));
-  EXPECT_EQ(saved_list_style_levels(saved_list_style_blocks(ten)), std::nullopt);
-  EXPECT_EQ(saved_list_style_levels({model::RuleBlock{}}), std::nullopt);
 }
 
 }  // namespace

@@ -42,4 +42,27 @@ std::optional<mime::Mailbox> from_mailbox(std::string_view text) {
   return mime::parse_first_mailbox(entries.front());
 }
 
+std::optional<std::vector<mime::Address>> parse_recipients(std::string_view entry) {
+  auto addresses = mime::parse_address_list(entry);
+  if (addresses.empty()) return std::nullopt;
+  return addresses;
+}
+
+std::vector<RecipientPair> compose_recipients(const ComposeWindow& window) {
+  std::vector<RecipientPair> pairs;
+  for (const std::string_view box :
+       {std::string_view(window.to), std::string_view(window.cc), std::string_view(window.bcc)}) {
+    for (const std::string& entry : split_address_list(box)) {
+      const auto addresses = parse_recipients(entry);
+      if (!addresses) continue;
+      for (const auto& address : *addresses) {
+        for (const auto& mailbox : mime::address_to_mailboxes(address)) {
+          pairs.push_back({mailbox.name.value_or(""), mailbox.addr});
+        }
+      }
+    }
+  }
+  return pairs;
+}
+
 }  // namespace qm::compose

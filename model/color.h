@@ -14,4 +14,10 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
+// The opaque colour of a 0xRRGGBB value; the top byte is ignored.
+constexpr Color color_from_rgb(uint32_t rgb) {
+  return {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+          static_cast<uint8_t>(rgb), 255};
+}
+
 }  // namespace qm::model

@@ -125,6 +125,15 @@ bool Dovecot::start_on(uint16_t imap_port, uint16_t imaps_port) {
         "default_login_user = {0}\n",
         owner.user, owner.group);
   }
+  const uint16_t pop3_port = options_.pop3 ? free_tcp_port() : 0;
+  const std::string pop3 =
+      options_.pop3
+          ? fmt::format(
+                "pop3_lock_session = yes\nservice pop3-login {{\n  inet_listener pop3 {{\n"
+                "    address = 127.0.0.1\n    port = {}\n  }}\n"
+                "  inet_listener pop3s {{\n    port = 0\n  }}\n}}\n",
+                pop3_port)
+          : std::string();
   const std::string capability =
       options_.capability.empty()
           ? std::string()
@@ -135,7 +144,7 @@ bool Dovecot::start_on(uint16_t imap_port, uint16_t imaps_port) {
 base_dir = {d}/run
 state_dir = {d}/state
 log_path = {d}/dovecot.log
-protocols = imap
+protocols = imap{protocols}
 listen = 127.0.0.1
 ssl = yes
 ssl_cert = <{d}/cert.pem
@@ -171,10 +180,11 @@ service anvil {{
     mode = 0
   }}
 }}
-{capability})",
+{capability}{pop3})",
                   fmt::arg("d", d), fmt::arg("port", imap_port), fmt::arg("tls_port", imaps_port),
                   fmt::arg("users", users), fmt::arg("uid", owner.uid), fmt::arg("gid", owner.gid),
-                  fmt::arg("capability", capability), fmt::arg("format", options_.mail_format)));
+                  fmt::arg("capability", capability), fmt::arg("format", options_.mail_format),
+                  fmt::arg("pop3", pop3), fmt::arg("protocols", options_.pop3 ? " pop3" : "")));
 
   process_ = PeerProcess::start({kDovecot, "-F", "-c", d + "/dovecot.conf"});
   if (!process_) return false;
@@ -184,6 +194,7 @@ service anvil {{
     if (greeting(imap_port).find("[CAPABILITY") != std::string::npos) {
       imap_port_ = imap_port;
       imaps_port_ = imaps_port;
+      pop3_port_ = pop3_port;
       return true;
     }
     if (log().find("Fatal") != std::string::npos) break;

@@ -22,6 +22,8 @@ struct DovecotOptions {
   // The mailbox format: "maildir", or "mdbox", whose index spares the server a folder
   // scan on every SELECT of a large mailbox.
   std::string mail_format = "maildir";
+  // Also serve POP3 (plain, with STLS) on pop3_port(), one session per mailbox at a time.
+  bool pop3 = false;
 };
 
 class Dovecot {
@@ -37,6 +39,7 @@ class Dovecot {
   bool started() const { return imap_port_ != 0; }
   uint16_t imap_port() const { return imap_port_; }    // plain, with STARTTLS
   uint16_t imaps_port() const { return imaps_port_; }  // TLS from the first byte
+  uint16_t pop3_port() const { return pop3_port_; }    // with DovecotOptions::pop3
   // Options that trust the server's certificate, with short time-outs.
   ConnectOptions options() const;
   // The user's Maildir (with the maildir format); files written there belong to the
@@ -60,6 +63,7 @@ class Dovecot {
   std::optional<PeerProcess> process_;
   uint16_t imap_port_ = 0;
   uint16_t imaps_port_ = 0;
+  uint16_t pop3_port_ = 0;
 };
 
 // A TCP port on loopback that was free a moment ago.
