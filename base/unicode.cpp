@@ -46,9 +46,10 @@ UCaseMap* root_case_map() {
   return map.get();
 }
 
-using CaseMapping = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
+using Utf8CaseMapping = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t,
+                                    UErrorCode*);
 
-std::string icu_case(std::string_view valid, CaseMapping mapping) {
+std::string icu_case(std::string_view valid, Utf8CaseMapping mapping) {
   UCaseMap* map = root_case_map();
   // Case mapping grows a text by at most a factor of three (U+0130 takes 2 bytes and
   // becomes 3 when lower-cased); start with a little room and retry with the exact size.
