@@ -17,6 +17,7 @@
 #include "engine/command_spec.h"
 #include "engine/compose_window.h"
 #include "engine/download_mark.h"
+#include "engine/options/option_values.h"
 #include "engine/session_hooks.h"
 #include "engine/ui_request.h"
 #include "engine/undo_history.h"
@@ -82,12 +83,25 @@ struct Session {
   std::vector<CommandSpec> registry;  // sorted by id
   SessionHooks hooks = default_session_hooks();
 
+  // --- Settings (engine/settings/session_settings.h)
+  OptionValues options;  // the values that differ from the defaults
+  std::optional<std::filesystem::path>
+      profile_dir;                                // none: settings.json is neither read nor written
+  std::optional<std::string> last_settings_text;  // the settings text last read or written
+  // Why settings.json could not be read when the profile opened, when it was left in
+  // place (a passing failure such as a permission): it is then not overwritten.
+  std::optional<std::string> settings_unreadable;
+  // calendar.timeZone in minutes, or the calendar's named zone's offset now; the search
+  // scope and the deleted-items flag of the options live in `search`.
+  int32_t calendar_offset_min = 0;
+
   // --- Where the user is
   ViewState view;
   model::FolderId current_folder = 0;
   std::vector<model::ItemId> selection;  // in selection order
   std::optional<model::ItemId> focused;
   std::vector<model::ItemId> clipboard;  // mail items copied with app.copy
+  std::optional<std::string> copy_text;  // text copied with app.copy or the editor's copy
   std::vector<std::pair<Module, model::FolderId>> module_folders;  // the folder each module left
   std::map<uint64_t, ComposeWindow> compose_by_id;
   uint64_t last_compose_id = 0;

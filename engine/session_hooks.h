@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,12 @@
 namespace qm::engine {
 
 struct Session;
+
+// One group of the current mail view: its header's label and its members.
+struct ViewGroup {
+  std::string label;
+  std::vector<model::ItemId> ids;
+};
 
 struct SessionHooks {
   // Send/receive: queues the server operations that the change from `before` to the
@@ -40,6 +47,19 @@ struct SessionHooks {
   // Mail views: the ids of the items of the current view, in display order.
   std::vector<model::ItemId> (*view_item_ids)(const Session& session) = nullptr;
 
+  // Mail views: the ids of the message list's rows in display order, each once; group
+  // headers and the items of collapsed groups are not rows.
+  std::vector<model::ItemId> (*visible_row_ids)(const Session& session) = nullptr;
+
+  // Mail views: the groups of the current view in view order, each with its label and
+  // its member ids.
+  std::vector<ViewGroup> (*view_groups)(const Session& session) = nullptr;
+
+  // Module views: the ids of the rows a contacts, tasks or notes folder shows, in
+  // display order.
+  std::vector<model::ItemId> (*module_folder_item_ids)(const Session& session,
+                                                       model::FolderId folder) = nullptr;
+
   // Compose: the attachment reminder before `compose.send`. An answer ends the command
   // with it before anything else runs.
   std::optional<CommandResult> (*before_send)(Session& session,
@@ -55,6 +75,11 @@ struct SessionHooks {
   // Profile files beside the store (account secrets, settings.json, the calendar time
   // zone), read once when Session::open has built the session.
   void (*load_profile)(Session& session, const std::filesystem::path& folder) = nullptr;
+
+  // Calendar views: sets Session::calendar_offset_min to the offset of the default
+  // calendar's named time zone at the session clock's time; true when it changed. A
+  // calendar without a usable zone leaves the offset as the option gave it.
+  bool (*refresh_calendar_offset)(Session& session) = nullptr;
 };
 
 // The hooks every session starts with.

@@ -51,13 +51,7 @@ uint64_t index_backlog(const Session& session) {
 }
 
 int32_t session_offset_min(const Session& session) {
-  const auto value = option_lookup(session, "calendar.timeZone");
-  const auto minutes = value ? value->as_i64() : std::nullopt;
-  if (!minutes || *minutes < std::numeric_limits<int32_t>::min() ||
-      *minutes > std::numeric_limits<int32_t>::max()) {
-    return 0;
-  }
-  return static_cast<int32_t>(*minutes);
+  return session.calendar_offset_min;
 }
 
 search::QueryContext query_context(const Session& session) {

@@ -29,7 +29,7 @@ search::IndexStats refresh_index_locked(const Session& session);
 // The indexing work a refresh would do now.
 uint64_t index_backlog(const Session& session);
 
-// The session's local time-zone offset: the option calendar.timeZone in minutes, else 0.
+// The session's local time-zone offset: its calendar offset in minutes.
 int32_t session_offset_min(const Session& session);
 // Own addresses, folders (id, name), the session clock and its offset.
 search::QueryContext query_context(const Session& session);

@@ -1,0 +1,15 @@
+#include "engine/profile_load.h"
+
+#include "engine/session.h"
+#include "engine/settings/session_settings.h"
+
+namespace qm::engine {
+
+void load_profile(Session& session, const std::filesystem::path& folder) {
+  load_settings(session, folder);
+  if (session.hooks.refresh_calendar_offset != nullptr) {
+    session.hooks.refresh_calendar_offset(session);
+  }
+}
+
+}  // namespace qm::engine

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+
+namespace qm::engine {
+
+struct Session;
+
+// Reads the profile files beside the store into a session that Session::open has just
+// built: settings.json (with the option mirrors and the start folder), then the calendar
+// zone's offset. Never fails; what cannot be read is reported as notices.
+void load_profile(Session& session, const std::filesystem::path& folder);
+
+}  // namespace qm::engine
