@@ -1,8 +1,7 @@
 // The program as a user meets it: arguments in, text out, an exit code.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <regex>
 
 #include "apps/quillmere-cli/testing/cli_run.h"
 #include "base/json_value_reader.h"
@@ -31,10 +30,9 @@ TEST(CliProgram, HelpAndVersion) {
   for (std::string_view flag : {"-V", "--version", "version"}) {
     const auto run = run_cli({std::string(flag)}, scratch.path());
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_TRUE(std::regex_match(
-        run.out,
-        std::regex(R"(quillmere-cli 0\.1\.1 \(git ([0-9a-f]{10}|unknown), \d{4}-\d{2}-\d{2}\)\n)")))
-        << run.out;
+    EXPECT_THAT(run.out,
+                ::testing::MatchesRegex("quillmere-cli 0\\.1\\.1 \\(git ([0-9a-f]{10}|unknown), "
+                                        "[0-9]{4}-[0-9]{2}-[0-9]{2}\\)\n"));
   }
 }
 
@@ -80,11 +78,10 @@ TEST(CliProgram, ParityReportsTheCatalog) {
   ScratchFolder scratch;
   const auto run = run_cli({"parity"}, scratch.path());
   ASSERT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(std::regex_search(
-      run.out,
-      std::regex(
-          R"(^Feature catalog parity: \d+ of \d+ mapped features implemented \([0-9.]+%\); \d+ catalog rows, \d+ not applicable\.\n\nAREA        MAPPED  IMPLEMENTED  MISSING\ncalendar )")))
-      << run.out;
+  EXPECT_THAT(run.out, ::testing::ContainsRegex(
+                           "^Feature catalog parity: [0-9]+ of [0-9]+ mapped features implemented "
+                           "\\([0-9.]+%\\); [0-9]+ catalog rows, [0-9]+ not applicable\\.\n\n"
+                           "AREA        MAPPED  IMPLEMENTED  MISSING\ncalendar "));
   const auto json = run_cli({"parity", "--json"}, scratch.path());
   const auto report = base::read_json(json.out);
   ASSERT_TRUE(report.has_value());
