@@ -124,11 +124,6 @@ bool peer_installed(const std::string& path) {
   return ::access(path.c_str(), X_OK) == 0;
 }
 
-bool in_ci() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string_view(ci) == "true";
-}
-
 std::string peer_script(std::string_view name) {
   return std::string(QM_SOURCE_DIR) + "/net/peers/" + std::string(name);
 }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/testing/python.h"
+
 namespace qm::net::testing {
 
 class PeerProcess {
@@ -47,14 +49,13 @@ class PeerProcess {
 // Whether a peer program is installed. Tests call QM_REQUIRE_PEER: a missing peer
 // skips the test, except in CI (CI=true), where it fails.
 bool peer_installed(const std::string& path);
-bool in_ci();
 
-#define QM_REQUIRE_PEER(path)                                               \
-  do {                                                                      \
-    if (!::qm::net::testing::peer_installed(path)) {                        \
-      if (::qm::net::testing::in_ci()) FAIL() << "missing peer " << (path); \
-      GTEST_SKIP() << "missing peer " << (path);                            \
-    }                                                                       \
+#define QM_REQUIRE_PEER(path)                                                \
+  do {                                                                       \
+    if (!::qm::net::testing::peer_installed(path)) {                         \
+      if (::qm::base::testing::in_ci()) FAIL() << "missing peer " << (path); \
+      GTEST_SKIP() << "missing peer " << (path);                             \
+    }                                                                        \
   } while (0)
 
 // The Python interpreter that sees Debian's packages.
