@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "base/testing/python.h"
+
 extern char** environ;
 
 namespace qm::net::testing {
@@ -122,6 +124,10 @@ void PeerProcess::stop() {
 
 bool peer_installed(const std::string& path) {
   return ::access(path.c_str(), X_OK) == 0;
+}
+
+bool peer_ready(const std::string& path) {
+  return base::testing::oracle_ready(peer_installed(path), "peer " + path);
 }
 
 std::string peer_script(std::string_view name) {
