@@ -1,7 +1,6 @@
 #include "mcp/view_tools.h"
 
 #include <algorithm>
-#include <limits>
 
 #include <fmt/format.h>
 
@@ -24,14 +23,6 @@ std::expected<uint64_t, std::string> page_limit(const JsonObject& args) {
   return std::clamp<uint64_t>(*limit, 1, kMaxPageRows);
 }
 
-// The rows [offset, offset + limit) of the current view with the counts of the whole list.
-std::expected<RowPage, std::string> list_page(McpBackend& backend, uint64_t offset,
-                                              uint64_t limit) {
-  auto rows = backend.query("list_rows", JsonObject{});
-  if (!rows) return std::unexpected(std::move(rows.error()));
-  return page_rows(*rows, offset, limit);
-}
-
 // A copy of the member `key` of an object, or null.
 JsonValue member_or_null(const JsonValue* object, std::string_view key) {
   if (object == nullptr) return nullptr;
@@ -40,44 +31,6 @@ JsonValue member_or_null(const JsonValue* object, std::string_view key) {
 }
 
 }  // namespace
-
-std::optional<JsonValue> flatten_row(const JsonValue& row) {
-  const JsonObject* object = row.as_object();
-  if (object == nullptr || object->empty()) return std::nullopt;
-  const auto& [kind, fields] = *object->begin();
-  JsonObject flat = fields.as_object() ? *fields.as_object() : JsonObject{};
-  flat.set("type", base::to_lower(kind));
-  return flat;
-}
-
-RowPage page_rows(const JsonValue& list_rows, uint64_t offset, uint64_t limit) {
-  RowPage page;
-  const JsonArray* rows = list_rows.as_array();
-  if (rows == nullptr) return page;
-  for (const JsonValue& row : *rows) {
-    std::optional<JsonValue> flat = flatten_row(row);
-    if (!flat) continue;
-    const JsonValue* type = flat->find("type");
-    if (type != nullptr && type->as_string() != nullptr && *type->as_string() == "item")
-      ++page.items;
-    if (page.total_rows >= offset && page.total_rows - offset < limit)
-      page.rows.push_back(std::move(*flat));
-    ++page.total_rows;
-  }
-  return page;
-}
-
-JsonObject page_json(RowPage page, uint64_t offset) {
-  const uint64_t shown = page.rows.size();
-  const uint64_t next = offset > std::numeric_limits<uint64_t>::max() - shown
-                            ? std::numeric_limits<uint64_t>::max()
-                            : offset + shown;
-  return JsonObject{{"items", page.items},
-                    {"next_offset", next < page.total_rows ? JsonValue(next) : JsonValue()},
-                    {"offset", offset},
-                    {"rows", std::move(page.rows)},
-                    {"total_rows", page.total_rows}};
-}
 
 std::expected<std::optional<uint64_t>, std::string> select_folder_arg(McpBackend& backend,
                                                                       const JsonObject& args) {
@@ -123,7 +76,7 @@ ToolOutcome list_messages(McpBackend& backend, const JsonObject& args) {
     return std::unexpected(std::move(folder.error()));
   auto status = backend.query("status", JsonObject{});
   if (!status) return status;
-  auto page = list_page(backend, *offset, *limit);
+  auto page = backend.list_page(*offset, *limit);
   if (!page) return std::unexpected(std::move(page.error()));
   JsonObject answer = page_json(std::move(*page), *offset);
   answer.set("folder", member_or_null(&*status, "folder"));
@@ -179,7 +132,7 @@ ToolOutcome search(McpBackend& backend, const JsonObject& args) {
                      ? backend.run_command("search.close", JsonObject{})
                      : backend.run_command("search.query", JsonObject{{"text", *query}});
   if (!started) return started;
-  auto page = list_page(backend, 0, *limit);
+  auto page = backend.list_page(0, *limit);
   if (!page) return std::unexpected(std::move(page.error()));
   JsonObject answer = page_json(std::move(*page), 0);
   answer.set("search", std::move(*started));

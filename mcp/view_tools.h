@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/json_value.h"
+#include "mcp/row_page.h"
 
 namespace qm::mcp {
 
@@ -23,26 +24,6 @@ inline constexpr uint64_t kMaxPageRows = 1000;
 inline constexpr uint64_t kDefaultPageRows = 100;
 inline constexpr uint64_t kDefaultMaxChars = 20000;
 inline constexpr uint64_t kMaxMaxChars = 1000000;
-
-// A message-list row {"Kind": {fields}} as {"type": "kind", fields}; none for a row
-// that is not an object or is empty. Of several members the first in key order counts;
-// a value that is not an object gives `type` alone.
-std::optional<base::JsonValue> flatten_row(const base::JsonValue& row);
-
-// One page of the list: the counts of the whole list and the flattened rows of the page.
-struct RowPage {
-  uint64_t total_rows = 0;  // flattened rows, group headers included
-  uint64_t items = 0;       // flattened rows of type "item"
-  base::JsonArray rows;
-};
-
-// The page [offset, offset + limit) of an answer of the "list_rows" query; an answer
-// that is not an array is an empty list.
-RowPage page_rows(const base::JsonValue& list_rows, uint64_t offset, uint64_t limit);
-
-// {"items", "next_offset": offset + rows when that is short of total_rows, else null,
-// "offset", "rows", "total_rows"}.
-base::JsonObject page_json(RowPage page, uint64_t offset);
 
 // Selects the folder the `folder` argument names (a non-negative integer as it is, else
 // by name or path through the backend's folder list) with nav.selectFolder. None when
