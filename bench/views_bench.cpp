@@ -34,16 +34,17 @@ const model::Mailbox& mailbox(size_t n) {
   size_t thread = 0;
   int left = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (left == 0) {
+    const bool reply = left > 0;  // the first message of a thread starts it
+    if (!reply) {
       ++thread;
       left = thread_len(rng);
     }
     --left;
     model::MailItem m;
     m.folder = kInbox;
-    m.subject = (left > 0 ? "RE: Topic " : "Topic ") + std::to_string(thread);
+    m.subject = (reply ? "RE: Topic " : "Topic ") + std::to_string(thread);
     m.message_id = std::to_string(i) + "@b";
-    if (left > 0) m.in_reply_to = {std::to_string(i - 1) + "@b"};
+    if (reply) m.in_reply_to = {std::to_string(i - 1) + "@b"};
     const int who = sender(rng);
     m.from = mime::Mailbox{"Sender " + std::to_string(who), "s" + std::to_string(who) + "@x"};
     m.received = base::DateTime{kNow - age(rng), 0};
