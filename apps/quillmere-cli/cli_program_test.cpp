@@ -56,11 +56,12 @@ TEST(CliProgram, BrokenPipeEndsQuietly) {
 
 TEST(CliProgram, CommandsTableAgreesWithJson) {
   ScratchFolder scratch;
-  const auto json = run_cli({"commands", "--json", "--filter", "MARKREAD"}, scratch.path());
+  const auto json = run_cli({"commands", "--json", "--filter", "NAV."}, scratch.path());
   ASSERT_EQ(json.exit_code, 0) << json.err;
   const auto rows = base::read_json(json.out);
   ASSERT_TRUE(rows.has_value());
-  const auto text = run_cli({"commands", "--filter", "MARKREAD"}, scratch.path());
+  ASSERT_FALSE(rows->as_array()->empty()) << "the filter is matched regardless of case";
+  const auto text = run_cli({"commands", "--filter", "NAV."}, scratch.path());
   ASSERT_EQ(text.exit_code, 0);
   EXPECT_TRUE(text.out.starts_with("ID")) << text.out;
   EXPECT_TRUE(text.out.ends_with("\n" + std::to_string(rows->as_array()->size()) + " command(s)\n"))
