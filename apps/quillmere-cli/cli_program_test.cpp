@@ -146,31 +146,25 @@ TEST(CliProgram, RunReportsEachCommandAndStopsAtAFailure) {
   EXPECT_TRUE(run.out.starts_with("{\n  \"query\": {")) << run.out;
 }
 
-}  // namespace
-}  // namespace qm::cli
-
-namespace qm::cli {
-namespace {
-
 // The sample mailbox is dated from its fixed moment, so its listing never changes.
 TEST(CliProgram, ShowSampleGolden) {
-  base::testing::ScratchFolder scratch;
+  ScratchFolder scratch;
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"show"}, "show_sample_inbox.txt"},
       {{"show", "--sample", "--folder", "inbox/projects", "--limit", "2"},
        "show_sample_projects.txt"},
   };
   for (const auto& [args, file] : cases) {
-    const auto run = testing::run_cli(args, scratch.path());
+    const auto run = run_cli(args, scratch.path());
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, golden(file)) << file;
   }
-  const auto missing = testing::run_cli({"show", "--folder", "Nowhere"}, scratch.path());
+  const auto missing = run_cli({"show", "--folder", "Nowhere"}, scratch.path());
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_TRUE(missing.err.starts_with("quillmere-cli: no folder named `Nowhere` (folders: "))
       << missing.err;
-  const auto none = testing::run_cli({"show", "--limit", "0"}, scratch.path());
+  const auto none = run_cli({"show", "--limit", "0"}, scratch.path());
   EXPECT_EQ(none.out.substr(none.out.find('\n') + 1), "… 29 more row(s)\n");
 }
 
