@@ -16,6 +16,7 @@
 #include "engine/command_spec.h"
 #include "engine/compose_window.h"
 #include "engine/options/option_values.h"
+#include "engine/secrets/secret_store.h"
 #include "engine/session_hooks.h"
 #include "engine/ui_request.h"
 #include "engine/undo_history.h"
@@ -90,6 +91,9 @@ struct Session {
   // calendar.timeZone in minutes, or the calendar's named zone's offset now; the search
   // scope and the deleted-items flag of the options live in `search`.
   int32_t calendar_offset_min = 0;
+
+  // --- Account secrets (engine/secrets/secret_store.h)
+  std::unique_ptr<SecretStore> secrets = std::make_unique<MemorySecretStore>();
 
   // --- Where the user is
   ViewState view;
