@@ -4,6 +4,12 @@
 
 namespace qm::base {
 
-std::string version_text() { return fmt::format("quillmere {} (linux)", QM_VERSION); }
+std::string_view version_number() {
+  return QM_VERSION;
+}
+
+std::string version_text() {
+  return fmt::format("quillmere {} (linux)", version_number());
+}
 
 }  // namespace qm::base

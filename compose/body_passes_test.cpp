@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "base/base64.h"
+#include "base/testing/python.h"
 #include "compose/body_html.h"
 #include "compose/body_text.h"
 #include "compose/list_bindings.h"
 #include "compose/list_numbering.h"
 #include "compose/selection.h"
 #include "compose/testing/doc_notation.h"
-#include "compose/testing/python_peer.h"
 #include "compose/testing/random_doc.h"
 #include "html/doc_to_html.h"
 #include "model/doc_text.h"
@@ -67,7 +67,10 @@ TEST(BodyHtml, TagsAreMatchedWithoutRegardToCase) {
 // The rewritten page parsed by html5lib: every list shows its format, through its style
 // or through the text at the start of its items.
 TEST(BodyHtml, Html5libSeesTheMarkers) {
-  QM_REQUIRE_PYTHON_MODULE("html5lib");
+  if (!base::testing::oracle_ready(base::testing::python_modules_available("html5lib"),
+                                   "python module html5lib")) {
+    GTEST_SKIP() << "python module html5lib missing";
+  }
   ComposeWindow w = window_with(
       "OL1[[P{'one'} OL1[[P{'inner'}][P{'second'}]]][H2{'two'}]] "
       "UL[[P{'x'}]] OL4[[PRE\"code\"][Q[P{'q'}]]]");

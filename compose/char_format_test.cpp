@@ -9,13 +9,8 @@ namespace qm::compose {
 namespace {
 
 using testing::dump;
+using testing::window_selecting;
 using testing::window_with;
-
-ComposeWindow selected(const char* body, DocPosition anchor, DocPosition focus) {
-  ComposeWindow w = window_with(body);
-  w.selection = {anchor, focus};
-  return w;
-}
 
 // The toggle commands: on := has_flag, then set the opposite.
 void toggle(ComposeWindow& w, TextFlag flag) {
@@ -65,12 +60,12 @@ TEST(CharFormat, TogglingFlags) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ComposeWindow w = selected(c.body, c.anchor, c.focus);
+    ComposeWindow w = window_selecting(c.body, c.anchor, c.focus);
     toggle(w, c.flag);
     EXPECT_EQ(dump(w.body), c.expected);
     EXPECT_TRUE(w.dirty);
   }
-  ComposeWindow sub = selected("P{'x'{sup}}", {{0}, 0}, {{0}, 1});
+  ComposeWindow sub = window_selecting("P{'x'{sup}}", {{0}, 0}, {{0}, 1});
   set_text_flag(sub, TextFlag::Subscript, true);
   set_text_flag(sub, TextFlag::Subscript, false);
   EXPECT_EQ(dump(sub.body), "P{'x'{sup=0,sub=0}}");
@@ -99,17 +94,17 @@ TEST(CharFormat, FontSizeSteps) {
     EXPECT_EQ(font_size_up(c.from), c.up) << c.from;
     EXPECT_EQ(font_size_down(c.from), c.down) << c.from;
   }
-  ComposeWindow mixed = selected("P{'a'{size=10}'b'{size=20}'c'}", {{0}, 0}, {{0}, 3});
+  ComposeWindow mixed = window_selecting("P{'a'{size=10}'b'{size=20}'c'}", {{0}, 0}, {{0}, 3});
   grow_font(mixed, base_font_size(mixed));
   EXPECT_EQ(dump(mixed.body), "P{'a'{size=11}'b'{size=22}'c'{size=14}}");
 }
 
 TEST(CharFormat, NamedStylesWidenToParagraphs) {
-  ComposeWindow w = selected("P{'one word'} P{'x'}", {{0}, 1}, {{0}, 2});
+  ComposeWindow w = window_selecting("P{'one word'} P{'x'}", {{0}, 1}, {{0}, 2});
   apply_code_text_style(w);
   EXPECT_EQ(dump(w.body), "P{'one word'{mono,family=Consolas}} P{'x'}");
   EXPECT_EQ(w.selection, (DocSelection{{{0}, 1}, {{0}, 2}}));
-  ComposeWindow q = selected("P{'a''b'{color=#ff0000}}", {{0}, 0}, {{0}, 0});
+  ComposeWindow q = window_selecting("P{'a''b'{color=#ff0000}}", {{0}, 0}, {{0}, 0});
   apply_quote_text_style(q);
   EXPECT_EQ(dump(q.body), "P{'ab'{i,color=#404040}}");
   ComposeWindow n = window_with("P{'a'{i,color=#404040}'b'{i,color=#ff0000}}");

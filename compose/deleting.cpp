@@ -64,6 +64,16 @@ void collapse_at(ComposeWindow& window, const DocPosition& position) {
   window.selection = collapsed_selection(position);
 }
 
+// Puts the caret at the start of leaf number k in document order (the last leaf for a
+// number past the end), after a change moved the leaves about.
+void collapse_at_leaf(ComposeWindow& window, uint64_t k) {
+  const auto leaves = collect_leaf_paths(window.body.blocks);
+  collapse_at(window,
+              {leaves.empty() ? BlockPath{} : leaves[std::min<uint64_t>(k, leaves.size() - 1)], 0});
+  normalize_after_edit(window);
+  window.dirty = true;
+}
+
 }  // namespace
 
 DocPosition delete_range(BlockList& blocks, const DocPosition& start, const DocPosition& end) {
@@ -197,12 +207,7 @@ void delete_backward(ComposeWindow& window) {
   if (c.kind == ContainerKind::ListItem && p.back() == 0) {
     const uint64_t k = leaf_index(blocks, p);
     unwrap_list_items(blocks, c.path, c.item, c.item);
-    const auto leaves = collect_leaf_paths(blocks);
-    const BlockPath target =
-        leaves.empty() ? BlockPath{} : leaves[std::min<uint64_t>(k, leaves.size() - 1)];
-    collapse_at(window, {target, 0});
-    normalize_after_edit(window);
-    window.dirty = true;
+    collapse_at_leaf(window, k);
     return;
   }
   const auto leaves = collect_leaf_paths(blocks);
@@ -244,10 +249,7 @@ void delete_forward(ComposeWindow& window) {
   if (!is_removable_empty_paragraph(blocks, p)) return;
   const auto number = static_cast<uint64_t>(k - leaves.begin());
   remove_block(blocks, p);
-  const auto after = collect_leaf_paths(blocks);
-  collapse_at(window, {after[std::min<uint64_t>(number, after.size() - 1)], 0});
-  normalize_after_edit(window);
-  window.dirty = true;
+  collapse_at_leaf(window, number);
   ++window.edit_count;
 }
 

@@ -7,11 +7,17 @@
 
 #include "compose/char_format.h"
 #include "compose/deleting.h"
+#include "compose/find_replace.h"
 #include "compose/fragments.h"
+#include "compose/links.h"
 #include "compose/list_structure.h"
+#include "compose/para_format.h"
 #include "compose/selection.h"
+#include "compose/surveys.h"
+#include "compose/tables.h"
 #include "compose/testing/doc_notation.h"
 #include "compose/testing/random_doc.h"
+#include "compose/themes.h"
 #include "compose/typing.h"
 #include "compose/undo.h"
 
@@ -45,7 +51,7 @@ void recorded(ComposeWindow& w, const std::function<void(ComposeWindow&)>& edit)
 void random_step(std::mt19937& rng, ComposeWindow& w, Fragment& clipboard) {
   static const char* const kTexts[] = {"x",       "yz", "a\nb", "\n", " ", "\xC3\xA9t\xC3\xA9",
                                        "\r\n\r\n"};
-  switch (pick(rng, 13)) {
+  switch (pick(rng, 20)) {
     case 0: {
       const std::string text = kTexts[pick(rng, std::size(kTexts))];
       const bool line = text.find_first_of("\r\n") != std::string::npos;
@@ -103,6 +109,36 @@ void random_step(std::mt19937& rng, ComposeWindow& w, Fragment& clipboard) {
         insert_inline_image(
             win, {"cid" + std::to_string(win.inline_images.size()), "p.png", "image/png", "bytes"},
             "alt", 5, 6);
+      });
+      break;
+    case 13:
+      recorded(w, [](ComposeWindow& win) { text_to_table(win); });
+      break;
+    case 14:
+      edit_table(w, static_cast<TableEditAction>(pick(rng, 7)));
+      normalize_after_edit(w);
+      break;
+    case 15:
+      recorded(w, [](ComposeWindow& win) { replace_all(win, "a", "bc", false); });
+      break;
+    case 16:
+      recorded(w,
+               [&](ComposeWindow& win) { change_case(win, static_cast<CaseMode>(pick(rng, 5))); });
+      break;
+    case 17:
+      recorded(w, [&](ComposeWindow& win) {
+        indent_paragraphs(win, pick(rng, 2) == 0, std::nullopt);
+        sort_selected_blocks(win, pick(rng, 2) == 0);
+      });
+      break;
+    case 18:
+      recorded(w, [](ComposeWindow& win) {
+        insert_link(win, std::string("https://x"), std::nullopt);
+        const ResolvedTheme previous = current_theme(win.theme);
+        win.theme.name = "Slice";
+        win.style_set = "Shaded";
+        apply_theme_change(win, previous);
+        apply_theme_to_styles(win);
       });
       break;
     default: {

@@ -17,9 +17,24 @@ const RunStyle& empty_run_style() {
 const model::TextStyle kNoStyle{};
 
 // The characters, line breaks and pictures of inlines nested below the link limit, in
-// reading order, with one run style. Walked with a stack: the nesting is outside input.
+// reading order, with one run style.
 void flatten_beyond_limit(LeafContent& leaf, const std::vector<model::Inline>& inlines,
                           uint32_t style) {
+  for_each_leaf_inline(inlines, [&](const model::Inline& in) {
+    if (const auto* t = std::get_if<model::TextInline>(&in)) {
+      push_char_atoms(leaf.atoms, t->text, style);
+    } else if (const auto* i = std::get_if<model::ImageInline>(&in)) {
+      push_image_atom(leaf, *i, style);
+    } else {
+      leaf.atoms.push_back(LeafAtom::line_break(style));
+    }
+  });
+}
+
+}  // namespace
+
+void for_each_leaf_inline(const std::vector<model::Inline>& inlines,
+                          const std::function<void(const model::Inline&)>& visit) {
   std::vector<std::pair<const std::vector<model::Inline>*, size_t>> stack{{&inlines, 0}};
   while (!stack.empty()) {
     auto& [list, next] = stack.back();
@@ -28,19 +43,13 @@ void flatten_beyond_limit(LeafContent& leaf, const std::vector<model::Inline>& i
       continue;
     }
     const model::Inline& in = (*list)[next++];
-    std::visit(model::Overloaded{
-                   [&](const model::TextInline& t) { push_char_atoms(leaf.atoms, t.text, style); },
-                   [&](const model::LinkInline& l) { stack.emplace_back(&l.children, 0); },
-                   [&](const model::LineBreakInline&) {
-                     leaf.atoms.push_back(LeafAtom::line_break(style));
-                   },
-                   [&](const model::ImageInline& i) { push_image_atom(leaf, i, style); },
-               },
-               static_cast<const model::Inline::variant&>(in));
+    if (const auto* link = std::get_if<model::LinkInline>(&in)) {
+      stack.emplace_back(&link->children, 0);
+    } else {
+      visit(in);
+    }
   }
 }
-
-}  // namespace
 
 const RunStyle& atom_style(const LeafContent& leaf, const LeafAtom& atom) {
   return atom.style < leaf.styles.size() ? leaf.styles[atom.style] : empty_run_style();

@@ -54,6 +54,11 @@ const model::ImageInline& atom_image(const LeafContent& leaf, const LeafAtom& at
 // Appends a picture atom.
 void push_image_atom(LeafContent& leaf, const model::ImageInline& image, uint32_t style);
 
+// Calls `visit` on every inline that is not a link, at any depth, in reading order; the
+// walk keeps its own stack, since the nesting is outside input.
+void for_each_leaf_inline(const std::vector<model::Inline>& inlines,
+                          const std::function<void(const model::Inline&)>& visit);
+
 // Appends the atoms of the inlines. Content inside more than kMaxLinkDepth links is kept
 // with the run style of the innermost link that is kept.
 void flatten_inlines(LeafContent& leaf, const std::vector<model::Inline>& inlines,

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "compose/testing/python_peer.h"
+#include "base/testing/python.h"
 
 namespace qm::compose {
 namespace {
@@ -13,7 +13,10 @@ using enum model::NumberStyle;
 
 // Every Roman numeral and every item label in the Roman styles, against python3-roman.
 TEST(ListNumbering, RomanNumeralsAgreeWithPython) {
-  QM_REQUIRE_PYTHON_MODULE("roman");
+  if (!base::testing::oracle_ready(base::testing::python_modules_available("roman"),
+                                   "python module roman")) {
+    GTEST_SKIP() << "python module roman missing";
+  }
   const auto out = base::testing::run_python(
       "import roman\n"
       "for i in range(1, 4000):\n"
@@ -31,7 +34,10 @@ TEST(ListNumbering, RomanNumeralsAgreeWithPython) {
 }
 
 TEST(ListNumbering, AlphaNumeralsAgreeWithBijectiveBase26) {
-  QM_REQUIRE_PYTHON_MODULE("string");
+  if (!base::testing::oracle_ready(base::testing::python_modules_available("string"),
+                                   "python module string")) {
+    GTEST_SKIP() << "python module string missing";
+  }
   const auto out = base::testing::run_python(
       "import string\n"
       "def alpha(n):\n"

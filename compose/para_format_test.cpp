@@ -12,13 +12,8 @@ namespace qm::compose {
 namespace {
 
 using testing::dump;
+using testing::window_selecting;
 using testing::window_with;
-
-ComposeWindow selected(const char* body, DocPosition anchor, DocPosition focus) {
-  ComposeWindow w = window_with(body);
-  w.selection = {anchor, focus};
-  return w;
-}
 
 TEST(ParaFormat, IndentingParagraphsAndItems) {
   struct Case {
@@ -78,14 +73,14 @@ TEST(ParaFormat, IndentingParagraphsAndItems) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ComposeWindow w = selected(c.body, c.anchor, c.focus);
+    ComposeWindow w = window_selecting(c.body, c.anchor, c.focus);
     indent_paragraphs(w, c.increase, c.target);
     EXPECT_EQ(dump(w.body), c.expected);
   }
 }
 
 TEST(ParaFormat, Borders) {
-  ComposeWindow w = selected("HR P{'a'} P{'b'} P{'c'} HR HR", {{1}, 0}, {{2}, 1});
+  ComposeWindow w = window_selecting("HR P{'a'} P{'b'} P{'c'} HR HR", {{1}, 0}, {{2}, 1});
   EXPECT_FALSE(apply_borders(w, true, true));  // already there
   EXPECT_TRUE(apply_borders(w, false, true));
   EXPECT_FALSE(apply_borders(w, false, true));
@@ -110,7 +105,7 @@ TEST(ParaFormat, TableBorderAndCellAtFocus) {
 }
 
 TEST(ParaFormat, HeadingLevels) {
-  ComposeWindow w = selected("P(center){'a'{b}} H3{'b'}", {{0}, 0}, {{1}, 1});
+  ComposeWindow w = window_selecting("P(center){'a'{b}} H3{'b'}", {{0}, 0}, {{1}, 1});
   set_heading_level(w, true, 12);
   EXPECT_EQ(dump(w.body), "H6(center){'a'{b}} H6{'b'}");
   set_heading_level(w, true, 0);
@@ -167,7 +162,7 @@ TEST(ParaFormat, Sorting) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ComposeWindow w = selected(c.body, c.anchor, c.focus);
+    ComposeWindow w = window_selecting(c.body, c.anchor, c.focus);
     sort_selected_blocks(w, c.descending);
     EXPECT_EQ(dump(w.body), c.expected);
     EXPECT_TRUE(w.dirty);
@@ -197,7 +192,7 @@ TEST(ParaFormat, SortOrderIsTotal) {
 }
 
 TEST(ParaFormat, ShadingSpacingAndStyleSets) {
-  ComposeWindow w = selected("P{'a'} H2{'b'} PRE\"c\" P{'d'}", {{0}, 0}, {{2}, 1});
+  ComposeWindow w = window_selecting("P{'a'} H2{'b'} PRE\"c\" P{'d'}", {{0}, 0}, {{2}, 1});
   set_paragraph_shading(w, model::Color{0xF2, 0xF2, 0xF2, 255});
   EXPECT_EQ(dump(w.body), "P(bg=#f2f2f2){'a'} H2(bg=#f2f2f2){'b'} PRE\"c\" P{'d'}");
   apply_style_set_spacing(w, 6, 1.15f);

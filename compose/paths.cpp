@@ -52,22 +52,10 @@ Resolved resolve(const BlockList& top, const BlockPath& path) {
 
 uint64_t inline_atom_count(const std::vector<model::Inline>& inlines) {
   uint64_t n = 0;
-  std::vector<std::pair<const std::vector<model::Inline>*, size_t>> stack{{&inlines, 0}};
-  while (!stack.empty()) {
-    auto& [list, next] = stack.back();
-    if (next == list->size()) {
-      stack.pop_back();
-      continue;
-    }
-    const model::Inline& in = (*list)[next++];
-    if (const auto* t = std::get_if<model::TextInline>(&in)) {
-      n += base::count_scalars(t->text);
-    } else if (const auto* l = std::get_if<model::LinkInline>(&in)) {
-      stack.emplace_back(&l->children, 0);
-    } else {
-      ++n;
-    }
-  }
+  for_each_leaf_inline(inlines, [&](const model::Inline& in) {
+    const auto* t = std::get_if<model::TextInline>(&in);
+    n += t == nullptr ? 1 : base::count_scalars(t->text);
+  });
   return n;
 }
 

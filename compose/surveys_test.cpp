@@ -4,11 +4,11 @@
 
 #include <sstream>
 
+#include "base/testing/python.h"
 #include "base/utf8.h"
 #include "compose/recipients.h"
 #include "compose/selection.h"
 #include "compose/testing/doc_notation.h"
-#include "compose/testing/python_peer.h"
 
 namespace qm::compose {
 namespace {
@@ -52,7 +52,10 @@ TEST(Surveys, CaseChanges) {
 // Each tricky character alone, in every mode, against Python's own case mappings: a
 // mapping of more than one character leaves the character as it is.
 TEST(Surveys, CaseChangesAgreeWithPython) {
-  QM_REQUIRE_PYTHON_MODULE("unicodedata");
+  if (!base::testing::oracle_ready(base::testing::python_modules_available("unicodedata"),
+                                   "python module unicodedata")) {
+    GTEST_SKIP() << "python module unicodedata missing";
+  }
   const std::vector<char32_t> tricky = {U'a',
                                         U'Z',
                                         0x00DF /* ß */,

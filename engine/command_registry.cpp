@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/app/app_commands.h"
+#include "engine/help/help_commands.h"
+#include "engine/nav/nav_commands.h"
 #include "engine/options/options_commands.h"
 #include "engine/search/search_commands.h"
 
@@ -22,8 +25,11 @@ using CommandTable = std::vector<CommandSpec> (*)();
 // the accounts records), print, options, help. Each module adds its table at its place
 // here as it lands.
 constexpr CommandTable kTables[] = {
+    &app_command_table,
+    &nav_command_table,
     &search_command_table,
     &options_command_table,
+    &help_command_table,
 };
 
 }  // namespace

@@ -32,6 +32,10 @@ struct CommandSpec {
   AvailabilityCheck available = &always_available;
   CommandHandler handler = nullptr;
   bool undoable = false;  // the dispatcher keeps an undo step for a run that changed data
+  // Moves the user around; what it changes on the way (a message marked read) is undone
+  // with the steps of neighbouring navigation commands and never costs an edit its place
+  // in the undo history.
+  bool navigation = false;
 };
 
 }  // namespace qm::engine

@@ -173,7 +173,8 @@ CommandResult execute_command(Session& session, std::string_view id, const base:
       std::vector<store::JournalOp> ops = diff_data(before.data, session.data);
       if (!ops.empty()) {
         before.history = {};  // no roll-back any more: the history is changed in place
-        push_undo_step(session.history.edit(), UndoStep{std::string(spec->label), before.data});
+        push_undo_step(session.history.edit(),
+                       UndoStep{std::string(spec->label), before.data, spec->navigation});
         apply_ops(session, std::move(ops));
       }
     }

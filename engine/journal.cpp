@@ -227,9 +227,8 @@ std::optional<std::string> restore_step(Session& session, StepList& from, StepLi
   // Ids handed out stay handed out: the counter never goes back, as a replay of the
   // journal would not take it back either.
   session.data.next_id = std::max(session.data.next_id, replaced.next_id);
-  to.push_back(std::make_shared<const UndoStep>(UndoStep{step->label, replaced}));
-  const size_t depth = undo_depth(*session.history);
-  if (to.size() > depth) to.erase(to.begin(), to.end() - static_cast<ptrdiff_t>(depth));
+  to.push_back(std::make_shared<const UndoStep>(UndoStep{step->label, replaced, step->navigation}));
+  trim_steps(to, undo_depth(*session.history));
   journal_change(session, replaced);
   return step->label;
 }

@@ -101,6 +101,7 @@ struct Session {
   std::vector<model::ItemId> selection;  // in selection order
   std::optional<model::ItemId> focused;
   std::vector<model::ItemId> clipboard;  // mail items copied with app.copy
+  std::optional<std::string> copy_text;  // text copied with app.copy or the editor's copy
   std::vector<std::pair<Module, model::FolderId>> module_folders;  // the folder each module left
   std::map<uint64_t, ComposeWindow> compose_by_id;
   uint64_t last_compose_id = 0;

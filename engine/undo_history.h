@@ -15,6 +15,9 @@ namespace qm::engine {
 struct UndoStep {
   std::string label;  // the command's label, or "Empty Deleted Items"
   model::Mailbox data;
+  // Recorded by a navigation command (its only change: a message marked read on the way).
+  // Such steps never push an edit out of the history (see push_undo_step).
+  bool navigation = false;
 };
 
 inline constexpr uint32_t kDefaultUndoDepth = 100;
@@ -30,7 +33,14 @@ struct UndoHistory {
 // The depth in force: `depth`, or 100 for 0.
 size_t undo_depth(const UndoHistory& history);
 
-// Empties the redo list, appends the step and drops the oldest steps past the depth.
+// Empties the redo list and appends the step. A navigation step that follows another
+// navigation step joins it instead: the newer label, the older data set, so one undo
+// takes back the whole walk. Then trim_steps.
 void push_undo_step(UndoHistory& history, UndoStep step);
+
+// Drops the oldest steps while more than the depth of them are edits; navigation steps
+// do not count, so any number of them leaves every edit within the depth reachable.
+// (Joined as push_undo_step joins them, they are at most one more than the edits.)
+void trim_steps(std::vector<std::shared_ptr<const UndoStep>>& steps, size_t depth);
 
 }  // namespace qm::engine

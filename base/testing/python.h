@@ -67,4 +67,9 @@ inline std::optional<std::string> run_python(std::string_view script) {
   return output;
 }
 
+// Whether /usr/bin/python3 can import every module of the comma-separated list.
+inline bool python_modules_available(std::string_view modules) {
+  return python_available() && run_python("import " + std::string(modules) + "\n").has_value();
+}
+
 }  // namespace qm::base::testing

@@ -248,4 +248,10 @@ ComposeWindow window_with(std::string_view body, DocPosition caret) {
   return window;
 }
 
+ComposeWindow window_selecting(std::string_view body, DocPosition anchor, DocPosition focus) {
+  ComposeWindow window = window_with(body);
+  window.selection = {std::move(anchor), std::move(focus)};
+  return window;
+}
+
 }  // namespace qm::compose::testing

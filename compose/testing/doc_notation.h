@@ -23,5 +23,7 @@ std::string dump(const Body& body);
 
 // A New window whose body is the notation, with the caret at the given position.
 ComposeWindow window_with(std::string_view body, DocPosition caret = {{0}, 0});
+// The same with the selection from anchor to focus.
+ComposeWindow window_selecting(std::string_view body, DocPosition anchor, DocPosition focus);
 
 }  // namespace qm::compose::testing

@@ -12,6 +12,7 @@
 #include "base/testing/python.h"
 #include "base/testing/scratch_folder.h"
 #include "engine/sample/sample_contents.h"
+#include "engine/testing/sample_session.h"
 #include "mime/header_access.h"
 #include "mime/message.h"
 #include "model/conversation.h"
@@ -43,21 +44,13 @@ const Instant kInstants[] = {
     {"near_the_end", base::DateTime{base::kMaxUnixYear9999 - 30, 0}},
 };
 
+using testing::folder_named;
+
 // The sample message of each table index, found by its Message-ID.
 std::map<size_t, const model::MailItem*> by_index(const model::Mailbox& data) {
   std::map<size_t, const model::MailItem*> out;
-  for (const model::MailItem& item : data.mail) {
-    if (!item.message_id || !item.message_id->starts_with("sample-")) continue;
-    out[std::stoul(item.message_id->substr(7, 2))] = &item;
-  }
+  for (size_t i = 0; i < 40; ++i) out[i] = data.mail.find(testing::sample_mail_id(data, i));
   return out;
-}
-
-model::FolderId folder_named(const model::Mailbox& data, std::string_view name) {
-  for (const model::Folder& f : data.folders) {
-    if (f.name == name) return f.id;
-  }
-  return 0;
 }
 
 size_t count_in(const model::Mailbox& data, std::string_view folder) {

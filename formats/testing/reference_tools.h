@@ -6,24 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-#include <string_view>
-
 #include "base/testing/python.h"
 
 namespace qm::formats::testing {
 
-inline bool in_ci() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string_view(ci) == "true";
-}
-
-// Whether Debian's python3 can import every module of the comma-separated list.
-inline bool python_modules_available(std::string_view modules) {
-  if (!base::testing::python_available()) return false;
-  return base::testing::run_python("import " + std::string(modules) + "\n").has_value();
-}
+using base::testing::in_ci;
+using base::testing::python_modules_available;
 
 }  // namespace qm::formats::testing
 

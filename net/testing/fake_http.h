@@ -1,0 +1,60 @@
+#pragma once
+
+// For tests: a scripted HTTP/1.1 server on a loopback port. Each request is read whole
+// (head and Content-Length body), recorded, and answered by the handler; the connection
+// then closes. An answer may come in parts with pauses, for streamed bodies.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "net/testing/loopback_server.h"
+
+namespace qm::net::testing {
+
+struct FakeHttpRequest {
+  std::string method;
+  std::string target;  // path and query
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+
+  // The value of the first header of this name (ASCII case ignored), or empty.
+  std::string header(std::string_view name) const;
+};
+
+struct FakeHttpReply {
+  int status = 200;
+  std::string content_type = "application/json";
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;  // more headers
+  // When not empty the body is sent without a length, part by part with a pause (ms)
+  // before each, and the connection closes after the last.
+  std::vector<std::pair<int, std::string>> stream;
+  bool hang_up = false;  // close without answering
+};
+
+class FakeHttpServer {
+ public:
+  using Handler = std::function<FakeHttpReply(const FakeHttpRequest&)>;
+  explicit FakeHttpServer(Handler handler);
+  ~FakeHttpServer();
+
+  uint16_t port() const { return server_->port(); }
+  // "http://127.0.0.1:<port>"
+  std::string base() const;
+  std::vector<FakeHttpRequest> requests() const;
+
+ private:
+  void serve(int fd);
+
+  Handler handler_;
+  mutable std::mutex mutex_;
+  std::vector<FakeHttpRequest> requests_;
+  std::unique_ptr<LoopbackServer> server_;
+};
+
+}  // namespace qm::net::testing
