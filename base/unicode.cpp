@@ -46,25 +46,36 @@ UCaseMap* root_case_map() {
   return map.get();
 }
 
-std::string icu_lower(std::string_view valid) {
+using CaseMapFunction = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t,
+                                    UErrorCode*);
+
+std::string icu_case_map(std::string_view valid, CaseMapFunction map_text) {
   UCaseMap* map = root_case_map();
-  // Lower-casing grows a text by at most a factor of three (U+0130 takes 2 bytes and
-  // becomes 3); start with a little room and retry with the exact size if needed.
+  // Case mapping grows a text by at most a factor of three (U+0130 takes 2 bytes and
+  // lower-cases to 3; U+0390 takes 2 and upper-cases to 6); start with a little room and
+  // retry with the exact size if needed.
   std::string out(valid.size() + valid.size() / 2 + 16, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t n =
-        ucasemap_utf8ToLower(map, out.data(), static_cast<int32_t>(out.size()), valid.data(),
-                             static_cast<int32_t>(valid.size()), &status);
+    const int32_t n = map_text(map, out.data(), static_cast<int32_t>(out.size()), valid.data(),
+                               static_cast<int32_t>(valid.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       out.assign(static_cast<size_t>(n), '\0');
       continue;
     }
-    if (U_FAILURE(status)) throw std::runtime_error("ICU lower-case mapping failed");
+    if (U_FAILURE(status)) throw std::runtime_error("ICU case mapping failed");
     out.resize(static_cast<size_t>(n));
     return out;
   }
-  throw std::runtime_error("ICU lower-case mapping did not fit");
+  throw std::runtime_error("ICU case mapping did not fit");
+}
+
+std::string map_case(std::string_view text, CaseMapFunction map_text) {
+  if (text.size() > static_cast<size_t>(INT32_MAX / 3)) {
+    throw std::length_error("text too long for case mapping");
+  }
+  if (!is_valid_utf8(text)) return icu_case_map(to_valid_utf8(text), map_text);
+  return icu_case_map(text, map_text);
 }
 
 using CaseMapping = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
@@ -162,11 +173,12 @@ bool converter_exists(std::string_view converter_name) {
 
 std::string to_lower(std::string_view text) {
   if (is_ascii(text)) return ascii_lower(text);
-  if (text.size() > static_cast<size_t>(INT32_MAX / 3)) {
-    throw std::length_error("text too long for lower-case mapping");
-  }
-  if (!is_valid_utf8(text)) return icu_lower(to_valid_utf8(text));
-  return icu_lower(text);
+  return map_case(text, ucasemap_utf8ToLower);
+}
+
+std::string to_upper(std::string_view text) {
+  if (is_ascii(text)) return ascii_upper(text);
+  return map_case(text, ucasemap_utf8ToUpper);
 }
 
 char32_t lower_char(char32_t c) {

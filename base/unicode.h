@@ -13,6 +13,11 @@ namespace qm::base {
 // Ill-formed input is first repaired as to_valid_utf8 does.
 std::string to_lower(std::string_view text);
 
+// Full default upper-case mapping in the root locale: "ß" becomes "SS" and "ŉ" becomes
+// "ʼN", so the result may hold more characters than the text. Ill-formed input is first
+// repaired as to_valid_utf8 does.
+std::string to_upper(std::string_view text);
+
 // The full case mapping of one character in the root locale when that is one character;
 // the character itself when it maps to several: "ß" stays "ß" in upper case and "İ" stays
 // "İ" in lower case, while "Σ" becomes "σ" and "ǆ" becomes "Ǆ".

@@ -64,6 +64,34 @@ TEST(Unicode, LowerCaseMatchesPython) {
   }
 }
 
+TEST(Unicode, UpperCaseMatchesPython) {
+  if (!testing::python_ready()) GTEST_SKIP() << "/usr/bin/python3 missing";
+  std::vector<std::string> words = kWords;
+  words.push_back(
+      "stra\xC3\x9F"
+      "e");                     // straße: ß becomes SS
+  words.push_back("\xC5\x89");  // ŉ becomes ʼN
+  words.push_back("\xCE\x90");  // ΐ becomes three characters
+  words.push_back(
+      "\xEF\xAC\x81"
+      "ne");  // ﬁne: the ligature becomes FI
+  words.push_back(
+      "\xC3\xA9"
+      "cole i\xCC\x87");  // école, i with a combining dot
+  std::string script = "import sys\nwords = [\n";
+  for (const auto& w : words) script += "  bytes.fromhex('" + hex_of(w) + "').decode(),\n";
+  script += "]\nfor w in words:\n  print(w.upper().encode().hex())\n";
+  const auto out = testing::run_python(script);
+  ASSERT_TRUE(out.has_value());
+  std::istringstream lines(*out);
+  for (const auto& w : words) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(hex_of(to_upper(w)), line) << w;
+  }
+  EXPECT_EQ(to_upper("a\x80"), "A\xEF\xBF\xBD");
+}
+
 TEST(Unicode, LowerCaseSpotChecks) {
   EXPECT_EQ(to_lower("\xC4\xB0"), "i\xCC\x87");
   EXPECT_EQ(to_lower("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"), "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82");

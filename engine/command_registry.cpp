@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/app/app_commands.h"
+#include "engine/file/file_commands.h"
 #include "engine/help/help_commands.h"
 #include "engine/nav/nav_commands.h"
 #include "engine/options/options_commands.h"
@@ -28,6 +29,7 @@ constexpr CommandTable kTables[] = {
     &app_command_table,
     &nav_command_table,
     &search_command_table,
+    &file_command_table,
     &options_command_table,
     &help_command_table,
 };

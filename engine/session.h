@@ -18,6 +18,7 @@
 #include "engine/options/option_values.h"
 #include "engine/secrets/secret_store.h"
 #include "engine/session_hooks.h"
+#include "engine/sync/sync_state.h"
 #include "engine/ui_request.h"
 #include "engine/undo_history.h"
 #include "engine/view_state.h"
@@ -108,6 +109,9 @@ struct Session {
   std::vector<std::string> own_addresses;  // lower-cased, without repeats
   std::vector<UiRequest> requests;
   std::optional<base::DateTime> clock;  // a fixed "now" for tests and demonstrations
+  // Send/receive: each account's run status, the workers, the connection status and the
+  // send/receive engine (engine/sync/sync_pump.h drives them).
+  SendReceiveState sync;
   // The search index behind its lock, the search scope and the recent searches. Shared so
   // that queries holding only a const session can bring the index up to date.
   std::shared_ptr<SearchState> search = new_search_state();

@@ -13,6 +13,7 @@
 #include "net/jmap/mail_methods.h"
 #include "net/jmap/submission.h"
 #include "net/testing/cyrus.h"
+#include "net/testing/fake_http.h"
 #include "net/testing/peer_process.h"
 
 namespace qm::net::jmap {
@@ -56,13 +57,7 @@ class CyrusJmapTest : public ::testing::Test {
     // The INBOX exists once something was delivered.
     static const bool delivered = cyrus_->deliver("Subject: first\r\n\r\nfirst\r\n");
     ASSERT_TRUE(delivered);
-    HttpSettings settings;
-    settings.connection.connect_timeout = {5, 0};
-    settings.connection.io_timeout = {20, 0};
-    settings.connection.allow_plaintext_auth = true;
-    settings.user_agent = "Quillmere/0.1.1";
-    settings.max_body = 64 << 20;
-    settings.max_redirects = 5;
+    const HttpSettings settings = testing::loopback_http_settings(Duration{20, 0});
     auto fetched = jmap_fetch_session(cyrus_->base_url(),
                                       JmapPassword{Cyrus::kUser, Cyrus::kPassword}, settings);
     ASSERT_TRUE(fetched.has_value()) << format_net_error(fetched.error());

@@ -24,29 +24,13 @@ std::string text(const base::JsonValue& value) {
   return base::to_json(value).value_or("");
 }
 
-JmapSession session_for(const FakeHttpServer& server) {
-  JmapSession s;
-  s.http.connection.connect_timeout = {5, 0};
-  s.http.connection.io_timeout = {5, 0};
-  s.http.connection.allow_plaintext_auth = true;
-  s.http.max_body = 64 << 20;
-  s.http.max_redirects = 5;
-  s.api_url = server.base() + "/api/";
-  s.upload_url = server.base() + "/up/{accountId}";
-  s.download_url = server.base() + "/down/{accountId}/{blobId}/{name}?type={type}";
-  s.account_id = "A";
-  s.credentials = JmapToken{"tok"};
-  s.origin = *parse_url(server.base());
-  return s;
-}
-
 // A server that answers every API request with `answer` and records the calls.
 struct Api {
   explicit Api(std::string answer, int status = 200)
       : server([answer, status](const FakeHttpRequest&) {
           return FakeHttpReply{status, "application/json", answer, {}, {}};
         }),
-        session(session_for(server)) {}
+        session(testing::jmap_session_on(server)) {}
   // The arguments of the first call of the last request.
   std::string sent_arguments() const {
     const auto body = json(server.requests().back().body);
@@ -254,7 +238,7 @@ TEST(JmapBlobs, UploadAndDownload) {
       return FakeHttpReply{200, "message/rfc822", "", {}, {}};
     return FakeHttpReply{404, "text/plain", "no such blob", {}, {}};
   });
-  JmapSession session = session_for(server);
+  JmapSession session = testing::jmap_session_on(server);
   EXPECT_EQ(jmap_upload(session, std::string("a\0b", 3), "message/rfc822"), "B/1");
   EXPECT_EQ(server.requests().back().body, std::string("a\0b", 3));
   EXPECT_EQ(server.requests().back().header("Content-Type"), "message/rfc822");
@@ -268,7 +252,7 @@ TEST(JmapBlobs, UploadAndDownload) {
   FakeHttpServer numeric([](const FakeHttpRequest&) {
     return FakeHttpReply{200, "application/json", R"({"blobId": 7})", {}, {}};
   });
-  EXPECT_EQ(jmap_upload(session_for(numeric), "x", "message/rfc822").error(),
+  EXPECT_EQ(jmap_upload(testing::jmap_session_on(numeric), "x", "message/rfc822").error(),
             net_error(NetErrorKind::Protocol, "upload response without blobId"));
 }
 

@@ -12,15 +12,8 @@ using testing::FakeHttpRequest;
 using testing::FakeHttpServer;
 
 JmapSession session_for(const FakeHttpServer& server, std::string event_source) {
-  JmapSession s;
-  s.http.connection.connect_timeout = {5, 0};
-  s.http.connection.io_timeout = {5, 0};
-  s.http.connection.allow_plaintext_auth = true;
-  s.http.max_body = 1 << 20;
+  JmapSession s = testing::jmap_session_on(server);
   s.event_source_url = std::move(event_source);
-  s.account_id = "A";
-  s.credentials = JmapToken{"tok"};
-  s.origin = *parse_url(server.base());
   return s;
 }
 

@@ -16,14 +16,7 @@ using testing::FakeHttpRequest;
 using testing::FakeHttpServer;
 
 HttpSettings settings() {
-  HttpSettings s;
-  s.connection.connect_timeout = {5, 0};
-  s.connection.io_timeout = {5, 0};
-  s.connection.allow_plaintext_auth = true;
-  s.user_agent = "Quillmere/0.1.1";
-  s.max_body = 64 << 20;
-  s.max_redirects = 5;
-  return s;
+  return testing::loopback_http_settings();
 }
 
 base::JsonValue json(std::string_view text) {

@@ -60,15 +60,8 @@ struct SubmissionServer {
   explicit SubmissionServer(std::string submission, bool dsn = true)
       : server([this](const FakeHttpRequest& r) { return answer(r); }),
         submission_answer(std::move(submission)) {
-    session.http.connection.connect_timeout = {5, 0};
-    session.http.connection.io_timeout = {5, 0};
-    session.http.connection.allow_plaintext_auth = true;
-    session.http.max_body = 1 << 20;
-    session.api_url = server.base() + "/api/";
-    session.upload_url = server.base() + "/up/{accountId}";
-    session.account_id = "A";
+    session = testing::jmap_session_on(server);
     session.credentials = JmapPassword{"alice", "pw"};
-    session.origin = *parse_url(server.base());
     session.session_object =
         *base::read_json(
              dsn ? R"({"accounts": {"A": {"accountCapabilities": {"urn:ietf:params:jmap:submission":

@@ -7,39 +7,17 @@
 
 #include "base/unicode.h"
 #include "base/utf8.h"
+#include "net/imap/value.h"
 
 namespace qm::net::pop3 {
 namespace {
 
 constexpr uint64_t kLongestLine = 67108862;
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-std::vector<std::string_view> words_of(std::string_view line, size_t most) {
-  std::vector<std::string_view> words;
-  size_t at = 0;
-  while (at < line.size() && words.size() < most) {
-    while (at < line.size() && is_blank(line[at])) ++at;
-    const size_t start = at;
-    while (at < line.size() && !is_blank(line[at])) ++at;
-    if (at > start) words.push_back(line.substr(start, at - start));
-  }
-  return words;
-}
-
 // Decimal digits with an optional leading "+", at most `max`.
 std::optional<uint64_t> number_of(std::string_view word, uint64_t max) {
-  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-  if (word.empty()) return std::nullopt;
-  uint64_t value = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const uint64_t d = static_cast<uint64_t>(c - '0');
-    if (value > (max - d) / 10) return std::nullopt;
-    value = value * 10 + d;
-  }
+  const std::optional<uint64_t> value = imap::parse_plus_number(word);
+  if (!value || *value > max) return std::nullopt;
   return value;
 }
 
@@ -81,7 +59,7 @@ std::expected<void, NetError> add_multiline_line(Pop3MultilineReader& reader,
 }
 
 std::optional<Pop3UidlEntry> parse_uidl_line(std::string_view line) {
-  const auto words = words_of(line, 2);
+  const auto words = imap::split_ascii_words(line);
   if (words.size() < 2) return std::nullopt;
   const auto number = number_of(words[0], UINT32_MAX);
   if (!number || *number == 0) return std::nullopt;
@@ -94,7 +72,7 @@ std::optional<Pop3UidlEntry> parse_uidl_line(std::string_view line) {
 }
 
 std::optional<Pop3ListEntry> parse_list_line(std::string_view line) {
-  const auto words = words_of(line, 2);
+  const auto words = imap::split_ascii_words(line);
   if (words.size() < 2) return std::nullopt;
   const auto number = number_of(words[0], UINT32_MAX);
   const auto size = number_of(words[1], UINT64_MAX);
@@ -119,7 +97,7 @@ std::vector<Pop3UidlEntry> unique_uidl_entries(std::vector<Pop3UidlEntry> entrie
 std::vector<std::string> sasl_words_of_capability(const std::vector<std::string>& capabilities) {
   std::vector<std::string> mechanisms;
   for (const std::string& line : capabilities) {
-    const auto words = words_of(line, SIZE_MAX);
+    const auto words = imap::split_ascii_words(line);
     if (words.empty() || !base::equals_ignore_ascii_case(words[0], "SASL")) continue;
     for (size_t i = 1; i < words.size(); ++i) mechanisms.emplace_back(words[i]);
   }

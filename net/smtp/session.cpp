@@ -10,40 +10,15 @@
 
 #include "base/base64.h"
 #include "base/unicode.h"
+#include "net/imap/value.h"
 
 namespace qm::net::smtp {
 namespace {
 
-bool is_word_separator(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
-std::vector<std::string_view> words_of(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && is_word_separator(line[at])) ++at;
-    const size_t start = at;
-    while (at < line.size() && !is_word_separator(line[at])) ++at;
-    if (at > start) words.push_back(line.substr(start, at - start));
-  }
-  return words;
-}
-
 // SIZE's argument: unsigned decimal with an optional "+"; 0 when absent or unreadable.
-uint64_t size_argument(const std::vector<std::string_view>& words) {
+uint64_t size_argument(const std::vector<std::string>& words) {
   if (words.size() < 2) return 0;
-  std::string_view digits = words[1];
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  if (digits.empty()) return 0;
-  uint64_t value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return 0;
-    const uint64_t d = static_cast<uint64_t>(c - '0');
-    if (value > (UINT64_MAX - d) / 10) return 0;
-    value = value * 10 + d;
-  }
-  return value;
+  return imap::parse_plus_number(words[1]).value_or(0);
 }
 
 NetError reply_error(NetErrorKind kind, std::string_view what, const SmtpReply& reply) {
@@ -103,7 +78,7 @@ SmtpExtensions parse_ehlo_extensions(const SmtpReply& reply) {
   for (size_t i = 1; i < reply.lines.size(); ++i) {
     const std::string& line = reply.lines[i];
     ext.lines.push_back(line);
-    const auto words = words_of(line);
+    const auto words = imap::split_ascii_words(line);
     if (words.empty()) continue;
     const std::string keyword = base::ascii_upper(words[0]);
     auto add_mechanisms = [&](size_t from) {

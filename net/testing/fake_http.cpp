@@ -108,4 +108,28 @@ void FakeHttpServer::serve(int fd) {
   }
 }
 
+HttpSettings loopback_http_settings(Duration io_timeout) {
+  HttpSettings s;
+  s.connection.connect_timeout = {5, 0};
+  s.connection.io_timeout = io_timeout;
+  s.connection.allow_plaintext_auth = true;
+  s.user_agent = "Quillmere/0.1.1";
+  s.max_body = 64 << 20;
+  s.max_redirects = 5;
+  return s;
+}
+
+jmap::JmapSession jmap_session_on(const FakeHttpServer& server) {
+  jmap::JmapSession s;
+  s.http = loopback_http_settings();
+  s.api_url = server.base() + "/api/";
+  s.upload_url = server.base() + "/up/{accountId}";
+  s.download_url = server.base() + "/down/{accountId}/{blobId}/{name}?type={type}";
+  s.event_source_url = server.base() + "/es?types={types}";
+  s.account_id = "A";
+  s.credentials = jmap::JmapToken{"tok"};
+  s.origin = *parse_url(server.base());
+  return s;
+}
+
 }  // namespace qm::net::testing

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/http_client.h"
+#include "net/jmap/session.h"
 #include "net/testing/loopback_server.h"
 
 namespace qm::net::testing {
@@ -56,5 +58,14 @@ class FakeHttpServer {
   std::vector<FakeHttpRequest> requests_;
   std::unique_ptr<LoopbackServer> server_;
 };
+
+// Settings for servers on loopback: short time-outs, credentials allowed over plain http,
+// 64 MiB bodies, five redirects.
+HttpSettings loopback_http_settings(Duration io_timeout = Duration{5, 0});
+
+// A JMAP session for the account "A" with a token, whose API, upload, download and event
+// source URLs are on `server`: "/api/", "/up/{accountId}",
+// "/down/{accountId}/{blobId}/{name}?type={type}", "/es?types={types}".
+jmap::JmapSession jmap_session_on(const FakeHttpServer& server);
 
 }  // namespace qm::net::testing

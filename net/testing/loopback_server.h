@@ -38,6 +38,9 @@ class LoopbackServer {
   std::thread thread_;
 };
 
+// A client socket connected to 127.0.0.1:port with a five-second receive time-out, or -1.
+int connect_loopback(uint16_t port);
+
 // Blocking helpers for handlers; each gives up after five seconds.
 void send_all(int fd, std::string_view bytes);
 // Bytes up to and including the next LF (or what came before the peer closed).

@@ -1,0 +1,25 @@
+#pragma once
+
+// The queries an in-process session answers, in the JSON forms of the control channel.
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "base/json_value.h"
+
+namespace qm::engine {
+struct Session;
+}
+
+namespace qm::mcp {
+
+// "status", "list_rows", "folder_rows", "selection", "reading_header" (the `item`
+// argument, else the focused item) and "commands", names compared exactly. Other names
+// fail with "unknown query `{name}` (list_rows, folder_rows, status, selection,
+// reading_header, commands)".
+std::expected<base::JsonValue, std::string> headless_query(const engine::Session& session,
+                                                           std::string_view name,
+                                                           const base::JsonValue& args);
+
+}  // namespace qm::mcp
