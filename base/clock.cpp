@@ -3,6 +3,8 @@
 #include <ctime>
 #include <limits>
 
+#include "base/saturating.h"
+
 namespace qm::base {
 
 namespace {
@@ -10,13 +12,10 @@ namespace {
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
 
 int64_t saturating_nanos(int64_t seconds, int64_t nanos) {
-  int64_t scaled = 0;
-  if (__builtin_mul_overflow(seconds, kNanosPerSecond, &scaled)) {
-    return seconds < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-  }
-  int64_t total = 0;
-  if (__builtin_add_overflow(scaled, nanos, &total)) return std::numeric_limits<int64_t>::max();
-  return total;
+  const int64_t scaled = saturating_mul(seconds, kNanosPerSecond);
+  // An instant past either end of the range stays there, whatever its fraction.
+  if (scaled == std::numeric_limits<int64_t>::min()) return scaled;
+  return saturating_add(scaled, nanos);
 }
 
 // Minutes east of UTC of the local zone at `unix`; 0 when the zone cannot be read.

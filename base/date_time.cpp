@@ -1,14 +1,13 @@
 #include "base/date_time.h"
 
+#include "base/saturating.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace qm::base {
 
 namespace {
-
-constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
-constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
 int64_t floor_div(int64_t a, int64_t b) {
   const int64_t q = a / b;
@@ -18,18 +17,6 @@ int64_t floor_div(int64_t a, int64_t b) {
 int64_t floor_mod(int64_t a, int64_t b) {
   const int64_t r = a % b;
   return (r != 0 && (r < 0) != (b < 0)) ? r + b : r;
-}
-
-int64_t saturating_add(int64_t a, int64_t b) {
-  int64_t r = 0;
-  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kMax : kMin;
-  return r;
-}
-
-int64_t saturating_mul(int64_t a, int64_t b) {
-  int64_t r = 0;
-  if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? kMin : kMax;
-  return r;
 }
 
 bool valid_date(int64_t year, uint8_t month, uint8_t day) {

@@ -1,5 +1,7 @@
 #include "base/json_number.h"
 
+#include "base/ascii.h"
+
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -91,7 +93,7 @@ bool magnitude_at_least_one(std::string_view token) {
   long long position = 0;  // decimal exponent of the first significant digit
   bool found = false;
   long long int_digits = 0;
-  for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i, ++int_digits) {
+  for (; i < token.size() && is_ascii_digit(token[i]); ++i, ++int_digits) {
     if (!found && token[i] != '0') {
       found = true;
       position = -int_digits;  // fixed up below once the digit count is known
@@ -100,7 +102,7 @@ bool magnitude_at_least_one(std::string_view token) {
   if (found) position += int_digits - 1;
   if (i < token.size() && token[i] == '.') {
     ++i;
-    for (long long k = 1; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i, ++k) {
+    for (long long k = 1; i < token.size() && is_ascii_digit(token[i]); ++i, ++k) {
       if (!found && token[i] != '0') {
         found = true;
         position = -k;

@@ -7,15 +7,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/ascii.h"
 #include "base/json_number.h"
 #include "base/json_scan.h"
 
 namespace qm::base {
 namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // The usual short string (a key, a name): plain ASCII up to its closing quotation mark
 // within the 16 bytes at p. Gives its length, or false to take the general path.
@@ -24,10 +21,10 @@ inline bool short_ascii_string(const char* p, const char* end, size_t& length) {
   if (end - p < 16) return false;
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   // As signed bytes, every byte from 0x80 up is below 0x20 too.
-  const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
-                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))))));
+  const unsigned stops = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))))));
   if (stops == 0) return false;
   length = static_cast<size_t>(__builtin_ctz(stops));
   return p[length] == '"';
@@ -37,13 +34,6 @@ inline bool short_ascii_string(const char* p, const char* end, size_t& length) {
   (void)length;
   return false;
 #endif
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -128,7 +118,8 @@ bool JsonReader::read_string_rest(size_t run, size_t& length) {
     if (scratch_.size() - used < kJsonDecodeRoom) grow_scratch(used + kJsonDecodeRoom);
     const char* src = data_ + pos_;
     char* dst = scratch_.data() + used;
-    const bool stopped = json_decode_plain(src, data_ + size_, dst, scratch_.data() + scratch_.size());
+    const bool stopped =
+        json_decode_plain(src, data_ + size_, dst, scratch_.data() + scratch_.size());
     pos_ = static_cast<size_t>(src - data_);
     used = static_cast<size_t>(dst - scratch_.data());
     if (!stopped) continue;  // out of room
@@ -204,7 +195,7 @@ bool JsonReader::read_hex4(uint32_t& out) {
   }
   uint32_t n = 0;
   for (int k = 0; k < 4; ++k) {
-    const int v = hex_value(data_[pos_++]);
+    const int v = hex_digit_value(data_[pos_++]);
     if (v < 0) return fail(kInvalidEscape);
     n = (n << 4) | static_cast<uint32_t>(v);
   }
@@ -224,7 +215,7 @@ bool JsonReader::read_number(JsonNumber& out) {
   if (first == '0') {
     ++pos_;
     // Only one leading zero.
-    if (pos_ < size_ && is_digit(data_[pos_])) return fail_next(kInvalidNumber);
+    if (pos_ < size_ && is_ascii_digit(data_[pos_])) return fail_next(kInvalidNumber);
   } else if (first >= '1' && first <= '9') {
     do {
       const uint64_t d = static_cast<uint64_t>(data_[pos_] - '0');
@@ -234,7 +225,7 @@ bool JsonReader::read_number(JsonNumber& out) {
         value = value * 10 + d;
       }
       ++pos_;
-    } while (pos_ < size_ && is_digit(data_[pos_]));
+    } while (pos_ < size_ && is_ascii_digit(data_[pos_]));
   } else {
     ++pos_;
     return fail(kInvalidNumber);
@@ -242,19 +233,19 @@ bool JsonReader::read_number(JsonNumber& out) {
   if (pos_ < size_ && data_[pos_] == '.') {
     ++pos_;
     if (pos_ == size_) return fail_next(kEofValue);
-    if (!is_digit(data_[pos_])) return fail_next(kInvalidNumber);
-    while (pos_ < size_ && is_digit(data_[pos_])) ++pos_;
+    if (!is_ascii_digit(data_[pos_])) return fail_next(kInvalidNumber);
+    while (pos_ < size_ && is_ascii_digit(data_[pos_])) ++pos_;
     is_float = true;
   }
   if (pos_ < size_ && (data_[pos_] == 'e' || data_[pos_] == 'E')) {
     ++pos_;
     if (pos_ < size_ && (data_[pos_] == '+' || data_[pos_] == '-')) ++pos_;
     if (pos_ == size_) return fail(kEofValue);
-    if (!is_digit(data_[pos_])) {
+    if (!is_ascii_digit(data_[pos_])) {
       ++pos_;
       return fail(kInvalidNumber);
     }
-    while (pos_ < size_ && is_digit(data_[pos_])) ++pos_;
+    while (pos_ < size_ && is_ascii_digit(data_[pos_])) ++pos_;
     is_float = true;
   }
   out.text = std::string_view(data_ + start, pos_ - start);

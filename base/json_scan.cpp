@@ -1,5 +1,7 @@
 #include "base/json_scan.h"
 
+#include "base/ascii.h"
+
 #include <unistd.h>
 
 #include <array>
@@ -217,9 +219,8 @@ struct Escape {
 };
 constexpr auto kEscapes = [] {
   std::array<Escape, 128> t{};
-  constexpr char kHex[] = "0123456789abcdef";
   for (int c = 0; c < 0x20; ++c) {
-    t[c] = {{'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF], 0}, 6};
+    t[c] = {{'\\', 'u', '0', '0', kLowerHexDigits[c >> 4], kLowerHexDigits[c & 0xF], 0}, 6};
   }
   t['\b'] = {{'\\', 'b'}, 2};
   t['\f'] = {{'\\', 'f'}, 2};

@@ -114,7 +114,21 @@ class JsonValue;
 // How the values of one C++ type are stored: a reader and a writer over a type-erased
 // pointer. Each kind (record, enumeration, list, ...) derives from it with what its
 // functions work from.
+// What a stored type describes; each kind derives from StoredType as told below.
+enum class StoredKind : uint8_t {
+  Scalar,    // a built-in type: StoredType itself
+  Record,    // RecordType
+  Enum,      // EnumType
+  Variant,   // VariantType
+  List,      // ListType
+  Optional,  // OptionalType
+  IdMap,     // IdMapType
+  Custom,    // CustomType
+  Wrapped,   // WrappedType
+};
+
 struct StoredType {
+  StoredKind kind = StoredKind::Scalar;
   // Reads one value at the reader's position into *value, a default-constructed object
   // of the C++ type; false with the error recorded in `in`.
   bool (*read)(JsonReader& in, void* value, const StoredType& self) = nullptr;
@@ -207,6 +221,32 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 template <class T>
 inline constexpr char kTypeTag = 0;
 
+// Converts to anything: counts the members an aggregate can be initialised with.
+struct AnyMember {
+  template <class T>
+  operator T() const;  // declared only, for unevaluated initialisation
+};
+
+template <class T, class... A>
+constexpr size_t member_count() {
+  if constexpr (requires { T{A{}..., AnyMember{}}; }) {
+    return member_count<T, A..., AnyMember>();
+  } else {
+    return sizeof...(A);
+  }
+}
+
+// Throws std::logic_error when a description of T's members does not name each of
+// them once: a member added to a record must be added to its stored form too.
+void fail_member_count(std::string_view name, size_t described, size_t members);
+template <class T>
+void check_member_count(std::string_view name, size_t described) {
+  if constexpr (std::is_aggregate_v<T>) {
+    constexpr size_t members = member_count<T>();
+    if (described != members) fail_member_count(name, described, members);
+  }
+}
+
 }  // namespace record_detail
 
 // A field of record type C; built by field<&C::member>("key").
@@ -285,10 +325,14 @@ std::string with_elements(std::string_view prefix, size_t count);
 template <class T>
 class Record : public RecordType {
  public:
+  // Throws std::logic_error unless the fields name every member of T (when T is an
+  // aggregate), so any test that touches the type finds a member left out.
   Record(std::string_view name, std::initializer_list<Field<T>> fields, unsigned options = 0)
       : RecordType(Form::Struct, "struct " + std::string(name),
                    with_elements("struct " + std::string(name), fields.size()), descs(fields),
-                   options) {}
+                   options) {
+    record_detail::check_member_count<T>(name, fields.size());
+  }
 
  private:
   static std::vector<FieldDesc> descs(std::initializer_list<Field<T>> fields) {
@@ -356,6 +400,7 @@ Alternative unit(std::string_view name);
 template <auto M>
 Alternative newtype(std::string_view name) {
   using MP = record_detail::MemberPointer<M>;
+  record_detail::check_member_count<typename MP::Class>(name, 1);
   Alternative a;
   a.name = name;
   a.kind = VariantKind::Newtype;
@@ -384,6 +429,7 @@ Alternative tuple_variant(std::string_view name) {
   using C = typename record_detail::MemberPointer<M>::Class;
   static_assert((std::is_same_v<C, typename record_detail::MemberPointer<Ms>::Class> && ...),
                 "the values of a tuple variant are members of one alternative");
+  record_detail::check_member_count<C>(name, 1 + sizeof...(Ms));
   Alternative a;
   a.name = name;
   a.kind = VariantKind::Tuple;
@@ -396,6 +442,7 @@ Alternative tuple_variant(std::string_view name) {
 // A variant with named fields, the C++ alternative A: {"Name": {...}} or {"Name": [...]}.
 template <class A>
 Alternative struct_variant(std::string_view name, std::initializer_list<Field<A>> fields) {
+  record_detail::check_member_count<A>(name, fields.size());
   Alternative a;
   a.name = name;
   a.kind = VariantKind::Struct;
@@ -539,6 +586,14 @@ class OptionalType : public StoredType {
   void* (*emplace)(void* optional) = nullptr;
   const void* (*get)(const void* optional) = nullptr;  // nullptr for none
   OptionalType();
+};
+
+// A value stored as another type's value is, through a reader and writer of its own (a
+// shared handle stored as what it holds, say).
+class WrappedType : public StoredType {
+ public:
+  const StoredType& (*inner)() = nullptr;
+  WrappedType() { kind = StoredKind::Wrapped; }
 };
 
 // Id-keyed maps: keys are ids (uint32_t or uint64_t) in quotes, entries in ascending id.
@@ -702,6 +757,7 @@ class CustomType : public StoredType {
  public:
   CustomType(bool (*read_fn)(JsonReader&, T&), bool (*write_fn)(JsonWriter&, const T&))
       : read_fn_(read_fn), write_fn_(write_fn) {
+    kind = StoredKind::Custom;
     read = [](JsonReader& in, void* value, const StoredType& self) {
       return static_cast<const CustomType&>(self).read_fn_(in, *static_cast<T*>(value));
     };

@@ -82,16 +82,19 @@ bool write_id_map(JsonWriter& out, const void* value, const StoredType& self) {
 }  // namespace
 
 ListType::ListType() {
+  kind = StoredKind::List;
   read = &read_list;
   write = &write_list;
 }
 
 OptionalType::OptionalType() {
+  kind = StoredKind::Optional;
   read = &read_optional;
   write = &write_optional;
 }
 
 IdMapType::IdMapType() {
+  kind = StoredKind::IdMap;
   read = &read_id_map;
   write = &write_id_map;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "base/ascii.h"
 #include "base/json_number.h"
 #include "base/json_value.h"
 #include "base/json_value_reader.h"
@@ -40,7 +41,7 @@ std::string number_found(const JsonNumber& n) {
 }
 
 bool is_number_start(int c) {
-  return c == '-' || (c >= '0' && c <= '9');
+  return c == '-' || is_ascii_digit(c);
 }
 
 bool fail_invalid_value(JsonReader& in, const std::string& found, std::string_view expecting) {

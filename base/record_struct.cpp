@@ -143,8 +143,18 @@ RecordType::RecordType(Form form, std::string expecting, std::string expecting_l
       throw std::logic_error(expecting_ + ": `" + std::string(f.key) + "` is not optional");
     }
   }
+  kind = StoredKind::Record;
   read = &read_record;
   write = &write_record;
 }
+
+namespace record_detail {
+
+void fail_member_count(std::string_view name, size_t described, size_t members) {
+  throw std::logic_error(std::string(name) + ": " + std::to_string(described) +
+                         " members described of " + std::to_string(members));
+}
+
+}  // namespace record_detail
 
 }  // namespace qm::base

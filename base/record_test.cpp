@@ -283,8 +283,20 @@ TEST(StoredRecord, DescriptionsThatDoNotMatchTheirTypeAreRefused) {
   EXPECT_THROW(Variant<Two>("Two", {unit("Empty"), unit("Circle")}), std::logic_error);
   EXPECT_NO_THROW(Variant<Two>("Two", {unit("Empty"), newtype<&ShapeCircle::radius>("Circle")}));
   // Only an optional member can be left out of the written form.
-  EXPECT_THROW(Record<Stamp>("Stamp", {field<&Stamp::unix>("unix").omit_when_none()}),
+  EXPECT_THROW(Record<Stamp>("Stamp", {field<&Stamp::unix>("unix").omit_when_none(),
+                                       field<&Stamp::offset_min>("offset_min")}),
                std::logic_error);
+  // Every member is described, so that one added to a record is not silently dropped.
+  try {
+    Record<Stamp>("Stamp", {field<&Stamp::unix>("unix")});
+    ADD_FAILURE() << "a record without its second member was accepted";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "Stamp: 1 members described of 2");
+  }
+  EXPECT_THROW(struct_variant<ShapeSegment>("Segment", {field<&ShapeSegment::from>("from")}),
+               std::logic_error);
+  EXPECT_THROW(tuple_variant<&ShapeSegment::from>("Segment"), std::logic_error);
+  EXPECT_NO_THROW((tuple_variant<&ShapeSegment::from, &ShapeSegment::to>("Segment")));
   // An enumeration value without a spelling is a programming fault, not a stored form.
   Limits limits;
   limits.state = static_cast<Switch>(7);

@@ -172,6 +172,7 @@ bool write_variant(JsonWriter& out, const void* value, const StoredType& self) {
 EnumType::EnumType(std::string_view name, std::vector<std::string_view> names,
                    void (*set)(void*, size_t), size_t (*get)(const void*))
     : name_(name), names_(std::move(names)), set_(set), get_(get) {
+  kind = StoredKind::Enum;
   read = &read_enum;
   write = &write_enum;
 }
@@ -215,6 +216,7 @@ VariantType::VariantType(std::string_view name, std::vector<Alternative> alterna
     entry.alt = std::move(alt);
     entries_.push_back(std::move(entry));
   }
+  kind = StoredKind::Variant;
   read = &read_variant;
   write = &write_variant;
 }

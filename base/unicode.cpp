@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 
 namespace qm::base {
@@ -289,7 +290,7 @@ bool is_lowercase(char32_t c) {
 }
 
 bool is_numeric(char32_t c) {
-  if (c < 0x80) return c >= '0' && c <= '9';
+  if (c < 0x80) return is_ascii_digit(c);
   const auto mask = U_GET_GC_MASK(static_cast<UChar32>(c));
   return (mask & (U_GC_ND_MASK | U_GC_NL_MASK | U_GC_NO_MASK)) != 0;
 }
@@ -300,6 +301,41 @@ bool is_alphanumeric(char32_t c) {
 
 bool is_control(char32_t c) {
   return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
+}
+
+size_t white_space_at(std::string_view s, size_t i) {
+  if (i >= s.size()) return 0;
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return (c == ' ' || (c >= 0x09 && c <= 0x0D)) ? 1 : 0;
+  size_t next = i;
+  return is_white_space(decode_utf8(s, next)) ? next - i : 0;
+}
+
+std::string remove_white_space(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    if (const size_t n = white_space_at(s, i)) {
+      i += n;
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
+}
+
+std::string remove_controls(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const size_t start = i;
+    if (!is_control(decode_utf8(s, i))) out.append(s, start, i - start);
+  }
+  return out;
+}
+
+bool starts_with_ignore_ascii_case(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && equals_ignore_ascii_case(s.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace qm::base

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,10 +29,18 @@ char32_t upper_char(char32_t c);
 std::string ascii_lower(std::string_view text);
 std::string ascii_upper(std::string_view text);
 bool equals_ignore_ascii_case(std::string_view a, std::string_view b);
+bool starts_with_ignore_ascii_case(std::string_view s, std::string_view prefix);
 
 // The Unicode White_Space property: tab, LF, VT, FF, CR, space, U+0085, U+00A0, U+1680,
 // U+2000-U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
 bool is_white_space(char32_t c);
+
+// The length in bytes of the White_Space character that starts at byte `i`, or 0.
+size_t white_space_at(std::string_view s, size_t i);
+// `s` with every White_Space character removed.
+std::string remove_white_space(std::string_view s);
+// `s` with every control character (U+0000-U+001F, U+007F-U+009F) removed.
+std::string remove_controls(std::string_view s);
 
 // The text without White_Space characters at the start, the end or both.
 std::string_view trim_white_space(std::string_view text);

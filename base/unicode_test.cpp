@@ -49,18 +49,25 @@ std::string hex_of(const std::string& s) {
   return out;
 }
 
+// Python's mapping of each word (`method` is "lower" or "upper"), as hex lines.
+std::vector<std::string> python_case_map(const std::vector<std::string>& words,
+                                         std::string_view method) {
+  std::string script = "import sys\nwords = [\n";
+  for (const auto& w : words) script += "  bytes.fromhex('" + hex_of(w) + "').decode(),\n";
+  script += "]\nfor w in words:\n  print(w." + std::string(method) + "().encode().hex())\n";
+  const auto out = testing::run_python(script);
+  std::vector<std::string> lines;
+  std::istringstream in(out.value_or(""));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 TEST(Unicode, LowerCaseMatchesPython) {
   if (!testing::python_ready()) GTEST_SKIP() << "/usr/bin/python3 missing";
-  std::string script = "import sys\nwords = [\n";
-  for (const auto& w : kWords) script += "  bytes.fromhex('" + hex_of(w) + "').decode(),\n";
-  script += "]\nfor w in words:\n  print(w.lower().encode().hex())\n";
-  const auto out = testing::run_python(script);
-  ASSERT_TRUE(out.has_value());
-  std::istringstream lines(*out);
-  for (const auto& w : kWords) {
-    std::string line;
-    ASSERT_TRUE(std::getline(lines, line));
-    EXPECT_EQ(hex_of(to_lower(w)), line) << w;
+  const std::vector<std::string> expected = python_case_map(kWords, "lower");
+  ASSERT_EQ(expected.size(), kWords.size());
+  for (size_t i = 0; i < kWords.size(); ++i) {
+    EXPECT_EQ(hex_of(to_lower(kWords[i])), expected[i]) << kWords[i];
   }
 }
 
@@ -78,16 +85,10 @@ TEST(Unicode, UpperCaseMatchesPython) {
   words.push_back(
       "\xC3\xA9"
       "cole i\xCC\x87");  // école, i with a combining dot
-  std::string script = "import sys\nwords = [\n";
-  for (const auto& w : words) script += "  bytes.fromhex('" + hex_of(w) + "').decode(),\n";
-  script += "]\nfor w in words:\n  print(w.upper().encode().hex())\n";
-  const auto out = testing::run_python(script);
-  ASSERT_TRUE(out.has_value());
-  std::istringstream lines(*out);
-  for (const auto& w : words) {
-    std::string line;
-    ASSERT_TRUE(std::getline(lines, line));
-    EXPECT_EQ(hex_of(to_upper(w)), line) << w;
+  const std::vector<std::string> expected = python_case_map(words, "upper");
+  ASSERT_EQ(expected.size(), words.size());
+  for (size_t i = 0; i < words.size(); ++i) {
+    EXPECT_EQ(hex_of(to_upper(words[i])), expected[i]) << words[i];
   }
   EXPECT_EQ(to_upper("a\x80"), "A\xEF\xBF\xBD");
 }

@@ -25,6 +25,14 @@ char32_t decode_utf8(std::string_view bytes, size_t& pos);
 // Appends the UTF-8 form of `c`; surrogates and values above U+10FFFF append U+FFFD.
 void append_utf8(std::string& out, char32_t c);
 
+// The length of the UTF-8 sequence that the byte at `i` leads, by its high bits alone (1
+// below 0x80, 2 below 0xE0, 3 below 0xF0, else 4), cut at the end of `s`.
+inline size_t utf8_length_at(std::string_view s, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  return n < s.size() - i ? n : s.size() - i;
+}
+
 // Number of scalar values, counting each U+FFFD that decoding would produce as one.
 size_t count_scalars(std::string_view text);
 

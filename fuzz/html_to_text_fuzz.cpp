@@ -1,5 +1,6 @@
 // html_to_text and text_to_html on arbitrary bytes: no crash; for valid UTF-8 the text has
-// no trailing white space on its lines and the HTML of a text is valid UTF-8.
+// no trailing white space on its lines, the HTML of a text is valid UTF-8, and neither holds
+// a control character other than tab and line breaks.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "html/convert.h"
+#include "html/text_controls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -14,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string html = qm::html::text_to_html(input);
   if (!qm::base::is_valid_utf8(input)) return 0;
   if (!qm::base::is_valid_utf8(text) || !qm::base::is_valid_utf8(html)) std::abort();
+  std::string scratch;
+  if (qm::html::without_controls(text, scratch, false).size() != text.size()) std::abort();
+  if (qm::html::without_controls(html, scratch, false).size() != html.size()) std::abort();
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "html/named_references.h"
 
@@ -13,19 +14,6 @@ namespace {
 
 constexpr size_t kMaxNameRun = 32;
 constexpr size_t kMaxLegacyLength = 6;
-
-bool is_ascii_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool is_ascii_alnum(char c) {
-  return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-int hex_value(char c) {
-  if (is_ascii_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // What numeric references to 0x80-0x9F mean: the windows-1252 characters, except for the
 // five bytes that code page leaves undefined.
@@ -51,8 +39,8 @@ size_t decode_reference(std::string& out, std::string_view text, size_t amp, Ref
     const size_t digits_start = pos;
     uint32_t value = 0;
     while (pos < text.size()) {
-      const int digit =
-          hex ? hex_value(text[pos]) : (is_ascii_digit(text[pos]) ? text[pos] - '0' : -1);
+      const int digit = hex ? base::hex_digit_value(text[pos])
+                            : (base::is_ascii_digit(text[pos]) ? text[pos] - '0' : -1);
       if (digit < 0) break;
       // Saturate: anything past U+10FFFF means the same as 0x110000.
       value = std::min<uint32_t>(value * (hex ? 16 : 10) + static_cast<uint32_t>(digit), 0x110000);
@@ -65,7 +53,8 @@ size_t decode_reference(std::string& out, std::string_view text, size_t amp, Ref
   }
 
   size_t run_end = pos;
-  while (run_end < text.size() && run_end - pos < kMaxNameRun && is_ascii_alnum(text[run_end])) {
+  while (run_end < text.size() && run_end - pos < kMaxNameRun &&
+         base::is_ascii_alnum(text[run_end])) {
     ++run_end;
   }
   const std::string_view run = text.substr(pos, run_end - pos);
@@ -84,7 +73,7 @@ size_t decode_reference(std::string& out, std::string_view text, size_t amp, Ref
     if (end < text.size() && text[end] == ';') {
       ++end;
     } else if (context == RefContext::Attribute && end < text.size() &&
-               (text[end] == '=' || is_ascii_alnum(text[end]))) {
+               (text[end] == '=' || base::is_ascii_alnum(text[end]))) {
       return amp;
     }
     base::append_utf8(out, *code_point);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "html/css_values.h"
@@ -20,18 +21,14 @@ using model::TextStyle;
 
 constexpr Color kMarkYellow{255, 255, 0, 255};
 
-bool is_ascii_space(char c) {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
 // Calls `f` with each piece of `text` between runs of ASCII white space.
 template <typename F>
 void for_each_word(std::string_view text, F&& f) {
   size_t pos = 0;
   while (pos < text.size()) {
-    while (pos < text.size() && is_ascii_space(text[pos])) ++pos;
+    while (pos < text.size() && base::is_ascii_space(text[pos])) ++pos;
     const size_t start = pos;
-    while (pos < text.size() && !is_ascii_space(text[pos])) ++pos;
+    while (pos < text.size() && !base::is_ascii_space(text[pos])) ++pos;
     if (pos > start) f(text.substr(start, pos - start));
   }
 }
@@ -53,8 +50,7 @@ bool presentational_length(std::string_view value, std::string& out) {
     return true;
   }
   size_t end = 0;
-  while (end < value.size() && ((value[end] >= '0' && value[end] <= '9') || value[end] == '.'))
-    ++end;
+  while (end < value.size() && (base::is_ascii_digit(value[end]) || value[end] == '.')) ++end;
   const auto number = parse_css_number(value.substr(0, end));
   if (!number) return false;
   out = css_number(*number) + "px";
@@ -636,7 +632,9 @@ const ElementStyle& derived_style(ConversionContext& context, const ElementStyle
 
 }  // namespace
 
-size_t StyleMemo::KeyHash::operator()(const Key& key) const { return key.hash; }
+size_t StyleMemo::KeyHash::operator()(const Key& key) const {
+  return key.hash;
+}
 
 bool operator==(const StyleMemo::Key& a, const StyleMemo::Key& b) {
   if (a.hash != b.hash || a.parent != b.parent || a.tag != b.tag || a.present != b.present ||

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 #include "html/computed_style.h"
 #include "html/text_controls.h"
@@ -709,7 +710,7 @@ std::optional<uint32_t> parse_html_unsigned(std::string_view text) {
   text = base::trim_start_white_space(text);
   uint64_t value = 0;
   size_t digits = 0;
-  while (digits < text.size() && digits < 10 && text[digits] >= '0' && text[digits] <= '9') {
+  while (digits < text.size() && digits < 10 && base::is_ascii_digit(text[digits])) {
     value = value * 10 + static_cast<uint64_t>(text[digits] - '0');
     ++digits;
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 #include "html/trim.h"
 
@@ -176,15 +177,6 @@ constexpr NamedColor kNamedColors[] = {
 
 constexpr float kNumberLimit = 100000.0f;
 
-bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-uint8_t hex_value(char c) {
-  if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
-  return static_cast<uint8_t>(c - 'A' + 10);
-}
-
 // Rounds halves away from zero and clamps to a channel.
 uint8_t to_channel(float value) {
   const float rounded = std::round(value);
@@ -220,17 +212,17 @@ std::optional<float> parse_css_number(std::string_view text) {
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
   const size_t mantissa = pos;
   size_t digits = 0;
-  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos, ++digits;
+  while (pos < text.size() && base::is_ascii_digit(text[pos])) ++pos, ++digits;
   if (pos < text.size() && text[pos] == '.') {
     ++pos;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos, ++digits;
+    while (pos < text.size() && base::is_ascii_digit(text[pos])) ++pos, ++digits;
   }
   if (digits == 0) return std::nullopt;
   if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
     ++pos;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
     const size_t exponent = pos;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+    while (pos < text.size() && base::is_ascii_digit(text[pos])) ++pos;
     if (pos == exponent) return std::nullopt;
   }
   if (pos != text.size()) return std::nullopt;
@@ -325,11 +317,12 @@ Rgb hsl_to_rgb(float hue, float saturation, float lightness) {
 std::optional<Color> parse_hex_color(std::string_view text) {
   text = trim(text);
   while (!text.empty() && text.front() == '#') text.remove_prefix(1);
-  if (!std::all_of(text.begin(), text.end(), is_hex_digit)) return std::nullopt;
+  if (!std::all_of(text.begin(), text.end(), base::is_ascii_hex_digit)) return std::nullopt;
   auto pair = [&](size_t i) {
-    return static_cast<uint8_t>(hex_value(text[i]) * 16 + hex_value(text[i + 1]));
+    return static_cast<uint8_t>(base::hex_digit_value(text[i]) * 16 +
+                                base::hex_digit_value(text[i + 1]));
   };
-  auto single = [&](size_t i) { return static_cast<uint8_t>(hex_value(text[i]) * 17); };
+  auto single = [&](size_t i) { return static_cast<uint8_t>(base::hex_digit_value(text[i]) * 17); };
   switch (text.size()) {
     case 3:
       return Color{single(0), single(1), single(2), 255};
@@ -409,7 +402,7 @@ std::optional<Color> parse_attribute_color(std::string_view text) {
   if (text.empty()) return std::nullopt;
   if (auto color = parse_css_color(text)) return color;
   if ((text.size() == 3 || text.size() == 6) &&
-      std::all_of(text.begin(), text.end(), is_hex_digit)) {
+      std::all_of(text.begin(), text.end(), base::is_ascii_hex_digit)) {
     return parse_hex_color(text);
   }
   return std::nullopt;
@@ -425,11 +418,10 @@ std::optional<Color> find_color_in_value(std::string_view text) {
 }
 
 std::string color_to_hex(Color color) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string out = "#";
   auto put = [&](uint8_t v) {
-    out.push_back(kDigits[v >> 4]);
-    out.push_back(kDigits[v & 15]);
+    out.push_back(base::kLowerHexDigits[v >> 4]);
+    out.push_back(base::kLowerHexDigits[v & 15]);
   };
   put(color.r);
   put(color.g);

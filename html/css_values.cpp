@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "html/css_color.h"
@@ -16,10 +17,6 @@ namespace {
 
 constexpr float kLengthLimit = 100000.0f;
 constexpr size_t kMaxFamilyBytes = 256;
-
-bool is_ascii_space(char c) {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
 
 float clamp_font_size(float points) {
   return std::clamp(points, 1.0f, 400.0f);
@@ -50,7 +47,7 @@ std::optional<CssLength> parse_css_length(std::string_view text, float em_px) {
   text = trim(text);
   size_t end = 0;
   if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
-  while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) ++end;
+  while (end < text.size() && (base::is_ascii_digit(text[end]) || text[end] == '.')) ++end;
   const auto number = parse_css_number(text.substr(0, end));
   if (!number) return std::nullopt;
   const float n = std::clamp(*number, -kLengthLimit, kLengthLimit);
@@ -91,9 +88,9 @@ std::vector<float> parse_length_list(std::string_view text, float em_px) {
   std::vector<float> values;
   size_t pos = 0;
   while (pos < text.size()) {
-    while (pos < text.size() && is_ascii_space(text[pos])) ++pos;
+    while (pos < text.size() && base::is_ascii_space(text[pos])) ++pos;
     const size_t start = pos;
-    while (pos < text.size() && !is_ascii_space(text[pos])) ++pos;
+    while (pos < text.size() && !base::is_ascii_space(text[pos])) ++pos;
     if (pos == start) break;
     const std::string_view piece = text.substr(start, pos - start);
     if (base::equals_ignore_ascii_case(piece, "auto")) {
@@ -144,7 +141,7 @@ std::optional<float> parse_font_size_attribute(std::string_view text) {
     if (!n) return std::nullopt;
     size = plus ? 3 + static_cast<int64_t>(*n) : 3 - static_cast<int64_t>(*n);
   } else {
-    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!std::all_of(text.begin(), text.end(), base::is_ascii_digit)) {
       return std::nullopt;
     }
     const auto n = parse_int32(text);

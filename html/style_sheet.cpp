@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/ascii.h"
 #include "base/fnv.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
@@ -53,8 +54,7 @@ bool is_css_space(char c) {
 
 bool is_identifier_byte(char c) {
   const auto u = static_cast<unsigned char>(c);
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || u >= 0x80;
+  return base::is_ascii_alnum(c) || c == '-' || c == '_' || u >= 0x80;
 }
 
 std::string_view read_identifier(std::string_view text, size_t& pos) {

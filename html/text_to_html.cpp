@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "html/html_escape.h"
@@ -9,16 +10,6 @@
 namespace qm::html {
 
 namespace {
-
-bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool is_alnum(char c) {
-  return is_letter(c) || is_digit(c);
-}
 
 bool starts_with_ignoring_case(std::string_view text, size_t pos, std::string_view lower) {
   if (text.size() - pos < lower.size()) return false;
@@ -52,7 +43,8 @@ struct Found {
 std::optional<Found> web_address_at(std::string_view line, size_t p) {
   if (p > 0) {
     const char before = line[p - 1];
-    if (is_alnum(before) || before == '-' || before == '.' || before == '/' || before == '@') {
+    if (base::is_ascii_alnum(before) || before == '-' || before == '.' || before == '/' ||
+        before == '@') {
       return std::nullopt;
     }
   }
@@ -114,7 +106,7 @@ std::optional<Found> web_address_at(std::string_view line, size_t p) {
 }
 
 bool is_local_part_char(char c) {
-  return is_alnum(c) || c == '%' || c == '+' || c == '-' || c == '.' || c == '_';
+  return base::is_ascii_alnum(c) || c == '%' || c == '+' || c == '-' || c == '.' || c == '_';
 }
 
 std::optional<Found> mail_address_at(std::string_view line, size_t p, size_t kept_start) {
@@ -125,7 +117,9 @@ std::optional<Found> mail_address_at(std::string_view line, size_t p, size_t kep
   if (start == p) return std::nullopt;
 
   size_t end = p + 1;
-  while (end < line.size() && (is_alnum(line[end]) || line[end] == '-' || line[end] == '.')) ++end;
+  while (end < line.size() &&
+         (base::is_ascii_alnum(line[end]) || line[end] == '-' || line[end] == '.'))
+    ++end;
   while (end > p + 1 && (line[end - 1] == '-' || line[end - 1] == '.')) --end;
   const std::string_view domain = line.substr(p + 1, end - p - 1);
   const size_t last_dot = domain.rfind('.');
@@ -133,7 +127,7 @@ std::optional<Found> mail_address_at(std::string_view line, size_t p, size_t kep
   const std::string_view label = domain.substr(last_dot + 1);
   if (label.size() < 2) return std::nullopt;
   for (const char c : label) {
-    if (!is_letter(c)) return std::nullopt;
+    if (!base::is_ascii_alpha(c)) return std::nullopt;
   }
   if (start >= kept_start + 7 && starts_with_ignoring_case(line, start - 7, "mailto:")) start -= 7;
   const std::string_view shown = line.substr(start, end - start);

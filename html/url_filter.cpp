@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "html/trim.h"
@@ -13,8 +14,7 @@ namespace {
 constexpr size_t kMaxSchemeScan = 64;
 
 bool is_scheme_char(char32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '-' || c == '.';
+  return base::is_ascii_alnum(c) || c == '+' || c == '-' || c == '.';
 }
 
 // The characters a browser ignores when it reads a scheme: spaces, controls and DEL.

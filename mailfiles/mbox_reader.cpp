@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/log.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
@@ -17,15 +18,12 @@ constexpr int32_t kMaxZoneMinutes = 1080;
 constexpr std::string_view kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                         "jul", "aug", "sep", "oct", "nov", "dec"};
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 bool is_ascii_letter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 bool all_digits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), is_digit);
+  return !s.empty() && std::all_of(s.begin(), s.end(), base::is_ascii_digit);
 }
 
 // An unsigned decimal number of 32 bits, optionally with a leading "+".
@@ -94,9 +92,7 @@ std::string_view next_word(std::string_view text, size_t& pos) {
 }
 
 bool is_blank_text(std::string_view piece) {
-  return std::all_of(piece.begin(), piece.end(), [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-  });
+  return std::all_of(piece.begin(), piece.end(), base::is_ascii_space);
 }
 
 // Whether the piece is one or more ">" followed by "From ".

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <span>
 
+#include "base/ascii.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
 #include "mime/encoded_words.h"
-#include "mime/text_util.h"
 
 namespace qm::mime {
 namespace {
@@ -41,13 +43,13 @@ bool is_special(const Token& t, char c) {
 
 // Copies the character at i (a whole UTF-8 sequence) to out and steps past it.
 void take_char(std::string_view v, size_t& i, std::string& out) {
-  const size_t len = utf8_length_at(v, i);
+  const size_t len = base::utf8_length_at(v, i);
   out.append(v, i, len);
   i += len;
 }
 
 bool is_atext(char32_t c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  if (base::is_ascii_alnum(c)) return true;
   return c < 0x80 && c != 0 && std::strchr("!#$%&'*+-/=?^_`{|}~", static_cast<char>(c)) != nullptr;
 }
 
@@ -62,7 +64,7 @@ Tokens tokenize_address(std::string_view v) {
     space = then_space;
   };
   while (i < n && tokens.size() < kMaxTokens) {
-    if (const size_t ws = white_space_at(v, i)) {
+    if (const size_t ws = base::white_space_at(v, i)) {
       i += ws;
       space = true;
       continue;
@@ -116,7 +118,7 @@ Tokens tokenize_address(std::string_view v) {
       ++i;
       std::string text;
       while (i < n && v[i] != ']') {
-        if (const size_t ws = white_space_at(v, i)) {
+        if (const size_t ws = base::white_space_at(v, i)) {
           i += ws;
         } else {
           text += v[i++];
@@ -129,8 +131,9 @@ Tokens tokenize_address(std::string_view v) {
       emit(TokenKind::Special, {}, c, false);
     } else {
       const size_t start = i;
-      while (i < n && white_space_at(v, i) == 0 && kAtomEnds.find(v[i]) == std::string_view::npos) {
-        i += utf8_length_at(v, i);
+      while (i < n && base::white_space_at(v, i) == 0 &&
+             kAtomEnds.find(v[i]) == std::string_view::npos) {
+        i += base::utf8_length_at(v, i);
       }
       emit(TokenKind::Atom, std::string(v.substr(start, i - start)), 0, false);
     }
@@ -142,7 +145,7 @@ bool is_dot_atom_text(std::string_view s) {
   if (s.empty()) return false;
   size_t piece = 0;
   for (size_t i = 0; i < s.size();) {
-    const char32_t c = decode_utf8(s, i);
+    const char32_t c = base::decode_utf8(s, i);
     if (c == '.') {
       if (piece == 0) return false;
       piece = 0;
@@ -228,8 +231,8 @@ bool is_plain_addr_spec(Range r) {
 // A decoded display name trimmed of white space and of byte-order marks at its start, which
 // show nothing and which the decoding of a written name's encoded words would drop.
 std::string_view name_text(std::string_view decoded) {
-  std::string_view t = trim_white_space(decoded);
-  while (t.starts_with("\xEF\xBB\xBF")) t = trim_white_space(t.substr(3));
+  std::string_view t = base::trim_white_space(decoded);
+  while (t.starts_with("\xEF\xBB\xBF")) t = base::trim_white_space(t.substr(3));
   return t;
 }
 
@@ -244,10 +247,10 @@ std::optional<std::string> phrase_text(Range r) {
       out += t->text;
     }
   }
-  std::string_view text = trim_white_space(out);
+  std::string_view text = base::trim_white_space(out);
   const bool one_quoted = r.size() == 1 && r[0].kind == TokenKind::QuotedString;
   if (!one_quoted && text.size() > 1 && text.front() == '\'' && text.back() == '\'') {
-    text = trim_white_space(text.substr(1, text.size() - 2));
+    text = base::trim_white_space(text.substr(1, text.size() - 2));
   }
   std::string decoded(name_text(decode_header_text(text)));
   if (decoded.empty()) return std::nullopt;
@@ -256,7 +259,7 @@ std::optional<std::string> phrase_text(Range r) {
 
 std::optional<std::string> first_comment_name(const std::vector<std::string>& comments) {
   for (const std::string& c : comments) {
-    const std::string_view t = trim_white_space(c);
+    const std::string_view t = base::trim_white_space(c);
     if (t.empty()) continue;
     std::string decoded(name_text(decode_header_text(t)));
     if (decoded.empty()) return std::nullopt;
@@ -449,7 +452,7 @@ std::string encode_phrase(std::string_view text, bool encoded_words) {
   if (!quote) {
     size_t piece = 0;
     for (size_t i = 0; i < text.size() && !quote;) {
-      const char32_t c = decode_utf8(text, i);
+      const char32_t c = base::decode_utf8(text, i);
       if (c == ' ') {
         if (piece == 0) quote = true;
         piece = 0;
@@ -470,9 +473,9 @@ std::string encode_phrase(std::string_view text, bool encoded_words) {
 }
 
 std::string encode_mailbox(const Mailbox& mailbox, bool encoded_words) {
-  const std::string addr = remove_controls(mailbox.addr);
+  const std::string addr = base::remove_controls(mailbox.addr);
   if (mailbox.name) {
-    const std::string_view name = trim_white_space(*mailbox.name);
+    const std::string_view name = base::trim_white_space(*mailbox.name);
     if (!name.empty()) return encode_phrase(name, encoded_words) + " <" + addr + ">";
   }
   if (addr.empty()) return {};
@@ -484,7 +487,7 @@ std::string encode_mailbox(const Mailbox& mailbox, bool encoded_words) {
 std::string encode_address(const Address& address, bool encoded_words) {
   if (const auto* mb = std::get_if<Mailbox>(&address)) return encode_mailbox(*mb, encoded_words);
   const Group& g = std::get<Group>(address);
-  const std::string_view name = trim_white_space(g.name);
+  const std::string_view name = base::trim_white_space(g.name);
   std::string out =
       name.empty() ? std::string("undisclosed-recipients") : encode_phrase(name, encoded_words);
   // An encoded word must not touch the colon (RFC 2047, section 5).
@@ -518,8 +521,8 @@ bool writable_address(std::string_view addr) {
   bool local = true;
   bool word_start = true;
   for (size_t i = 0; i < n;) {
-    const char32_t c = decode_utf8(addr, i);
-    if (is_control(c) || c == '<' || c == '>' || c == ',' || c == ';') return false;
+    const char32_t c = base::decode_utf8(addr, i);
+    if (base::is_control(c) || c == '<' || c == '>' || c == ',' || c == ';') return false;
     if (c != '"') {
       if (c == '@') local = false;
       word_start = c == '.';
@@ -528,14 +531,14 @@ bool writable_address(std::string_view addr) {
     if (!local || !word_start) return false;
     bool closed = false;
     while (i < n && !closed) {
-      char32_t d = decode_utf8(addr, i);
+      char32_t d = base::decode_utf8(addr, i);
       if (d == '\\') {
         if (i == n) return false;
-        d = decode_utf8(addr, i);
+        d = base::decode_utf8(addr, i);
       } else {
         closed = d == '"';
       }
-      if (is_control(d)) return false;
+      if (base::is_control(d)) return false;
     }
     if (!closed || (i < n && addr[i] != '.' && addr[i] != '@')) return false;
     word_start = false;
@@ -546,9 +549,10 @@ bool writable_address(std::string_view addr) {
 }  // namespace
 
 std::expected<void, MimeError> check_address(std::string_view addr) {
-  const bool blank = !addr.empty() && trim_white_space(addr).empty();
+  const bool blank = !addr.empty() && base::trim_white_space(addr).empty();
   if (addr.size() <= kMaxUnfoldableWord && !blank && writable_address(addr)) return {};
-  const std::string shown = remove_controls(to_valid_utf8(base::truncate_utf8(addr, 200)));
+  const std::string shown =
+      base::remove_controls(base::to_valid_utf8(base::truncate_utf8(addr, 200)));
   return std::unexpected(invalid_address_error(shown));
 }
 

@@ -1,9 +1,11 @@
 #include "mime/attachments.h"
 
+#include "base/ascii.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
 #include "mime/encoded_words.h"
 #include "mime/header_writing.h"
 #include "mime/text_part.h"
-#include "mime/text_util.h"
 #include "mime/transfer_encoding.h"
 
 namespace qm::mime {
@@ -48,8 +50,18 @@ constexpr Extension kExtensions[] = {
 
 bool is_reference_end(unsigned char c) {
   switch (c) {
-    case '\t': case '\n': case '\f': case '\r': case ' ': case '"': case '&': case '\'':
-    case '(': case ')': case '<': case '>':
+    case '\t':
+    case '\n':
+    case '\f':
+    case '\r':
+    case ' ':
+    case '"':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '<':
+    case '>':
       return true;
     default:
       return false;
@@ -63,7 +75,8 @@ std::unordered_set<std::string> referenced_ids(std::string_view html) {
     size_t at = std::string_view::npos;
     for (size_t i = pos; i + 4 <= html.size(); ++i) {
       const char c = html[i];
-      if ((c == 'c' || c == 'C') && starts_with_ignore_ascii_case(html.substr(i, 4), "cid:")) {
+      if ((c == 'c' || c == 'C') &&
+          base::starts_with_ignore_ascii_case(html.substr(i, 4), "cid:")) {
         at = i;
         break;
       }
@@ -73,7 +86,7 @@ std::unordered_set<std::string> referenced_ids(std::string_view html) {
     while (end < html.size() && !is_reference_end(static_cast<unsigned char>(html[end]))) ++end;
     const std::string_view ref = html.substr(at + 4, end - at - 4);
     if (!ref.empty() && ids.size() < kMaxReferences) {
-      ids.insert(base::to_lower(to_valid_utf8(percent_decode(ref))));
+      ids.insert(base::to_lower(base::to_valid_utf8(percent_decode(ref))));
     }
     pos = end;
   }
@@ -90,9 +103,10 @@ std::string percent_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && is_hex_digit(text[i + 1]) &&
-        is_hex_digit(text[i + 2])) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+    if (text[i] == '%' && i + 2 < text.size() && base::is_ascii_hex_digit(text[i + 1]) &&
+        base::is_ascii_hex_digit(text[i + 2])) {
+      out += static_cast<char>(base::hex_digit_value(text[i + 1]) * 16 +
+                               base::hex_digit_value(text[i + 2]));
       i += 2;
     } else {
       out += text[i];
@@ -112,10 +126,10 @@ std::string base_file_name(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   if (slash != std::string_view::npos) path = path.substr(slash + 1);
   // Control characters never reach a file name shown or saved.
-  const std::string clean = remove_controls(to_valid_utf8(path));
-  std::string_view t = trim_white_space(clean);
+  const std::string clean = base::remove_controls(base::to_valid_utf8(path));
+  std::string_view t = base::trim_white_space(clean);
   while (!t.empty() && t.back() == '.') t.remove_suffix(1);
-  t = trim_white_space(t);
+  t = base::trim_white_space(t);
   if (t == "." || t == "..") return {};
   return std::string(t);
 }
@@ -144,8 +158,7 @@ std::string attachment_name(const MimePart& part, size_t number,
   return std::string(main == "image" ? "image" : "attachment") + digits + "." + std::string(ext);
 }
 
-void collect_attachments(const MimePart& part, const MimePart* text_part,
-                         const MimePart* html_part,
+void collect_attachments(const MimePart& part, const MimePart* text_part, const MimePart* html_part,
                          const std::unordered_set<std::string>& referenced, size_t& counter,
                          std::vector<ParsedAttachment>& out) {
   if (const auto* mp = std::get_if<PartBody::Multipart>(&part.body.value)) {
@@ -158,7 +171,7 @@ void collect_attachments(const MimePart& part, const MimePart* text_part,
     ++counter;
     std::string subject;
     if (const Header* h = find_header(m->message->headers, "Subject")) {
-      subject = decode_header_text(trim_white_space(h->value));
+      subject = decode_header_text(base::trim_white_space(h->value));
     }
     ParsedAttachment a;
     a.name = attachment_name(part, counter, subject);

@@ -8,8 +8,9 @@
 #include <memory>
 #include <unordered_map>
 
+#include "base/unicode.h"
+#include "base/utf8.h"
 #include "mime/charset_labels.h"
-#include "mime/text_util.h"
 
 namespace qm::mime {
 namespace {
@@ -100,10 +101,10 @@ void append_utf16(std::string& out, const char16_t* units, size_t n) {
     const char32_t u = units[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 &&
         units[i + 1] <= 0xDFFF) {
-      append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      base::append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
       ++i;
     } else {
-      append_utf8(out, u);  // a lone surrogate becomes U+FFFD
+      base::append_utf8(out, u);  // a lone surrogate becomes U+FFFD
     }
   }
 }
@@ -130,9 +131,9 @@ std::string decode_high_table(std::string_view bytes, unsigned char first, const
     if (c < 0x80) {
       out += static_cast<char>(c);
     } else if (c < first) {
-      append_utf8(out, c);  // the C1 controls
+      base::append_utf8(out, c);  // the C1 controls
     } else {
-      append_utf8(out, table[c - first]);
+      base::append_utf8(out, table[c - first]);
     }
   }
   return out;
@@ -185,7 +186,7 @@ class ConverterCache {
 std::string decode_icu(const char* icu_name, std::string_view bytes) {
   thread_local ConverterCache cache;
   UConverter* conv = cache.get(icu_name);
-  if (conv == nullptr) return to_valid_utf8(bytes);
+  if (conv == nullptr) return base::to_valid_utf8(bytes);
   std::u16string units(bytes.size() + 16, u'\0');
   const char* src = bytes.data();
   const char* src_end = src + bytes.size();
@@ -207,7 +208,7 @@ std::string decode_icu(const char* icu_name, std::string_view bytes) {
 }  // namespace
 
 std::string normalize_charset_label(std::string_view label) {
-  std::string_view t = trim_white_space(label);
+  std::string_view t = base::trim_white_space(label);
   while (!t.empty() &&
          (t.front() == '\'' || t.front() == '"' || t.back() == '\'' || t.back() == '"')) {
     if (t.front() == '\'' || t.front() == '"') {
@@ -216,10 +217,10 @@ std::string normalize_charset_label(std::string_view label) {
       t.remove_suffix(1);
     }
   }
-  t = trim_white_space(t);
+  t = base::trim_white_space(t);
   const size_t star = t.find('*');
   if (star != std::string_view::npos) t = t.substr(0, star);
-  return ascii_lower(t);
+  return base::ascii_lower(t);
 }
 
 const Encoding* encoding_for_label(std::string_view label) {
@@ -236,7 +237,7 @@ std::string decode_with_encoding(const Encoding& encoding, std::string_view byte
   const std::string_view name = encoding.name;
   if (name == "utf-8") {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    return to_valid_utf8(bytes);
+    return base::to_valid_utf8(bytes);
   }
   if (name == "utf-16le") {
     if (bytes.starts_with("\xFF\xFE")) bytes.remove_prefix(2);
@@ -254,12 +255,12 @@ std::string decode_with_encoding(const Encoding& encoding, std::string_view byte
       if (c < 0x80) {
         out += static_cast<char>(c);
       } else {
-        append_utf8(out, 0xF780 + (c - 0x80));
+        base::append_utf8(out, 0xF780 + (c - 0x80));
       }
     }
     return out;
   }
-  if (encoding.icu_name == nullptr) return to_valid_utf8(bytes);
+  if (encoding.icu_name == nullptr) return base::to_valid_utf8(bytes);
   return decode_icu(encoding.icu_name, bytes);
 }
 
@@ -268,7 +269,7 @@ std::string decode_charset(std::string_view bytes, std::string_view label) {
   if (is_ascii_label(l)) return decode_utf8_or_windows1252(bytes);
   if (is_utf7_label(l)) return decode_utf7(bytes);
   const Encoding* e = encoding_for_label(l);
-  if (e == nullptr) return to_valid_utf8(bytes);
+  if (e == nullptr) return base::to_valid_utf8(bytes);
   // A label that names no byte order lets a big-endian byte-order mark decide.
   if (e->name == "utf-16le" && is_unordered_utf16_label(l) && bytes.starts_with("\xFE\xFF")) {
     return decode_utf16(bytes.substr(2), true);
@@ -310,7 +311,7 @@ std::string decode_windows1252(std::string_view bytes) {
 }
 
 std::string decode_utf8_or_windows1252(std::string_view bytes) {
-  if (is_valid_utf8(bytes)) return std::string(bytes);
+  if (base::is_valid_utf8(bytes)) return std::string(bytes);
   return decode_windows1252(bytes);
 }
 

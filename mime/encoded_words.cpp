@@ -4,14 +4,15 @@
 #include <optional>
 #include <vector>
 
+#include "base/ascii.h"
+#include "base/base64.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
 #include "mime/charset.h"
-#include "mime/text_util.h"
 #include "mime/transfer_encoding.h"
 
 namespace qm::mime {
 namespace {
-
-constexpr char kHex[] = "0123456789ABCDEF";
 
 // A forward search whose answer is reused by later searches that start at or after the
 // point where it started and no later than what it found, so that a header full of "=?"
@@ -50,12 +51,11 @@ bool charset_char_ok(char c) {
 }
 
 bool all_white(std::string_view s) {
-  return trim_white_space(s).empty();
+  return base::trim_white_space(s).empty();
 }
 
 bool q_plain(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '!' ||
-         c == '*' || c == '+' || c == '-' || c == '/';
+  return base::is_ascii_alnum(c) || c == '!' || c == '*' || c == '+' || c == '-' || c == '/';
 }
 size_t q_width(unsigned char c) {
   return (q_plain(c) || c == ' ') ? 1 : 3;
@@ -86,9 +86,10 @@ std::string decode_q_encoding(std::string_view in) {
     const char c = in[i];
     if (c == '_') {
       out += ' ';
-    } else if (c == '=' && i + 2 < in.size() && is_hex_digit(in[i + 1]) &&
-               is_hex_digit(in[i + 2])) {
-      out += static_cast<char>(hex_value(in[i + 1]) * 16 + hex_value(in[i + 2]));
+    } else if (c == '=' && i + 2 < in.size() && base::is_ascii_hex_digit(in[i + 1]) &&
+               base::is_ascii_hex_digit(in[i + 2])) {
+      out += static_cast<char>(base::hex_digit_value(in[i + 1]) * 16 +
+                               base::hex_digit_value(in[i + 2]));
       i += 2;
     } else {
       out += c;
@@ -186,8 +187,8 @@ std::string make_encoded_word(std::string_view bytes, WordEncoding encoding) {
       out += static_cast<char>(c);
     } else {
       out += '=';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      out += base::kUpperHexDigits[c >> 4];
+      out += base::kUpperHexDigits[c & 15];
     }
   }
   out += "?=";
@@ -211,7 +212,7 @@ std::string encode_as_encoded_words(std::string_view text, size_t max_len) {
     current_q = 0;
   };
   for (size_t i = 0; i < text.size();) {
-    const size_t n = utf8_length_at(text, i);
+    const size_t n = base::utf8_length_at(text, i);
     const std::string_view ch = text.substr(i, n);
     const size_t grown = use_b ? b_length(current.size() + n) : current_q + q_length(ch);
     if (grown > limit && !current.empty()) finish();

@@ -1,7 +1,7 @@
 #include "mime/header_access.h"
 
+#include "base/unicode.h"
 #include "mime/encoded_words.h"
-#include "mime/text_util.h"
 
 namespace qm::mime {
 namespace {
@@ -11,13 +11,13 @@ constexpr size_t kMaxIds = 10'000;
 std::optional<std::string_view> first_value(const MimeMessage& m, std::string_view name) {
   const Header* h = find_header(m.headers, name);
   if (h == nullptr) return std::nullopt;
-  return trim_white_space(h->value);
+  return base::trim_white_space(h->value);
 }
 
 enum class Verdict { High, Low, Normal, Undecided };
 
 Verdict priority_word(std::string_view v) {
-  const std::string l = ascii_lower(v);
+  const std::string l = base::ascii_lower(v);
   if (l == "high" || l == "urgent") return Verdict::High;
   if (l == "low" || l == "non-urgent") return Verdict::Low;
   return Verdict::Undecided;
@@ -40,7 +40,7 @@ std::optional<Mailbox> first_mailbox(const MimeMessage& m, std::string_view name
 
 std::optional<std::string> header_importance(const MimeMessage& message) {
   if (const auto v = first_value(message, "Importance")) {
-    const std::string l = ascii_lower(*v);
+    const std::string l = base::ascii_lower(*v);
     if (l == "high") return "high";
     if (l == "low") return "low";
     if (l == "normal") return std::nullopt;
@@ -70,7 +70,7 @@ std::vector<std::string> parse_message_ids(std::string_view value) {
     if (lt == std::string_view::npos) break;
     const size_t gt = value.find('>', lt + 1);
     if (gt == std::string_view::npos) break;
-    std::string id = remove_white(value.substr(lt + 1, gt - lt - 1));
+    std::string id = base::remove_white_space(value.substr(lt + 1, gt - lt - 1));
     if (!id.empty()) {
       found = true;
       if (ids.size() < kMaxIds) ids.push_back(std::move(id));
@@ -79,12 +79,12 @@ std::vector<std::string> parse_message_ids(std::string_view value) {
   }
   if (found) return ids;
   for (size_t i = 0; i < value.size();) {
-    if (white_space_at(value, i) != 0 || value[i] == ',') {
-      i += std::max<size_t>(1, white_space_at(value, i));
+    if (base::white_space_at(value, i) != 0 || value[i] == ',') {
+      i += std::max<size_t>(1, base::white_space_at(value, i));
       continue;
     }
     size_t j = i;
-    while (j < value.size() && value[j] != ',' && white_space_at(value, j) == 0) ++j;
+    while (j < value.size() && value[j] != ',' && base::white_space_at(value, j) == 0) ++j;
     std::string_view piece = value.substr(i, j - i);
     while (!piece.empty() && (piece.front() == '<' || piece.front() == '>')) piece.remove_prefix(1);
     while (!piece.empty() && (piece.back() == '<' || piece.back() == '>')) piece.remove_suffix(1);
@@ -105,7 +105,7 @@ std::optional<std::string> header_message_id(const MimeMessage& message) {
 std::vector<std::string> header_message_ids(const MimeMessage& message, std::string_view name) {
   std::vector<std::string> out;
   for (const Header& h : message.headers) {
-    if (!equals_ignore_ascii_case(h.name, name)) continue;
+    if (!base::equals_ignore_ascii_case(h.name, name)) continue;
     for (std::string& id : parse_message_ids(h.value)) out.push_back(std::move(id));
   }
   return out;
@@ -113,7 +113,7 @@ std::vector<std::string> header_message_ids(const MimeMessage& message, std::str
 
 std::optional<DateTime> header_date(const MimeMessage& message) {
   for (const Header& h : message.headers) {
-    if (!equals_ignore_ascii_case(h.name, "Date")) continue;
+    if (!base::equals_ignore_ascii_case(h.name, "Date")) continue;
     if (auto d = parse_mail_date(h.value)) return *d;
   }
   return std::nullopt;
@@ -122,7 +122,7 @@ std::optional<DateTime> header_date(const MimeMessage& message) {
 std::vector<Address> header_mailboxes(const std::vector<Header>& headers, std::string_view name) {
   std::vector<Address> out;
   for (const Header& h : headers) {
-    if (!equals_ignore_ascii_case(h.name, name)) continue;
+    if (!base::equals_ignore_ascii_case(h.name, name)) continue;
     for (Address& a : parse_address_list(h.value)) out.push_back(std::move(a));
   }
   return out;
@@ -143,7 +143,7 @@ std::optional<Mailbox> header_sender(const MimeMessage& message) {
 std::string header_subject(const MimeMessage& message) {
   const Header* h = find_header(message.headers, "Subject");
   if (h == nullptr) return {};
-  return decode_header_text(trim_white_space(h->value));
+  return decode_header_text(base::trim_white_space(h->value));
 }
 
 }  // namespace qm::mime

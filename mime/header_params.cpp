@@ -4,9 +4,10 @@
 #include <optional>
 #include <tuple>
 
+#include "base/ascii.h"
+#include "base/unicode.h"
 #include "mime/charset.h"
 #include "mime/encoded_words.h"
-#include "mime/text_util.h"
 
 namespace qm::mime {
 namespace {
@@ -24,7 +25,7 @@ class Scanner {
 
   void skip_cfws() {
     for (;;) {
-      if (const size_t n = white_space_at(s_, pos_)) {
+      if (const size_t n = base::white_space_at(s_, pos_)) {
         pos_ += n;
       } else if (!at_end() && peek() == '(') {
         skip_comment();
@@ -59,7 +60,7 @@ class Scanner {
         out += s_[pos_++];
       }
     }
-    return std::string(trim_white_space(out));
+    return std::string(base::trim_white_space(out));
   }
 
   std::string read_quoted() {
@@ -121,8 +122,10 @@ std::string percent_decode_bytes(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && is_hex_digit(s[i + 1]) && is_hex_digit(s[i + 2])) {
-      out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
+    if (s[i] == '%' && i + 2 < s.size() && base::is_ascii_hex_digit(s[i + 1]) &&
+        base::is_ascii_hex_digit(s[i + 2])) {
+      out +=
+          static_cast<char>(base::hex_digit_value(s[i + 1]) * 16 + base::hex_digit_value(s[i + 2]));
       i += 2;
     } else {
       out += s[i];
@@ -162,7 +165,7 @@ HeaderParams parse_header_params(std::string_view text) {
   Scanner sc(text);
   HeaderParams result;
   sc.skip_cfws();
-  result.value = remove_white(sc.read_until(";"));
+  result.value = base::remove_white_space(sc.read_until(";"));
 
   std::vector<std::pair<std::string, std::string>> raw;
   while (!sc.at_end() && raw.size() < kMaxParams) {
@@ -179,7 +182,7 @@ HeaderParams parse_header_params(std::string_view text) {
     } else {
       value = sc.read_until(";");
     }
-    name = ascii_lower(remove_white(name));
+    name = base::ascii_lower(base::remove_white_space(name));
     if (name.empty()) continue;
     raw.emplace_back(std::move(name), std::move(value));
   }
@@ -208,8 +211,7 @@ HeaderParams parse_header_params(std::string_view text) {
       value = join_sections(r.sections);
     } else {
       value = std::move(*r.plain);
-      if ((r.base == "filename" || r.base == "name") &&
-          value.find("=?") != std::string::npos) {
+      if ((r.base == "filename" || r.base == "name") && value.find("=?") != std::string::npos) {
         value = decode_header_text(value);
       }
     }

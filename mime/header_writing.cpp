@@ -2,25 +2,23 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
 #include "mime/address.h"
-#include "mime/text_util.h"
 
 namespace qm::mime {
 namespace {
 
 constexpr size_t kPieceLimit = 60;
-constexpr char kHex[] = "0123456789ABCDEF";
 
 bool is_attr_char(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         (c != 0 && std::strchr("!#$&+-.^_`|~", c) != nullptr);
+  return base::is_ascii_alnum(c) || (c != 0 && std::strchr("!#$&+-.^_`|~", c) != nullptr);
 }
 
 bool is_token_char(unsigned char c) {
   return c >= 33 && c <= 126 && std::strchr("()<>@,;:\\\"/[]?=", c) == nullptr;
 }
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -47,19 +45,20 @@ std::string fold_header(std::string_view name, std::string_view raw_value, size_
   size_t start = 0;
   bool first = true;
   for (size_t i = 1; i <= value.size(); ++i) {
-    const bool cut = i == value.size() || (is_blank(value[i]) && !is_blank(value[i - 1]));
+    const bool cut = i == value.size() ||
+                     (base::is_ascii_blank(value[i]) && !base::is_ascii_blank(value[i - 1]));
     if (!cut) continue;
     const std::string_view chunk = std::string_view(value).substr(start, i - start);
-    const size_t len = count_scalars(chunk);
+    const size_t len = base::count_scalars(chunk);
     if (first) {
-      if (!is_blank(chunk.front())) {
+      if (!base::is_ascii_blank(chunk.front())) {
         out += ' ';
         ++column;
       }
       first = false;
     } else {
       bool has_word = false;
-      for (char c : chunk) has_word = has_word || !is_blank(c);
+      for (char c : chunk) has_word = has_word || !base::is_ascii_blank(c);
       if (has_word && column + len > width) {
         out += "\r\n";
         column = 0;
@@ -90,11 +89,12 @@ std::string format_param(std::string_view name, std::string_view value) {
   for (unsigned char c : value) {
     if (c < 0x20 || c > 0x7E) printable = false;
   }
-  const bool file_param = equals_ignore_ascii_case(name, "name") || equals_ignore_ascii_case(name, "filename");
+  const bool file_param = base::equals_ignore_ascii_case(name, "name") ||
+                          base::equals_ignore_ascii_case(name, "filename");
   if (!printable || (file_param && value.find("=?") != std::string_view::npos)) {
     std::vector<std::string> segments(1);
     for (size_t i = 0; i < value.size();) {
-      const size_t n = utf8_length_at(value, i);
+      const size_t n = base::utf8_length_at(value, i);
       std::string enc;
       for (size_t k = 0; k < n; ++k) {
         const unsigned char c = static_cast<unsigned char>(value[i + k]);
@@ -102,8 +102,8 @@ std::string format_param(std::string_view name, std::string_view value) {
           enc += static_cast<char>(c);
         } else {
           enc += '%';
-          enc += kHex[c >> 4];
-          enc += kHex[c & 15];
+          enc += base::kUpperHexDigits[c >> 4];
+          enc += base::kUpperHexDigits[c & 15];
         }
       }
       if (!segments.back().empty() && segments.back().size() + enc.size() > kPieceLimit) {

@@ -7,7 +7,9 @@
 
 #include <fmt/format.h>
 
-#include "mime/text_util.h"
+#include "base/ascii.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
 
 namespace qm::mime {
 namespace {
@@ -101,8 +103,8 @@ std::optional<TimeOfDay> parse_time_of_day(std::string_view s) {
     }
   }
   if (pieces.size() < 2 || pieces.size() > 3) return std::nullopt;
-  const auto h = parse_u8(trim_white_space(pieces[0]), false);
-  const auto m = parse_u8(trim_white_space(pieces[1]), false);
+  const auto h = parse_u8(base::trim_white_space(pieces[0]), false);
+  const auto m = parse_u8(base::trim_white_space(pieces[1]), false);
   if (!h || !m) return std::nullopt;
   t.hour = *h;
   t.minute = *m;
@@ -150,7 +152,7 @@ std::optional<DateTime> iso_reading(std::string_view text) {
   const size_t sep = text.find_first_of(" Tt");
   const std::string_view date = text.substr(0, sep);
   std::optional<std::string_view> time;
-  if (sep != std::string_view::npos) time = trim_white_space(text.substr(sep + 1));
+  if (sep != std::string_view::npos) time = base::trim_white_space(text.substr(sep + 1));
   std::vector<std::string_view> pieces;
   size_t start = 0;
   for (size_t i = 0; i <= date.size(); ++i) {
@@ -204,13 +206,15 @@ std::optional<int> zone_name_offset(std::string_view word) {
 
 bool is_prefix_of(std::string_view word, const char* full) {
   return word.size() <= std::strlen(full) &&
-         equals_ignore_ascii_case(word, std::string_view(full, word.size()));
+         base::equals_ignore_ascii_case(word, std::string_view(full, word.size()));
 }
 
 // "am"/"pm", also written "a.m"/"p.m" once trailing dots are gone.
 std::optional<bool> meridiem(std::string_view w) {
-  if (equals_ignore_ascii_case(w, "am") || equals_ignore_ascii_case(w, "a.m")) return false;
-  if (equals_ignore_ascii_case(w, "pm") || equals_ignore_ascii_case(w, "p.m")) return true;
+  if (base::equals_ignore_ascii_case(w, "am") || base::equals_ignore_ascii_case(w, "a.m"))
+    return false;
+  if (base::equals_ignore_ascii_case(w, "pm") || base::equals_ignore_ascii_case(w, "p.m"))
+    return true;
   return std::nullopt;
 }
 
@@ -237,12 +241,12 @@ std::optional<DateTime> word_reading(std::string_view text) {
   std::vector<std::string> words;
   const std::string_view sv = spaced;
   for (size_t i = 0; i < sv.size();) {
-    if (const size_t n = white_space_at(sv, i)) {
+    if (const size_t n = base::white_space_at(sv, i)) {
       i += n;
       continue;
     }
     size_t j = i;
-    while (j < sv.size() && white_space_at(sv, j) == 0) ++j;
+    while (j < sv.size() && base::white_space_at(sv, j) == 0) ++j;
     const std::string_view w = sv.substr(i, j - i);
     const bool has_letter =
         w.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") !=
@@ -273,7 +277,7 @@ std::optional<DateTime> word_reading(std::string_view text) {
     if (word.empty()) continue;
     const std::string_view w = word;
     if (!time && w.find(':') != std::string_view::npos && w[0] != '+' && w[0] != '-' &&
-        w[0] >= '0' && w[0] <= '9') {
+        base::is_ascii_digit(w[0])) {
       std::string_view t = w;
       // A 12-hour time may carry its "am" or "pm" directly.
       if (t.size() > 2 && meridiem(t.substr(t.size() - 2))) {
@@ -301,7 +305,7 @@ std::optional<DateTime> word_reading(std::string_view text) {
     if (!month && w.size() >= 3) {
       bool matched = false;
       for (int m = 0; m < 12; ++m) {
-        if (equals_ignore_ascii_case(w.substr(0, 3), kMonths[m]) &&
+        if (base::equals_ignore_ascii_case(w.substr(0, 3), kMonths[m]) &&
             (w.size() == 3 || is_prefix_of(w, kMonthNames[m]))) {
           month = m + 1;
           matched = true;
@@ -373,12 +377,12 @@ std::optional<DateTime> datetime_from_civil(int32_t year, uint8_t month, uint8_t
 
 std::expected<DateTime, MimeError> parse_mail_date(std::string_view text) {
   const auto fail = [&] {
-    const std::string valid = to_valid_utf8(base::truncate_utf8(text, 256));
+    const std::string valid = base::to_valid_utf8(base::truncate_utf8(text, 256));
     return std::unexpected(invalid_date_error(std::string(base::truncate_scalars(valid, 64))));
   };
   if (text.size() > 512) return fail();
   const std::string clean = strip_comments(text);
-  if (auto iso = iso_reading(trim_white_space(clean))) return *iso;
+  if (auto iso = iso_reading(base::trim_white_space(clean))) return *iso;
   if (auto words = word_reading(clean)) return *words;
   return fail();
 }

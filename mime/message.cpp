@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
+#include "base/unicode.h"
 #include "mime/charset.h"
 #include "mime/header_params.h"
-#include "mime/text_util.h"
 #include "mime/transfer_encoding.h"
 
 namespace qm::mime {
@@ -13,10 +14,6 @@ namespace {
 constexpr size_t kMaxValueBytes = 1'048'576;
 constexpr size_t kMaxBoundary = 200;
 constexpr size_t kMaxPartsPerBody = 2'000;
-
-bool is_blank_byte(unsigned char c) {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
 
 bool is_token_char(char c) {
   if (c < '!' || c > '~') return false;
@@ -61,7 +58,7 @@ std::expected<MimeMessage, MimeError> parse_raw_message(std::string_view raw) {
   if (raw.size() > kMaxMessageBytes) return std::unexpected(too_large_error(raw.size()));
   bool content = false;
   for (unsigned char c : raw) {
-    if (!is_blank_byte(c)) {
+    if (!base::is_ascii_space(c)) {
       content = true;
       break;
     }
@@ -81,7 +78,8 @@ std::vector<Header> parse_message_headers(std::string_view raw) {
 
 void push_header(std::vector<Header>& headers, std::string_view name, std::string_view raw_value) {
   if (headers.size() >= kMaxHeaders) return;
-  headers.push_back({std::string(name), decode_utf8_or_windows1252(trim_blanks(raw_value))});
+  headers.push_back(
+      {std::string(name), decode_utf8_or_windows1252(base::trim_ascii_blanks(raw_value))});
 }
 
 HeaderSection parse_header_section(std::string_view s) {
@@ -121,7 +119,7 @@ HeaderSection parse_header_section(std::string_view s) {
     }
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos) break;
-    const std::string_view name = trim_blanks(text.substr(0, colon));
+    const std::string_view name = base::trim_ascii_blanks(text.substr(0, colon));
     bool name_ok = !name.empty();
     for (char c : name) {
       if (c < '!' || c > '~') name_ok = false;
@@ -139,11 +137,13 @@ HeaderSection parse_header_section(std::string_view s) {
   return result;
 }
 
-ContentType default_content_type() { return {"text/plain", {{"charset", "us-ascii"}}}; }
+ContentType default_content_type() {
+  return {"text/plain", {{"charset", "us-ascii"}}};
+}
 
 ContentType parse_content_type(std::string_view value) {
   HeaderParams hp = parse_header_params(value);
-  ContentType type{ascii_lower(hp.value), std::move(hp.params)};
+  ContentType type{base::ascii_lower(hp.value), std::move(hp.params)};
   if (!is_valid_media_type(type.media_type)) type.media_type = "text/plain";
   return type;
 }
@@ -153,14 +153,14 @@ std::pair<Disposition, Params> parse_disposition(std::string_view value) {
   Disposition d = Disposition::Attachment;
   if (hp.value.empty()) {
     d = Disposition::Unspecified;
-  } else if (equals_ignore_ascii_case(hp.value, "inline")) {
+  } else if (base::equals_ignore_ascii_case(hp.value, "inline")) {
     d = Disposition::Inline;
   }
   return {d, std::move(hp.params)};
 }
 
 std::string parse_content_id(std::string_view value) {
-  std::string_view t = trim_white_space(value);
+  std::string_view t = base::trim_white_space(value);
   const size_t lt = t.find('<');
   const size_t gt = t.rfind('>');
   if (lt != std::string_view::npos && gt != std::string_view::npos && gt > lt) {
@@ -169,7 +169,7 @@ std::string parse_content_id(std::string_view value) {
     while (!t.empty() && t.front() == '<') t.remove_prefix(1);
     while (!t.empty() && t.back() == '>') t.remove_suffix(1);
   }
-  return remove_white(t);
+  return base::remove_white_space(t);
 }
 
 std::optional<std::vector<std::pair<size_t, size_t>>> split_multipart_body(
@@ -225,14 +225,14 @@ std::optional<std::vector<std::pair<size_t, size_t>>> split_multipart_body(
 
 std::optional<std::string_view> content_type_param(const ContentType& type, std::string_view name) {
   for (const auto& [n, v] : type.params) {
-    if (equals_ignore_ascii_case(n, name)) return std::string_view(v);
+    if (base::equals_ignore_ascii_case(n, name)) return std::string_view(v);
   }
   return std::nullopt;
 }
 
 const Header* find_header(const std::vector<Header>& headers, std::string_view name) {
   for (const Header& h : headers) {
-    if (equals_ignore_ascii_case(h.name, name)) return &h;
+    if (base::equals_ignore_ascii_case(h.name, name)) return &h;
   }
   return nullptr;
 }
@@ -247,7 +247,7 @@ MimePart build_part_tree(std::string_view entity, int depth, ParseBudget& budget
   MimePart part;
   part.headers = std::move(section.headers);
   const Header* ct = find_header(part.headers, "Content-Type");
-  if (ct != nullptr && !trim_white_space(ct->value).empty()) {
+  if (ct != nullptr && !base::trim_white_space(ct->value).empty()) {
     part.content_type = parse_content_type(ct->value);
   } else {
     part.content_type = default_type;
@@ -267,7 +267,7 @@ MimePart build_part_tree(std::string_view entity, int depth, ParseBudget& budget
   }
   if (!raw_name) raw_name = content_type_param(part.content_type, "name");
   if (raw_name) {
-    const std::string_view trimmed = trim_white_space(*raw_name);
+    const std::string_view trimmed = base::trim_white_space(*raw_name);
     if (!trimmed.empty()) part.filename = std::string(trimmed);
   }
   if (const Header* cid = find_header(part.headers, "Content-ID")) {
@@ -280,10 +280,10 @@ MimePart build_part_tree(std::string_view entity, int depth, ParseBudget& budget
   const std::string& media = part.content_type.media_type;
   const bool expandable = depth < kMaxDepth && count < kMaxParts;
   if (expandable && media.starts_with("multipart/")) {
-    const ContentType child_default = media == "multipart/digest"
-                                          ? ContentType{"message/rfc822", {}}
-                                          : default_content_type();
-    const auto ranges = split_multipart_body(body, content_type_param(part.content_type, "boundary"));
+    const ContentType child_default =
+        media == "multipart/digest" ? ContentType{"message/rfc822", {}} : default_content_type();
+    const auto ranges =
+        split_multipart_body(body, content_type_param(part.content_type, "boundary"));
     PartBody::Multipart multi;
     if (!ranges) {
       increment(budget.parts_seen);

@@ -10,9 +10,12 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii.h"
+#include "base/fnv.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
 #include "mime/encoded_words.h"
 #include "mime/header_writing.h"
-#include "mime/text_util.h"
 #include "mime/transfer_encoding.h"
 
 namespace qm::mime {
@@ -68,16 +71,16 @@ uint64_t random_nonce() {
 
 // Removes White_Space, control characters and angle brackets from a given id.
 std::string clean_id(std::string_view id) {
-  const std::string valid = to_valid_utf8(id);
+  const std::string valid = base::to_valid_utf8(id);
   std::string out;
   for (size_t i = 0; i < valid.size();) {
-    if (const size_t n = white_space_at(valid, i)) {
+    if (const size_t n = base::white_space_at(valid, i)) {
       i += n;
       continue;
     }
     const size_t start = i;
-    const char32_t c = decode_utf8(valid, i);
-    if (is_control(c) || c == '<' || c == '>') continue;
+    const char32_t c = base::decode_utf8(valid, i);
+    if (base::is_control(c) || c == '<' || c == '>') continue;
     out.append(valid, start, i - start);
   }
   return out;
@@ -103,7 +106,7 @@ std::string encode_long_words(std::string_view value) {
     const std::string_view word = value.substr(start, i - start);
     if (start > 0) out += ' ';
     if (word.size() > kMaxUnfoldableWord) {
-      out += encode_as_encoded_words(to_valid_utf8(word), 75);
+      out += encode_as_encoded_words(base::to_valid_utf8(word), 75);
     } else {
       out += word;
     }
@@ -112,7 +115,9 @@ std::string encode_long_words(std::string_view value) {
   return out;
 }
 
-bool address_ok(const Mailbox& mb) { return check_address(mb.addr).has_value(); }
+bool address_ok(const Mailbox& mb) {
+  return check_address(mb.addr).has_value();
+}
 
 std::optional<Mailbox> usable(const std::optional<Mailbox>& mb) {
   if (mb && address_ok(*mb)) return mb;
@@ -143,12 +148,25 @@ std::expected<void, MimeError> check_list(const std::vector<Address>& list) {
 }
 
 bool reserved_name(std::string_view name) {
-  static constexpr std::string_view kReserved[] = {
-      "To", "Cc", "Bcc", "From", "Date", "Sender", "Subject", "Reply-To", "Message-ID",
-      "References", "Importance", "X-Priority", "In-Reply-To", "Content-Type", "MIME-Version",
-      "Content-Disposition", "Content-Transfer-Encoding"};
+  static constexpr std::string_view kReserved[] = {"To",
+                                                   "Cc",
+                                                   "Bcc",
+                                                   "From",
+                                                   "Date",
+                                                   "Sender",
+                                                   "Subject",
+                                                   "Reply-To",
+                                                   "Message-ID",
+                                                   "References",
+                                                   "Importance",
+                                                   "X-Priority",
+                                                   "In-Reply-To",
+                                                   "Content-Type",
+                                                   "MIME-Version",
+                                                   "Content-Disposition",
+                                                   "Content-Transfer-Encoding"};
   for (std::string_view r : kReserved) {
-    if (equals_ignore_ascii_case(name, r)) return true;
+    if (base::equals_ignore_ascii_case(name, r)) return true;
   }
   return false;
 }
@@ -187,7 +205,7 @@ OutgoingLeaf build_text_part(std::string_view text, std::string_view subtype) {
 
 // A file name never carries control characters or path separators.
 std::string clean_file_name(std::string_view name) {
-  std::string out = remove_controls(to_valid_utf8(name));
+  std::string out = base::remove_controls(base::to_valid_utf8(name));
   for (char& c : out) {
     if (c == '/' || c == '\\') c = '_';
   }
@@ -198,9 +216,10 @@ OutgoingLeaf build_attachment_part(const OutgoingAttachment& att, bool inline_im
   const ContentType parsed = parse_content_type(att.content_type);
   std::string media = parsed.media_type;
   Params params = parsed.params;
-  const bool blank = trim_white_space(att.content_type).empty();
+  const bool blank = base::trim_white_space(att.content_type).empty();
   const bool unreadable =
-      media == "text/plain" && ascii_lower(att.content_type).find("text/plain") == std::string::npos;
+      media == "text/plain" &&
+      base::ascii_lower(att.content_type).find("text/plain") == std::string::npos;
   if (blank || media.starts_with("multipart/") || unreadable || media.size() > kMaxUnfoldableWord) {
     media = "application/octet-stream";
     params.clear();
@@ -234,9 +253,9 @@ OutgoingLeaf build_attachment_part(const OutgoingAttachment& att, bool inline_im
   leaf.headers.push_back({"Content-Disposition", disposition});
   if (att.content_id) {
     std::string id;
-    const std::string valid = to_valid_utf8(*att.content_id);
+    const std::string valid = base::to_valid_utf8(*att.content_id);
     for (size_t i = 0; i < valid.size();) {
-      if (const size_t n = white_space_at(valid, i)) {
+      if (const size_t n = base::white_space_at(valid, i)) {
         i += n;
       } else if (valid[i] == '<' || valid[i] == '>') {
         ++i;
@@ -328,7 +347,9 @@ void write_part(const OutgoingPart& part, std::string& out, uint64_t seed, uint3
 
 }  // namespace
 
-uint64_t take_message_counter() { return outgoing_message_counter.fetch_add(1); }
+uint64_t take_message_counter() {
+  return outgoing_message_counter.fetch_add(1);
+}
 
 std::string format_message_id(const OutgoingMessage& message, int64_t time, uint64_t counter,
                               uint64_t nonce) {
@@ -348,8 +369,7 @@ std::string format_message_id(const OutgoingMessage& message, int64_t time, uint
     const size_t at = message.from->addr.rfind('@');
     if (at != std::string::npos) {
       for (char c : std::string_view(message.from->addr).substr(at + 1)) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '.') {
+        if (base::is_ascii_alnum(c) || c == '-' || c == '.') {
           domain += c;
         }
       }
@@ -402,14 +422,14 @@ std::string build_message(const OutgoingMessage& input, const base::Clock& clock
     headers.push_back({"References", std::move(ids)});
   }
   if (input.importance) {
-    const std::string level = ascii_lower(trim_white_space(*input.importance));
+    const std::string level = base::ascii_lower(base::trim_white_space(*input.importance));
     if (level == "low" || level == "high") {
       headers.push_back({"Importance", level});
       headers.push_back({"X-Priority", level == "low" ? "5 (Lowest)" : "1 (Highest)"});
     }
   }
   for (const Header& extra : input.extra_headers) {
-    const std::string_view name = trim_white_space(extra.name);
+    const std::string_view name = base::trim_white_space(extra.name);
     bool ok = !name.empty() && name.size() <= kMaxHeaderName && !reserved_name(name);
     for (char c : name) ok = ok && c >= 33 && c <= 126 && c != ':';
     if (!ok) continue;
@@ -420,7 +440,8 @@ std::string build_message(const OutgoingMessage& input, const base::Clock& clock
   // Body structure.
   std::vector<const OutgoingAttachment*> inline_images, regular;
   for (const OutgoingAttachment& a : input.attachments) {
-    const bool is_inline = input.html && a.content_id && !trim_white_space(*a.content_id).empty();
+    const bool is_inline =
+        input.html && a.content_id && !base::trim_white_space(*a.content_id).empty();
     (is_inline ? inline_images : regular).push_back(&a);
   }
   OutgoingPart body;

@@ -1,7 +1,8 @@
 #include "mime/text_part.h"
 
+#include "base/ascii.h"
+#include "base/unicode.h"
 #include "mime/charset.h"
-#include "mime/text_util.h"
 
 namespace qm::mime {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 constexpr size_t kSniffWindow = 2048;
 
 std::string sniff_html_charset(std::string_view body) {
-  const std::string window = ascii_lower(body.substr(0, kSniffWindow));
+  const std::string window = base::ascii_lower(body.substr(0, kSniffWindow));
   const size_t at = window.find("charset=");
   if (at == std::string::npos) return "utf-8";
   size_t i = at + 8;
@@ -17,7 +18,7 @@ std::string sniff_html_charset(std::string_view body) {
   const size_t start = i;
   while (i < window.size()) {
     const char c = window[i];
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+    const bool ok = (c >= 'a' && c <= 'z') || base::is_ascii_digit(c) || c == '-' || c == '.' ||
                     c == ':' || c == '_';
     if (!ok) break;
     ++i;
@@ -55,7 +56,7 @@ std::optional<std::string> decode_text_part(const MimePart& part) {
   const ContentType& type = part.content_type;
   std::string label;
   const auto charset = content_type_param(type, "charset");
-  if (charset && !trim_white_space(*charset).empty()) {
+  if (charset && !base::trim_white_space(*charset).empty()) {
     label = std::string(*charset);
   } else if (type.media_type == "text/html") {
     label = sniff_html_charset(single->bytes);
@@ -65,9 +66,9 @@ std::optional<std::string> decode_text_part(const MimePart& part) {
   std::string text = normalize_line_ends(decode_charset(single->bytes, label));
   if (type.media_type == "text/plain") {
     const auto format = content_type_param(type, "format");
-    if (format && equals_ignore_ascii_case(*format, "flowed")) {
+    if (format && base::equals_ignore_ascii_case(*format, "flowed")) {
       const auto delsp = content_type_param(type, "delsp");
-      text = decode_flowed(text, delsp && equals_ignore_ascii_case(*delsp, "yes"));
+      text = decode_flowed(text, delsp && base::equals_ignore_ascii_case(*delsp, "yes"));
     }
   }
   return text;

@@ -4,13 +4,13 @@
 #include <array>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/base64.h"
-#include "mime/text_util.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
 
 namespace qm::mime {
 namespace {
-
-constexpr char kHex[] = "0123456789ABCDEF";
 
 // Bytes that quoted-printable decoding copies as they are.
 constexpr std::array<bool, 256> make_qp_ordinary() {
@@ -21,11 +21,11 @@ constexpr std::array<bool, 256> make_qp_ordinary() {
 }
 constexpr std::array<bool, 256> kQpOrdinary = make_qp_ordinary();
 
+// hex_digit_value as a table, for the decoding loop.
 constexpr std::array<int8_t, 256> make_hex_values() {
   std::array<int8_t, 256> t{};
-  for (auto& v : t) v = -1;
-  for (int i = 0; i < 10; ++i) t['0' + i] = static_cast<int8_t>(i);
-  for (int i = 0; i < 6; ++i) t['a' + i] = t['A' + i] = static_cast<int8_t>(10 + i);
+  for (int c = 0; c < 256; ++c)
+    t[c] = static_cast<int8_t>(base::hex_digit_value(static_cast<char>(c)));
   return t;
 }
 constexpr std::array<int8_t, 256> kHexValue = make_hex_values();
@@ -33,14 +33,14 @@ constexpr std::array<int8_t, 256> kHexValue = make_hex_values();
 }  // namespace
 
 std::string_view normalize_transfer_encoding(std::string_view label) {
-  std::string_view t = trim_white_space(label);
+  std::string_view t = base::trim_white_space(label);
   while (!t.empty() && (t.front() == '"' || t.back() == '"')) {
     if (t.front() == '"') t.remove_prefix(1);
     if (!t.empty() && t.back() == '"') t.remove_suffix(1);
   }
-  t = trim_white_space(t);
+  t = base::trim_white_space(t);
   if (t.size() > 16) return {};
-  const std::string lower = ascii_lower(t);
+  const std::string lower = base::ascii_lower(t);
   if (lower == "b" || lower == "base64") return "base64";
   if (lower == "qp" || lower == "quoted-printable" || lower == "quoted_printable") {
     return "quoted-printable";
@@ -59,7 +59,9 @@ std::string decode_transfer_encoding(std::string_view body, std::string_view lab
   return std::string(body);
 }
 
-std::string decode_base64(std::string_view in) { return base::base64_decode_tolerant(in); }
+std::string decode_base64(std::string_view in) {
+  return base::base64_decode_tolerant(in);
+}
 
 std::string decode_quoted_printable(std::string_view in) {
   // The output is never longer than the input; write through a pointer.
@@ -140,7 +142,9 @@ std::string decode_uuencode(std::string_view in) {
   }
   std::string out;
   out.reserve(in.size() * 3 / 4);
-  const auto val = [](char c) { return static_cast<uint32_t>((static_cast<unsigned char>(c) - 32) & 63); };
+  const auto val = [](char c) {
+    return static_cast<uint32_t>((static_cast<unsigned char>(c) - 32) & 63);
+  };
   for (size_t i = first; i < lines.size(); ++i) {
     std::string_view line = lines[i];
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -226,8 +230,8 @@ std::string encode_quoted_printable(std::string_view in) {
     }
     if (encode) {
       out += '=';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      out += base::kUpperHexDigits[c >> 4];
+      out += base::kUpperHexDigits[c & 15];
       col += 3;
     } else {
       out += static_cast<char>(c);
@@ -238,7 +242,7 @@ std::string encode_quoted_printable(std::string_view in) {
 }
 
 std::string encode_uuencode(std::string_view bytes, std::string_view file_name) {
-  std::string name(trim_white_space(remove_controls(to_valid_utf8(file_name))));
+  std::string name(base::trim_white_space(base::remove_controls(base::to_valid_utf8(file_name))));
   if (name.empty()) name = "file";
   std::string out = "begin 644 " + name + "\r\n";
   const auto ch = [](uint32_t v) { return v == 0 ? '`' : static_cast<char>(v + 32); };

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/ascii.h"
 #include "base/fnv.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
@@ -14,10 +15,6 @@ namespace qm::model {
 namespace {
 
 constexpr std::string_view kFullwidthColon = "\xEF\xBC\x9A";  // U+FF1A
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // The messages with repeated ids left out, in input order.
 std::vector<const MailItem*> distinct(std::span<const MailItem* const> items) {
@@ -92,7 +89,7 @@ std::optional<size_t> reply_prefix_len(std::string_view s) {
   if (s[pos] == '[' || s[pos] == '(') {
     const char close = s[pos] == '[' ? ']' : ')';
     size_t end = pos + 1;
-    while (end < s.size() && is_digit(s[end])) ++end;
+    while (end < s.size() && base::is_ascii_digit(s[end])) ++end;
     if (end == pos + 1 || end >= s.size() || s[end] != close) return std::nullopt;
     pos = end + 1;
     if (pos >= s.size()) return std::nullopt;

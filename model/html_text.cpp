@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 
@@ -23,13 +24,7 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 22> kNamedEntities =
 }};
 
 int digit_value(char c, int radix) {
-  int v = -1;
-  if (c >= '0' && c <= '9')
-    v = c - '0';
-  else if (c >= 'a' && c <= 'f')
-    v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F')
-    v = c - 'A' + 10;
+  const int v = base::hex_digit_value(c);
   return v < radix ? v : -1;
 }
 
@@ -58,10 +53,6 @@ std::optional<char32_t> named_reference(std::string_view name) {
   for (const auto& [n, c] : kNamedEntities)
     if (n == name) return c;
   return std::nullopt;
-}
-
-bool is_ascii_alnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // Elements whose contents are not text.
@@ -143,7 +134,7 @@ std::string html_to_plain_text(std::string_view input) {
 
     std::string name;
     size_t i = inside.find_first_not_of('/');
-    for (; i < inside.size() && is_ascii_alnum(inside[i]); ++i)
+    for (; i < inside.size() && base::is_ascii_alnum(inside[i]); ++i)
       name += static_cast<char>(inside[i] >= 'A' && inside[i] <= 'Z' ? inside[i] + 32 : inside[i]);
 
     if (!inside.empty() && (inside.front() == '/' || inside.back() == '/')) {

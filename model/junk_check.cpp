@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii.h"
+#include "base/saturating.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 
@@ -63,7 +65,7 @@ bool contains(std::string_view text, std::string_view part) {
 
 bool is_ascii_digits(std::string_view s, size_t min_len, size_t max_len) {
   if (s.size() < min_len || s.size() > max_len) return false;
-  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return std::all_of(s.begin(), s.end(), base::is_ascii_digit);
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -89,12 +91,6 @@ size_t count_occurrences(std::string_view text, std::string_view part) {
        at = text.find(part, at + part.size()))
     ++n;
   return n;
-}
-
-int32_t add_saturating(int32_t a, int32_t b) {
-  const int64_t sum = int64_t{a} + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
 }
 
 // The first address shown in a display name: a token holding "@" and a dotted domain.
@@ -377,7 +373,7 @@ JunkVerdict junk_verdict(const JunkSettings& settings, const MailItem& item,
   }
   JunkVerdict v;
   v.signals = junk_signals(item, context.has_message_id);
-  for (const JunkSignal& s : v.signals) v.score = add_saturating(v.score, s.points);
+  for (const JunkSignal& s : v.signals) v.score = base::saturating_add(v.score, s.points);
   const int32_t threshold = settings.level == JunkLevel::High ? kHighThreshold : kLowThreshold;
   v.junk = v.score >= threshold;
   v.reason = v.junk ? JunkReason::Score : JunkReason::Clean;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 
@@ -17,10 +18,6 @@ constexpr std::array<std::string_view, 4> kLevelNames = {"noFiltering", "low", "
                                                          "safeListsOnly"};
 constexpr std::array<std::string_view, kJunkListKindCount> kListNames = {
     "safeSenders", "safeRecipients", "blockedSenders", "blockedTlds", "blockedEncodings"};
-
-bool is_ascii_alnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 std::string_view strip_chars(std::string_view text, std::string_view chars) {
   const size_t first = text.find_first_not_of(chars);
@@ -68,7 +65,7 @@ std::optional<std::string> normalize_tld_entry(std::string_view text) {
   text = text.substr(std::min(text.find_first_not_of('.'), text.size()));
   if (text.empty() || text.size() > kMaxLabelChars || text.front() == '-') return std::nullopt;
   for (char c : text)
-    if (c != '-' && !is_ascii_alnum(c)) return std::nullopt;
+    if (c != '-' && !base::is_ascii_alnum(c)) return std::nullopt;
   return std::string(text);
 }
 
@@ -111,7 +108,8 @@ std::optional<std::string> normalize_encoding_name(std::string_view text) {
   const std::string name = base::ascii_lower(strip_chars(base::trim_white_space(text), "\""));
   if (name.empty() || name.size() > kMaxEncodingNameBytes) return std::nullopt;
   for (char c : name)
-    if (!is_ascii_alnum(c) && c != '-' && c != '.' && c != ':' && c != '_') return std::nullopt;
+    if (!base::is_ascii_alnum(c) && c != '-' && c != '.' && c != ':' && c != '_')
+      return std::nullopt;
   return name;
 }
 
@@ -216,8 +214,7 @@ std::optional<JunkLevel> parse_junk_level(std::string_view text) {
   const std::string_view trimmed = base::trim_white_space(text);
   std::string_view digits = trimmed;
   if (digits.starts_with('+')) digits.remove_prefix(1);
-  if (!digits.empty() &&
-      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (!digits.empty() && std::all_of(digits.begin(), digits.end(), base::is_ascii_digit)) {
     // Leading zeros aside, anything longer than one digit is out of range.
     const std::string_view value =
         digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));

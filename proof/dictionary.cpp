@@ -101,21 +101,12 @@ std::unordered_map<std::string, uint32_t, Dictionary::Hash, std::equal_to<>> par
     std::string_view text) {
   std::unordered_map<std::string, uint32_t, Dictionary::Hash, std::equal_to<>> ranks;
   uint64_t number = 0;
-  size_t line_start = 0;
-  for (;;) {
-    const size_t lf = text.find('\n', line_start);
-    const size_t line_end = lf == std::string_view::npos ? text.size() : lf;
-    const std::string_view line =
-        base::trim_white_space(text.substr(line_start, line_end - line_start));
-    if (!line.empty() && line.front() != '#') {
-      const auto rank =
-          static_cast<uint32_t>(std::min<uint64_t>(number, std::numeric_limits<uint32_t>::max()));
-      ranks.try_emplace(base::to_lower(line), rank);
-      ++number;
-    }
-    if (lf == std::string_view::npos) break;
-    line_start = lf + 1;
-  }
+  for_each_list_line(text, [&](std::string_view line) {
+    const auto rank =
+        static_cast<uint32_t>(std::min<uint64_t>(number, std::numeric_limits<uint32_t>::max()));
+    ranks.try_emplace(base::to_lower(line), rank);
+    ++number;
+  });
   return ranks;
 }
 

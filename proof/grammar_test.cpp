@@ -49,11 +49,13 @@ std::vector<Finding> spaces(std::string_view text) {
 
 using Findings = std::vector<Finding>;
 
+// A text and what one rule finds in it.
+struct Case {
+  std::string_view text;
+  Findings expected;
+};
+
 TEST(Grammar, RepeatedWords) {
-  struct Case {
-    std::string_view text;
-    Findings expected;
-  };
   const Case cases[] = {
       {"the the cat", {{" the", {""}}}},
       {"The the cat", {{" the", {""}}}},
@@ -76,10 +78,6 @@ TEST(Grammar, RepeatedWords) {
 }
 
 TEST(Grammar, SentenceCapitals) {
-  struct Case {
-    std::string_view text;
-    Findings expected;
-  };
   const Case cases[] = {
       {"Good day. see you", {{"see", {"See"}}}},
       {"Really? yes", {{"yes", {"Yes"}}}},
@@ -108,10 +106,6 @@ TEST(Grammar, SentenceCapitals) {
 }
 
 TEST(Grammar, DoubleSpaces) {
-  struct Case {
-    std::string_view text;
-    Findings expected;
-  };
   const Case cases[] = {
       {"a  b", {{"  ", {" "}}}},
       {"a   b", {{"   ", {" "}}}},

@@ -32,23 +32,20 @@ std::string lower_form(std::string_view word) {
   return is_ascii(word) ? base::ascii_lower(word) : base::to_lower(word);
 }
 
+// The byte length of the double quotation mark (straight or curly) that `w` starts with,
+// or 0; likewise for the one it ends with.
+size_t leading_double_quote(std::string_view w) {
+  if (w.starts_with('"')) return 1;
+  return w.starts_with(kLeftDoubleQuote) || w.starts_with(kRightDoubleQuote) ? 3 : 0;
+}
+size_t trailing_double_quote(std::string_view w) {
+  if (w.ends_with('"')) return 1;
+  return w.ends_with(kLeftDoubleQuote) || w.ends_with(kRightDoubleQuote) ? 3 : 0;
+}
+
 std::string_view trim_double_quotes(std::string_view w) {
-  for (bool trimmed = true; trimmed && !w.empty();) {
-    trimmed = false;
-    if (w.front() == '"') {
-      w.remove_prefix(1), trimmed = true;
-    } else if (w.starts_with(kLeftDoubleQuote) || w.starts_with(kRightDoubleQuote)) {
-      w.remove_prefix(3), trimmed = true;
-    }
-  }
-  for (bool trimmed = true; trimmed && !w.empty();) {
-    trimmed = false;
-    if (w.back() == '"') {
-      w.remove_suffix(1), trimmed = true;
-    } else if (w.ends_with(kLeftDoubleQuote) || w.ends_with(kRightDoubleQuote)) {
-      w.remove_suffix(3), trimmed = true;
-    }
-  }
+  while (const size_t n = leading_double_quote(w)) w.remove_prefix(n);
+  while (const size_t n = trailing_double_quote(w)) w.remove_suffix(n);
   return w;
 }
 

@@ -52,27 +52,31 @@ void index_words(WordSet& set) {
   }
 }
 
-WordSet parse_word_list(std::string_view text) {
-  WordSet set;
-  set.text = text;
-  set.spans.reserve(text.size() / 8);
-  constexpr size_t kMaxOffset = std::numeric_limits<uint32_t>::max();
+void for_each_list_line(std::string_view text, const std::function<void(std::string_view)>& visit) {
   size_t line_start = 0;
   for (;;) {
     const size_t lf = text.find('\n', line_start);
     const size_t line_end = lf == std::string_view::npos ? text.size() : lf;
     const std::string_view line =
         base::trim_white_space(text.substr(line_start, line_end - line_start));
-    if (!line.empty() && line.front() != '#') {
-      const size_t start = static_cast<size_t>(line.data() - text.data());
-      const size_t end = start + line.size();
-      if (end <= kMaxOffset && base::count_scalars(line) <= kMaxListWordChars) {
-        set.spans.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end)});
-      }
-    }
-    if (lf == std::string_view::npos) break;
+    if (!line.empty() && line.front() != '#') visit(line);
+    if (lf == std::string_view::npos) return;
     line_start = lf + 1;
   }
+}
+
+WordSet parse_word_list(std::string_view text) {
+  WordSet set;
+  set.text = text;
+  set.spans.reserve(text.size() / 8);
+  constexpr size_t kMaxOffset = std::numeric_limits<uint32_t>::max();
+  for_each_list_line(text, [&](std::string_view line) {
+    const size_t start = static_cast<size_t>(line.data() - text.data());
+    const size_t end = start + line.size();
+    if (end <= kMaxOffset && base::count_scalars(line) <= kMaxListWordChars) {
+      set.spans.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end)});
+    }
+  });
   const auto less = [&](const WordSet::Span& a, const WordSet::Span& b) {
     return text.substr(a.start, a.end - a.start) < text.substr(b.start, b.end - b.start);
   };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ struct WordSet {
   // Whether the set holds a word byte for byte equal to `word` (no folding or trimming).
   bool contains(std::string_view word) const;
 };
+
+// Calls visit(line) for each line of a list of one word a line (LF or CR LF, the last line
+// also without LF), trimmed of white space, that is neither blank nor a "#" comment.
+void for_each_list_line(std::string_view text, const std::function<void(std::string_view)>& visit);
 
 // The words of a list of one word a line (LF or CR LF). Each line is trimmed of white space;
 // blank lines, lines starting with "#" and words over the length limit are skipped; a word

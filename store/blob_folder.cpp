@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/fnv.h"
 #include "base/log.h"
 #include "base/utf8.h"
@@ -18,7 +19,7 @@ namespace qm::store {
 namespace {
 
 bool is_lower_hex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+  return base::is_ascii_digit(c) || (c >= 'a' && c <= 'f');
 }
 
 std::optional<uint64_t> parse_hex(std::string_view digits) {

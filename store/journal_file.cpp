@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/executor.h"
 #include "base/json_writer.h"
 #include "base/log.h"
@@ -24,11 +25,8 @@ namespace qm::store {
 
 namespace {
 
-bool is_ascii_blank(std::string_view text) {
-  for (char c : text) {
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
-  }
-  return true;
+bool is_blank_text(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), base::is_ascii_space);
 }
 
 std::expected<void, StoreError> write_error(const base::JsonWriteError& error) {
@@ -201,7 +199,7 @@ void scan_line(size_t number, ScannedLine& line) {
   line.header.reset();
   line.op.reset();
   line.error.reset();
-  if (line.text.empty() || is_ascii_blank(line.text)) return;
+  if (line.text.empty() || is_blank_text(line.text)) return;
   if (number == 1) line.header = journal_header_generation(line.text);
   if (line.header) return;
   auto op = read_journal_record(line.text);
@@ -404,7 +402,7 @@ std::expected<OpenJournal, StoreError> open_journal(const std::filesystem::path&
   if (!read) return std::unexpected(read.error());
   if (!read->has_value()) return fresh(snapshot_generation);
   const std::string& text = **read;
-  if (is_ascii_blank(text)) return fresh(snapshot_generation);
+  if (is_blank_text(text)) return fresh(snapshot_generation);
 
   uint64_t generation = snapshot_generation;
   const auto header = journal_header_generation(text.substr(0, text.find('\n')));

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "base/saturating.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "store/diagnostics.h"
@@ -66,14 +67,6 @@ std::atomic<uint64_t> acquire_sequence{0};
 
 uint32_t current_pid() {
   return static_cast<uint32_t>(::getpid());
-}
-
-int64_t saturating_sub(int64_t a, int64_t b) {
-  int64_t out = 0;
-  if (__builtin_sub_overflow(a, b, &out)) {
-    return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-  }
-  return out;
 }
 
 // A decimal number with an optional leading sign ("-" only for signed types).
@@ -166,7 +159,7 @@ std::optional<int64_t> file_age(FileSystem& fs, const base::Clock& clock,
   if (!st) return std::nullopt;
   const int64_t mtime_nanos =
       static_cast<int64_t>(st->st_mtim.tv_sec) * 1000000000 + st->st_mtim.tv_nsec;
-  const int64_t elapsed = saturating_sub(clock.now_unix_nanos(), mtime_nanos);
+  const int64_t elapsed = base::saturating_sub(clock.now_unix_nanos(), mtime_nanos);
   if (elapsed < 0) return std::nullopt;
   return elapsed / 1000000000;
 }
@@ -306,7 +299,7 @@ void refresh_lock(StoreLock& lock) {
   if (!lock.held_) return;
   FileSystem& fs = *lock.env_.fs;
   const int64_t now = base::now_unix_seconds_1970_to_9999(*lock.env_.clock);
-  if (saturating_sub(now, lock.last_refresh_) < kRefreshInterval) return;
+  if (base::saturating_sub(now, lock.last_refresh_) < kRefreshInterval) return;
   lock.last_refresh_ = now;
   if (!lock_is_ours(lock, fs)) {
     base::log_warn(kLockTarget, "store lock file was replaced by another process");
@@ -332,7 +325,7 @@ bool lock_is_stale(const LockInfo& info, std::optional<int64_t> age, int64_t now
   if (!info.pid && !info.time) return !(age && *age < kUnreadableStaleAfter);
   if (info.pid == current_pid()) return !info.token || !token_is_held(*info.token);
   if (info.pid == 0u) return true;
-  if (info.time) return saturating_sub(now, *info.time) >= kStaleAfter;
+  if (info.time) return base::saturating_sub(now, *info.time) >= kStaleAfter;
   return !(age && *age < kStaleAfter);
 }
 

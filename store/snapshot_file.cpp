@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/executor.h"
 #include "base/record.h"
 #include "store/durable_file.h"
@@ -177,7 +178,7 @@ std::expected<uint64_t, StoreError> peek_snapshot_generation(const std::filesyst
   if (head.size() < kSnapshotPrefix.size() || !head.starts_with(kSnapshotPrefix)) return 0;
   const std::string_view rest = std::string_view(head).substr(kSnapshotPrefix.size());
   size_t digits = 0;
-  while (digits < rest.size() && digits < 20 && rest[digits] >= '0' && rest[digits] <= '9') {
+  while (digits < rest.size() && digits < 20 && base::is_ascii_digit(rest[digits])) {
     ++digits;
   }
   uint64_t generation = 0;

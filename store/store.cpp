@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "base/saturating.h"
 #include "store/blob_folder.h"
 #include "store/diagnostics.h"
 #include "store/durable_file.h"
@@ -51,11 +52,6 @@ void delete_blob_leftovers(const std::filesystem::path& blobs, FileSystem& fs) {
       }
     }
   }
-}
-
-uint64_t saturating_add(uint64_t a, uint64_t b) {
-  uint64_t sum = 0;
-  return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
 }
 
 }  // namespace
@@ -189,7 +185,7 @@ std::expected<void, StoreError> Store::commit(std::span<const JournalOp> ops) {
     return std::unexpected(store_os_error(st.error(), "reading the metadata of", journal_path));
   }
   const uint64_t length = static_cast<uint64_t>(st->st_size);
-  const uint64_t grown = saturating_add(length, buffer.size());
+  const uint64_t grown = base::saturating_add(length, buffer.size());
   if (grown > journal_cap_) {
     return std::unexpected(store_io_error(io_error(
         IoKind::InvalidInput, fmt::format("journal would grow to {} bytes, past the {} byte cap; "
@@ -219,7 +215,7 @@ std::expected<void, StoreError> Store::checkpoint(const model::Mailbox& mailbox)
   FileSystem& fs = *env_.fs;
   model::Mailbox stored = mailbox;
   if (auto moved = put_batch_blobs(folder_, stored, fs); !moved) return moved;
-  const uint64_t next = saturating_add(generation_, 1);
+  const uint64_t next = base::saturating_add(generation_, uint64_t{1});
   bool replaced = false;
   if (auto written = write_snapshot(folder_, next, stored, fs, kSnapshotCap, &replaced); !written) {
     // A snapshot that replaced the old one but whose folder flush failed may be what the

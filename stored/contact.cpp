@@ -25,11 +25,6 @@ bool write_base64_picture(JsonWriter& out, const std::string& bytes) {
   return out.write_string(base64_encode(bytes));
 }
 
-const StoredType& base64_picture_type() {
-  static const CustomType<std::string> type(&read_base64_picture, &write_base64_picture);
-  return type;
-}
-
 }  // namespace
 
 using model::Contact;
@@ -55,7 +50,7 @@ const StoredType& stored_type<ContactPicture>() {
   static const Record<ContactPicture> type(
       "ContactPicture", {
                             field<&ContactPicture::mime>("mime"),
-                            field<&ContactPicture::data>("data", &base64_picture_type),
+                            field<&ContactPicture::data>("data", &stored::base64_picture_type),
                         });
   return type;
 }
@@ -99,3 +94,13 @@ const StoredType& stored_type<Contact>() {
 }
 
 }  // namespace qm::base
+
+namespace qm::stored {
+
+const base::StoredType& base64_picture_type() {
+  static const base::CustomType<std::string> type(&base::read_base64_picture,
+                                                  &base::write_base64_picture);
+  return type;
+}
+
+}  // namespace qm::stored

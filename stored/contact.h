@@ -16,3 +16,11 @@ template <>
 const StoredType& stored_type<model::ContactPicture>();
 
 }  // namespace qm::base
+
+namespace qm::stored {
+
+// The stored form of a picture's bytes: one line of padded standard Base64, read
+// leniently (line breaks, blanks and "=" skipped anywhere, missing padding accepted).
+const base::StoredType& base64_picture_type();
+
+}  // namespace qm::stored

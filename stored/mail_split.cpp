@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/executor.h"
 #include "base/record_internal.h"
 #include "model/mail_item.h"
@@ -29,10 +30,6 @@ struct Piece {
   Entries entries;
 };
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // Where, at or after `from`, an entry of an id-keyed map of records plausibly begins: the
 // comma of `},"<digits>":{` (or with `]` and `[` for records in their array form). A
 // quotation mark followed by a digit opens a string, so the comma and the bracket before
@@ -42,7 +39,7 @@ size_t next_cut(std::string_view text, size_t from) {
        at = text.find(",\"", at + 1)) {
     if (at == 0 || (text[at - 1] != '}' && text[at - 1] != ']')) continue;
     size_t p = at + 2;
-    while (p < text.size() && is_digit(text[p])) ++p;
+    while (p < text.size() && base::is_ascii_digit(text[p])) ++p;
     if (p == at + 2 || p + 2 >= text.size()) continue;
     if (text[p] == '"' && text[p + 1] == ':' && (text[p + 2] == '{' || text[p + 2] == '[')) {
       return at;

@@ -35,8 +35,9 @@ using MailMap = model::RecordMap<model::MailItem>;
 
 // The mail map's usual stored form, read by the thread's MailMapReader when one is set.
 const StoredType& mail_map_type() {
-  static const StoredType type = [] {
-    StoredType t;
+  static const WrappedType type = [] {
+    WrappedType t;
+    t.inner = &stored_type<MailMap>;
     t.read = [](JsonReader& in, void* value, const StoredType&) {
       auto& map = *static_cast<MailMap*>(value);
       if (stored::t_mail_map_reader != nullptr) return stored::t_mail_map_reader->read(in, map);

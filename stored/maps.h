@@ -47,8 +47,9 @@ struct StoredTypeOf<model::RecordMap<T>> {
 template <class T>
 struct StoredTypeOf<model::Shared<T>> {
   static const StoredType& get() {
-    static const StoredType type = [] {
-      StoredType t;
+    static const WrappedType type = [] {
+      WrappedType t;
+      t.inner = &stored_type<T>;
       t.read = [](JsonReader& in, void* value, const StoredType&) {
         return read_stored(in, static_cast<model::Shared<T>*>(value)->edit());
       };

@@ -1,8 +1,8 @@
 #include "formats/content/content_line.h"
 
 #include "base/unicode.h"
+#include "base/utf8.h"
 #include "formats/text/escapes.h"
-#include "mime/text_util.h"
 
 namespace qm::formats {
 namespace {
@@ -91,7 +91,7 @@ void write_content_line(const ContentLine& line, std::string& out) {
 
   size_t count = 0;
   for (size_t i = 0; i < text.size();) {
-    const size_t length = mime::utf8_length_at(text, i);
+    const size_t length = base::utf8_length_at(text, i);
     if (count + length > 75) {
       out += "\r\n ";
       count = 1;

@@ -12,7 +12,6 @@
 #include "formats/ics/vtimezone.h"
 #include "formats/text/escapes.h"
 #include "mime/address.h"
-#include "mime/text_util.h"
 
 namespace qm::formats {
 namespace {
@@ -232,7 +231,7 @@ std::vector<std::string> read_categories(const std::vector<ContentLine>& propert
 
 std::optional<mime::Mailbox> address_from_property(const ContentLine& line) {
   std::string_view value = base::trim_white_space(line.value);
-  if (mime::starts_with_ignore_ascii_case(value, "mailto:")) {
+  if (base::starts_with_ignore_ascii_case(value, "mailto:")) {
     value = base::trim_white_space(value.substr(7));
   }
   // "%40" stands for the at sign.

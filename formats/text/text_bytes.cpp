@@ -1,9 +1,9 @@
 #include "formats/text/text_bytes.h"
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "mime/charset.h"
-#include "mime/text_util.h"
 
 namespace qm::formats {
 
@@ -25,9 +25,10 @@ std::string decode_quoted_printable_bytes(std::string_view bytes) {
     const char c = bytes[i];
     if (c != '=') {
       out += c;
-    } else if (i + 2 < bytes.size() && mime::is_hex_digit(bytes[i + 1]) &&
-               mime::is_hex_digit(bytes[i + 2])) {
-      out += static_cast<char>(mime::hex_value(bytes[i + 1]) * 16 + mime::hex_value(bytes[i + 2]));
+    } else if (i + 2 < bytes.size() && base::is_ascii_hex_digit(bytes[i + 1]) &&
+               base::is_ascii_hex_digit(bytes[i + 2])) {
+      out += static_cast<char>(base::hex_digit_value(bytes[i + 1]) * 16 +
+                               base::hex_digit_value(bytes[i + 2]));
       i += 2;
     } else if (i + 1 == bytes.size()) {
       // A final "=" is a soft line break with nothing after it.

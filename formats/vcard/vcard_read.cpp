@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "base/unicode.h"
+#include "base/utf8.h"
 #include "formats/text/category_set.h"
 #include "formats/text/contact_fields.h"
 #include "formats/text/escapes.h"
 #include "formats/text/text_bytes.h"
 #include "formats/text/unfold.h"
 #include "mime/charset.h"
-#include "mime/text_util.h"
 #include "mime/transfer_encoding.h"
 #include "model/contact_picture.h"
 
@@ -103,7 +103,7 @@ std::string phone_label(const ContentLine& line) {
 }
 
 std::string without_prefix(std::string text, std::string_view prefix) {
-  if (mime::starts_with_ignore_ascii_case(text, prefix)) {
+  if (base::starts_with_ignore_ascii_case(text, prefix)) {
     return std::string(base::trim_white_space(std::string_view(text).substr(prefix.size())));
   }
   return text;
@@ -115,7 +115,7 @@ std::optional<model::ContactPicture> read_picture(const ContentLine& line) {
   if (param_equals(line, "ENCODING", "b") || param_equals(line, "ENCODING", "base64")) {
     base64 = value;
   } else {
-    if (!mime::starts_with_ignore_ascii_case(value, "data:")) return std::nullopt;
+    if (!base::starts_with_ignore_ascii_case(value, "data:")) return std::nullopt;
     const size_t comma = value.find(',');
     if (comma == std::string_view::npos) return std::nullopt;
     const std::string_view header = value.substr(5, comma - 5);
@@ -126,7 +126,7 @@ std::optional<model::ContactPicture> read_picture(const ContentLine& line) {
       const size_t semi = std::min(header.find(';', start), header.size());
       const std::string_view piece = base::trim_white_space(header.substr(start, semi - start));
       if (index == 0) {
-        image = mime::starts_with_ignore_ascii_case(piece, "image/");
+        image = base::starts_with_ignore_ascii_case(piece, "image/");
       } else if (base::equals_ignore_ascii_case(piece, "base64")) {
         is_base64 = true;
       }
