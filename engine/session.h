@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/command_registry.h"
 #include "engine/command_spec.h"
 #include "engine/compose_window.h"
+#include "engine/download_mark.h"
 #include "engine/options/option_values.h"
 #include "engine/secrets/secret_store.h"
 #include "engine/session_hooks.h"
@@ -39,6 +41,8 @@ inline constexpr uint64_t kJournalCheckpointBytes = 67108864;
 
 struct SearchState;  // engine/search/search_state.h
 std::shared_ptr<SearchState> new_search_state();
+struct ListMemo;  // engine/views/list_memo.h
+std::shared_ptr<ListMemo> new_list_memo();
 
 // One open profile (or one in-memory data set such as the sample mailbox) with
 // everything commands read and change. Used on the UI thread only; nothing in it is
@@ -115,6 +119,12 @@ struct Session {
   // The search index behind its lock, the search scope and the recent searches. Shared so
   // that queries holding only a const session can bring the index up to date.
   std::shared_ptr<SearchState> search = new_search_state();
+  // The message list as last computed, reused while nothing it shows has changed.
+  std::shared_ptr<ListMemo> list_memo = new_list_memo();
+
+  // --- Send/receive bookkeeping kept with the account options
+  std::set<model::ItemId> headers_only;  // messages fetched as headers only
+  std::map<model::ItemId, DownloadMark> marked;
 };
 
 // The session clock: `clock` when set, else the system time in whole Unix seconds with

@@ -5,12 +5,14 @@
 #include "engine/search/search_index.h"
 #include "engine/session.h"
 #include "engine/settings/session_settings.h"
+#include "engine/views/list_model.h"
 
 namespace qm::engine {
 
 SessionHooks default_session_hooks() {
   SessionHooks hooks;
   hooks.index_apply_ops = &index_apply_ops;
+  hooks.view_item_ids = &view_item_ids;
   hooks.option_lookup = &session_option_lookup;
   hooks.after_command = &settings_after_command;
   hooks.load_profile = &load_profile;

@@ -159,7 +159,7 @@ bool custom_filter_matches(const CustomFilter& filter, const Session& session,
                    [](const model::AttachmentMeta& a) { return !a.is_inline; })) {
     return false;
   }
-  if (filter.flagged && std::holds_alternative<model::FlagNone>(item.flag)) return false;
+  if (filter.flagged && !std::holds_alternative<model::FlagFlagged>(item.flag)) return false;
   const std::string_view category = base::trim_white_space(filter.category);
   if (!category.empty() &&
       std::none_of(item.categories.begin(), item.categories.end(), [&](const std::string& c) {

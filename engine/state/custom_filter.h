@@ -29,7 +29,7 @@ struct CustomFilter {
   std::string read;        // "read", "unread" or empty
   std::string importance;  // "low", "normal", "high" or empty
   bool has_attachments = false;
-  bool flagged = false;
+  bool flagged = false;  // flagged for follow-up and not yet completed
   std::string category;
   uint32_t days = 0;  // received within the last days × 24 hours; 0: no test
 

@@ -94,6 +94,8 @@ TEST(CustomFilterMatch, EachTestOnItsOwn) {
   inline_only.attachments.back().is_inline = true;
   model::MailItem complete = message();
   complete.flag = model::FlagComplete{};
+  model::MailItem follow_up = message();
+  follow_up.flag = model::FlagFlagged{};
   model::MailItem older = message();
   older.received.unix -= 1;
   model::MailItem anonymous = message();
@@ -123,7 +125,8 @@ TEST(CustomFilterMatch, EachTestOnItsOwn) {
       {R"({"importance": "high"})", &base, false},
       {R"({"hasAttachments": true})", &inline_only, false},
       {R"({"flagged": true})", &base, false},
-      {R"({"flagged": true})", &complete, true},
+      {R"({"flagged": true})", &complete, false},  // a finished flag is not "flagged"
+      {R"({"flagged": true})", &follow_up, true},
       {R"({"category": " red category "})", &base, true},
       {R"({"category": "blue"})", &base, false},
       {R"({"days": 1})", &base, true},

@@ -1,0 +1,279 @@
+#include "engine/views/conversations.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "base/unicode.h"
+#include "engine/session.h"
+#include "engine/state/state_entries.h"
+#include "engine/views/group_keys.h"
+#include "engine/views/list_model.h"
+#include "engine/views/view_items.h"
+#include "model/conversation.h"
+#include "model/folder_tree.h"
+
+namespace qm::engine {
+namespace {
+
+using model::ItemId;
+using model::MailItem;
+
+constexpr std::string_view kSetEntry = "set:";
+constexpr std::string_view kOpenEntry = "open:";
+constexpr std::string_view kShutEntry = "shut:";
+
+class DirectKeys final : public ConversationKeys {
+ public:
+  const std::string& key_of(const MailItem& item) override {
+    key_ = model::conversation_key(item.subject);
+    return key_;
+  }
+
+ private:
+  std::string key_;
+};
+
+// An unsigned number in `base` with an optional leading "+"; none for anything else or a
+// value beyond 64 bits.
+std::optional<uint64_t> parse_unsigned(std::string_view text, int base) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The folders of the account whose messages may join the view's conversations: mail
+// folders other than the current one, outside Deleted Items and Junk Email.
+std::unordered_set<model::FolderId> candidate_folders(const model::Mailbox& data,
+                                                      const model::Folder& current) {
+  std::vector<model::FolderId> excluded;
+  for (const model::Folder& f : data.folders) {
+    if (f.account == current.account &&
+        (f.role == model::FolderRole::DeletedItems || f.role == model::FolderRole::JunkEmail)) {
+      excluded.push_back(f.id);
+    }
+  }
+  std::unordered_set<model::FolderId> out;
+  for (const model::Folder& f : data.folders) {
+    if (f.account != current.account || f.kind != model::FolderKind::Mail || f.id == current.id) {
+      continue;
+    }
+    const bool inside_excluded = std::any_of(excluded.begin(), excluded.end(), [&](auto ex) {
+      return model::folder_is_within(data, f.id, ex);
+    });
+    if (!inside_excluded) out.insert(f.id);
+  }
+  return out;
+}
+
+// The messages of the account's other folders that share an id or a key with the view's.
+void add_related(const Session& session, std::vector<const MailItem*>& items,
+                 ConversationKeys& keys) {
+  const model::Folder* current = session.data.folders.find(session.current_folder);
+  if (current == nullptr) return;
+  std::unordered_set<std::string> key_set;
+  std::unordered_set<std::string> id_set;
+  for (const MailItem* item : items) {
+    const std::string& key = keys.key_of(*item);
+    if (!key.empty()) key_set.insert(key);
+    if (item->message_id) id_set.insert(*item->message_id);
+    id_set.insert(item->in_reply_to.begin(), item->in_reply_to.end());
+    id_set.insert(item->references.begin(), item->references.end());
+  }
+  if (key_set.empty() && id_set.empty()) return;
+  const std::unordered_set<model::FolderId> folders = candidate_folders(session.data, *current);
+  if (folders.empty()) return;
+  auto shares_id = [&](const MailItem& m) {
+    if (m.message_id && id_set.contains(*m.message_id)) return true;
+    for (const auto* list : {&m.in_reply_to, &m.references}) {
+      for (const std::string& id : *list) {
+        if (id_set.contains(id)) return true;
+      }
+    }
+    return false;
+  };
+  for (const MailItem& m : session.data.mail) {
+    if (!folders.contains(m.folder)) continue;
+    if (shares_id(m)) {
+      items.push_back(&m);
+      continue;
+    }
+    if (key_set.empty()) continue;
+    const std::string& key = keys.key_of(m);
+    if (!key.empty() && key_set.contains(key)) items.push_back(&m);
+  }
+}
+
+}  // namespace
+
+std::vector<Conversation> view_conversations(const Session& session, model::SortOrder order,
+                                             model::ArrangeBy arrangement,
+                                             std::vector<const MailItem*> items,
+                                             ConversationKeys* keys) {
+  const ConversationState state = conversation_state_of_folder(session, session.current_folder);
+  std::unordered_set<ItemId> in_view;
+  in_view.reserve(items.size());
+  for (const MailItem* item : items) in_view.insert(item->id);
+  if (in_view.empty()) return {};
+
+  DirectKeys direct;
+  if (state.settings.from_other_folders && base::trim_white_space(session.view.search).empty()) {
+    add_related(session, items, keys != nullptr ? *keys : direct);
+  }
+
+  const std::unordered_set<ItemId> selected(session.selection.begin(), session.selection.end());
+  std::vector<Conversation> out;
+  for (model::ConversationSummary& thread : model::thread_conversations(items)) {
+    const auto first = std::find_if(thread.ids.begin(), thread.ids.end(),
+                                    [&](ItemId id) { return in_view.contains(id); });
+    if (first == thread.ids.end()) continue;
+    Conversation c;
+    c.subject = std::move(thread.topic);
+    c.conversation_id = thread.key_hash;
+    c.first_in_view = *first;
+    c.representative = arrangement == model::ArrangeBy::Date ? thread.ids.front() : *first;
+    c.latest_received = thread.latest;
+    c.unread = thread.unread;
+    if (state.settings.classic_indent) {
+      const std::vector<const MailItem*> members = messages_by_ids(session, thread.ids);
+      for (const model::ThreadEntry& entry : model::conversation_tree(members)) {
+        c.members.push_back({entry.id, std::min(entry.depth, model::kMaxThreadDepth) + 1});
+      }
+    } else {
+      for (ItemId id : thread.ids) c.members.push_back({id, 1});
+    }
+    for (ItemId id : thread.ids) {
+      if (!in_view.contains(id)) c.outside_view.insert(id);
+    }
+    const bool holds_focus = session.focused && std::find(thread.ids.begin(), thread.ids.end(),
+                                                          *session.focused) != thread.ids.end();
+    if (holds_focus) {
+      c.has_selection = true;
+      if (state.settings.always_expand) {
+        c.expanded = true;
+        out.push_back(std::move(c));
+        continue;
+      }
+    } else {
+      c.has_selection = std::any_of(thread.ids.begin(), thread.ids.end(),
+                                    [&](ItemId id) { return selected.contains(id); });
+    }
+    if (session.focused && state.shut == std::pair{c.conversation_id, *session.focused}) {
+      c.expanded = false;
+    } else if (state.open.contains(c.conversation_id)) {
+      c.expanded = true;
+    } else {
+      c.expanded = c.has_selection;
+    }
+    out.push_back(std::move(c));
+  }
+
+  std::vector<const MailItem*> representatives;
+  representatives.reserve(out.size());
+  for (const Conversation& c : out) {
+    if (const MailItem* m = session.data.mail.find(c.representative)) representatives.push_back(m);
+  }
+  sort_view_items(session, order, arrangement, representatives);
+  std::unordered_map<ItemId, size_t> position;
+  for (size_t i = 0; i < representatives.size(); ++i) position[representatives[i]->id] = i;
+  std::stable_sort(out.begin(), out.end(), [&](const Conversation& a, const Conversation& b) {
+    return position[a.representative] < position[b.representative];
+  });
+  return out;
+}
+
+std::optional<Conversation> conversation_of_message(const Session& session, ItemId id) {
+  const ListModel& model = list_model(session);
+  if (!model.settings.conversations) return std::nullopt;
+  for (const Conversation& c : model.conversations) {
+    if (std::any_of(c.members.begin(), c.members.end(),
+                    [&](const ConversationMember& m) { return m.id == id; })) {
+      return c;
+    }
+  }
+  return std::nullopt;
+}
+
+ConversationState conversation_state_of_folder(const Session& session, model::FolderId folder) {
+  ConversationState state;
+  const auto list = session.view.collapsed_groups.find(folder);
+  if (list == session.view.collapsed_groups.end()) return state;
+  for (const std::string& entry : list->second) {
+    if (!entry.starts_with(kConversationTag)) continue;
+    const std::string_view rest = std::string_view(entry).substr(kConversationTag.size());
+    if (rest.size() < 4) continue;
+    if (rest.starts_with(kSetEntry)) {
+      const std::string_view body = rest.substr(kSetEntry.size());
+      const size_t eq = body.find('=');
+      if (eq == std::string_view::npos) continue;
+      model::set_conversation_setting(state.settings, body.substr(0, eq),
+                                      body.substr(eq + 1) == "1");
+    } else if (rest.starts_with(kOpenEntry)) {
+      if (auto id = parse_unsigned(rest.substr(kOpenEntry.size()), 16)) state.open.insert(*id);
+    } else if (rest.starts_with(kShutEntry)) {
+      const std::string_view body = rest.substr(kShutEntry.size());
+      const size_t colon = body.find(':');
+      if (colon == std::string_view::npos) continue;
+      const auto key = parse_unsigned(body.substr(0, colon), 16);
+      const auto item = parse_unsigned(body.substr(colon + 1), 10);
+      if (key && item) state.shut = std::pair{*key, *item};
+    }
+  }
+  return state;
+}
+
+void store_conversation_state(Session& session, model::FolderId folder,
+                              const ConversationState& state) {
+  std::vector<std::string>& entries = session.view.collapsed_groups[folder];
+  std::erase_if(entries, [](const std::string& e) { return e.starts_with(kConversationTag); });
+  const std::string tag(kConversationTag);
+  struct Flag {
+    std::string_view name;
+    bool value;
+    bool fallback;
+  };
+  const model::ConversationSettings defaults;
+  const Flag flags[] = {
+      {"fromOtherFolders", state.settings.from_other_folders, defaults.from_other_folders},
+      {"sendersAboveSubject", state.settings.senders_above_subject, defaults.senders_above_subject},
+      {"alwaysExpand", state.settings.always_expand, defaults.always_expand},
+      {"classicIndent", state.settings.classic_indent, defaults.classic_indent},
+  };
+  for (const Flag& flag : flags) {
+    if (flag.value != flag.fallback) {
+      entries.push_back(fmt::format("{}set:{}={}", tag, flag.name, flag.value ? 1 : 0));
+    }
+  }
+  // A list longer than the settings file keeps would be dropped whole when it is read
+  // back, taking the folder's view definition and pins with it, so open ids only take
+  // the room that is left.
+  const size_t fixed = entries.size() + (state.shut ? 1 : 0);
+  const size_t room = fixed < kMaxFolderEntries ? kMaxFolderEntries - fixed : 0;
+  size_t written = 0;
+  for (uint64_t id : state.open) {
+    if (written == std::min(room, kMaxOpenConversations)) break;
+    entries.push_back(fmt::format("{}open:{:016x}", tag, id));
+    ++written;
+  }
+  if (state.shut) {
+    entries.push_back(fmt::format("{}shut:{:016x}:{}", tag, state.shut->first, state.shut->second));
+  }
+  if (entries.empty()) session.view.collapsed_groups.erase(folder);
+}
+
+base::JsonValue conversation_settings_json(const model::ConversationSettings& settings) {
+  return base::JsonObject{
+      {"fromOtherFolders", settings.from_other_folders},
+      {"sendersAboveSubject", settings.senders_above_subject},
+      {"alwaysExpand", settings.always_expand},
+      {"classicIndent", settings.classic_indent},
+  };
+}
+
+}  // namespace qm::engine
