@@ -26,6 +26,7 @@
 namespace qm::engine {
 namespace {
 
+using base::testing::file_text;
 using base::testing::put_file;
 using base::testing::ScratchFolder;
 using testing::in_rerun;
@@ -253,10 +254,10 @@ TEST(KeyringPeer, WithoutASessionBusTheProfileOpensAtOnceWithItsSecretsInMemory)
     EXPECT_EQ(event.message.find("pw-"), std::string::npos) << event.message;
   }
 
-  // A password entered now stays for this session only; no file is made for it.
+  // A password entered now stays for this session only; it never reaches the file.
   ASSERT_TRUE(opened->secrets->set("account/1/incoming", "typed-in"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "secrets.json"));
   EXPECT_EQ(opened->secrets->get("account/1/incoming"), "typed-in");
+  EXPECT_EQ(file_text(dir / "secrets.json"), kSecretsJson);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "base/fnv.h"
 #include "base/json_value_reader.h"
+#include "base/json_writer.h"
 #include "base/log.h"
 #include "base/utf8.h"
 #include "engine/session.h"
@@ -55,6 +56,24 @@ std::expected<std::optional<std::string>, std::string> read_private_file(
   return std::optional<std::string>(std::move(bytes));
 }
 
+// Replaces the file by one holding the secrets, or deletes it when there are none.
+std::expected<void, std::string> write_private_file(
+    const std::filesystem::path& path,
+    const std::map<std::string, std::string, std::less<>>& secrets) {
+  store::FileSystem& fs = store::default_file_system();
+  if (secrets.empty()) {
+    auto removed = fs.unlink(path);
+    if (!removed && removed.error() != ENOENT) {
+      return std::unexpected(store::os_io_error(removed.error(), "deleting", path).message);
+    }
+    if (removed) (void)store::flush_dir(path.parent_path());
+    return {};
+  }
+  auto written = store::write_file_atomic(path, serialize_secrets_file(secrets), fs, 0600);
+  if (!written) return std::unexpected(store::fmt_store_error(written.error()));
+  return {};
+}
+
 }  // namespace
 
 // --- MemorySecretStore
@@ -90,32 +109,23 @@ std::vector<std::string> MemorySecretStore::keys() const {
 
 FileSecretStore::FileSecretStore(std::filesystem::path path,
                                  std::map<std::string, std::string, std::less<>> secrets)
-    : path_(std::move(path)) {
+    : path_(std::move(path)), in_file_(secrets) {
   secrets_ = std::move(secrets);
 }
 
-std::expected<void, std::string> FileSecretStore::set(std::string_view key,
-                                                      std::string_view secret) {
-  (void)MemorySecretStore::set(key, secret);
-  return delete_file();
-}
-
 std::expected<void, std::string> FileSecretStore::remove(std::string_view key) {
-  auto it = secrets_.find(key);
-  if (it == secrets_.end()) return {};
-  secrets_.erase(it);
-  return delete_file();
+  (void)MemorySecretStore::remove(key);
+  auto it = in_file_.find(key);
+  if (it == in_file_.end()) return {};
+  auto rest = in_file_;
+  rest.erase(std::string(key));
+  if (auto written = write_private_file(path_, rest); !written) return written;
+  in_file_ = std::move(rest);
+  return {};
 }
 
 std::string FileSecretStore::describe() const {
   return store::display_path(path_) + " (unencrypted file)";
-}
-
-std::expected<void, std::string> FileSecretStore::delete_file() {
-  auto removed = store::default_file_system().unlink(path_);
-  if (!removed && removed.error() != ENOENT) return std::unexpected(std::strerror(removed.error()));
-  if (removed) (void)store::flush_dir(path_.parent_path());
-  return {};
 }
 
 // --- KeyringSecretStore
@@ -192,6 +202,22 @@ std::expected<std::unique_ptr<SecretStore>, std::string> load_secrets_file(
         fmt::format("{} is not valid JSON: {}", store::display_path(path), secrets.error()));
   }
   return std::make_unique<FileSecretStore>(path, std::move(*secrets));
+}
+
+std::string serialize_secrets_file(const std::map<std::string, std::string, std::less<>>& secrets) {
+  std::string text;
+  base::JsonWriter out(text, base::JsonStyle::Indented);
+  out.begin_object();
+  out.key("secrets");
+  out.begin_object();
+  for (const auto& [key, secret] : secrets) {
+    out.key(key);
+    out.write_string(secret);
+  }
+  out.end_object();
+  out.end_object();
+  text.push_back('\n');
+  return text;
 }
 
 std::expected<std::map<std::string, std::string, std::less<>>, std::string> parse_secrets_file(

@@ -3,9 +3,9 @@
 // Where the session keeps account passwords and OAuth tokens: never in the data set and
 // never written to a profile file. Three stores share one interface:
 //   MemorySecretStore   in memory only, for the session's life;
-//   FileSecretStore     the secrets of an older secrets.json, read once and held in
-//                       memory; the file is never written, and at the first change it is
-//                       deleted so that an outdated secret cannot come back;
+//   FileSecretStore     the secrets of an older secrets.json, held in memory; new and
+//                       changed secrets stay in memory, a removal rewrites the file
+//                       without the entry (readable by its owner only);
 //   KeyringSecretStore  the system's credential store (keyring.h), with a cache.
 // Keys are "account/{id}/incoming", "…/outgoing", "…/refresh" and
 // "…/oauth-client-secret". No error text holds a secret.
@@ -62,24 +62,24 @@ class MemorySecretStore : public SecretStore {
   std::map<std::string, std::string, std::less<>> secrets_;
 };
 
-// The secrets of a secrets.json, held in memory. A change (a set, or the removal of a key
-// it holds) deletes the file; the store goes on from memory either way, and the deletion's
-// failure is the change's error.
+// The secrets of a secrets.json, held in memory. A set changes only the memory, so no
+// secret is ever written in the clear. Removing a key the file holds rewrites the file
+// without it (atomically, mode 0600), or deletes the file when it would hold no entry;
+// the store goes on from memory either way, and the write's failure is the removal's
+// error.
 class FileSecretStore : public MemorySecretStore {
  public:
   FileSecretStore(std::filesystem::path path,
                   std::map<std::string, std::string, std::less<>> secrets);
 
-  std::expected<void, std::string> set(std::string_view key, std::string_view secret) override;
   std::expected<void, std::string> remove(std::string_view key) override;
   std::string describe() const override;  // "{path} (unencrypted file)"
 
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  std::expected<void, std::string> delete_file();
-
   std::filesystem::path path_;
+  std::map<std::string, std::string, std::less<>> in_file_;  // what the file holds now
 };
 
 // Entries of the credential store named "{prefix}/{key}" under the service of the
@@ -119,6 +119,9 @@ std::string keyring_entry_prefix(const std::filesystem::path& profile_folder);
 // valid JSON: {error}".
 std::expected<std::unique_ptr<SecretStore>, std::string> load_secrets_file(
     const std::filesystem::path& profile_folder);
+
+// The text of a secrets.json holding the secrets: {"secrets": {key: secret, …}}.
+std::string serialize_secrets_file(const std::map<std::string, std::string, std::less<>>& secrets);
 
 // The secrets a secrets.json text holds: the texts of its object "secrets" (other members
 // and values that are not texts are skipped); the JSON reader's error for a text that is

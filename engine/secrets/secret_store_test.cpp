@@ -1,10 +1,13 @@
 #include "engine/secrets/secret_store.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 
 #include "base/fnv.h"
@@ -17,6 +20,8 @@
 namespace qm::engine {
 namespace {
 
+using base::testing::file_text;
+using base::testing::folder_names;
 using base::testing::put_file;
 using base::testing::ScratchFolder;
 
@@ -77,24 +82,76 @@ TEST(SecretsFile, AFileThatCannotBeUsedIsRefusedWithItsReason) {
   EXPECT_EQ(error_text(load_secrets_file(dir.path())), "loaded");
 }
 
-TEST(SecretsFile, TheFirstChangeDeletesTheFileAndTheStoreGoesOnFromMemory) {
+mode_t file_mode(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+TEST(SecretsFile, NewSecretsStayInMemoryAndARemovalRewritesTheFileWithoutIt) {
   ScratchFolder dir;
-  put_secrets(dir.path(), R"({"secrets": {"a": "1", "b": "2"}})");
+  const std::filesystem::path path = dir / "secrets.json";
+  put_secrets(dir.path(), R"({"secrets": {"a": "1", "b": "2", "c": "3"}})", 0400);
   auto loaded = load_secrets_file(dir.path());
   ASSERT_TRUE(loaded);
   SecretStore& store = **loaded;
+  const std::string before = file_text(path);
+
+  // New and changed secrets never reach the file, and keep the others there.
+  ASSERT_TRUE(store.set("d", "typed-in"));
+  ASSERT_TRUE(store.set("b", "changed"));
   ASSERT_TRUE(store.remove("not-there"));
-  EXPECT_TRUE(std::filesystem::exists(dir / "secrets.json"));
+  ASSERT_TRUE(store.remove("d"));
+  EXPECT_EQ(file_text(path), before);
+  EXPECT_EQ(store.get("b"), "changed");
+
+  // A removal keeps the other entries, in a file only its owner may read.
   ASSERT_TRUE(store.remove("a"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "secrets.json"));
-  EXPECT_EQ(store.get("b"), "2");
-  ASSERT_TRUE(store.set("c", "3"));
   EXPECT_EQ(store.keys(), (std::vector<std::string>{"b", "c"}));
-  EXPECT_FALSE(std::filesystem::exists(dir / "secrets.json"));
-  // Nothing of it comes back at the next opening.
+  EXPECT_EQ(file_mode(path), 0600);
   auto again = load_secrets_file(dir.path());
-  ASSERT_TRUE(again);
-  EXPECT_EQ((*again)->describe(), "memory");
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ((*again)->keys(), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ((*again)->get("b"), "2");
+  EXPECT_EQ(file_text(path).find("changed"), std::string::npos);
+
+  // The last entry's removal leaves no file at all.
+  ASSERT_TRUE(store.remove("b"));
+  ASSERT_TRUE(store.remove("c"));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(store.keys().empty());
+  EXPECT_EQ(folder_names(dir.path()), std::set<std::string>{});
+}
+
+TEST(SecretsFile, ARemovalThatCannotBeWrittenIsAnErrorAndTheFileStaysWhole) {
+  if (geteuid() == 0) GTEST_SKIP() << "a folder's permissions do not bind root";
+  ScratchFolder dir;
+  const std::filesystem::path path = dir / "secrets.json";
+  put_secrets(dir.path(), R"({"secrets": {"a": "1", "b": "2"}})");
+  auto loaded = load_secrets_file(dir.path());
+  ASSERT_TRUE(loaded);
+  const std::string before = file_text(path);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0500), 0);
+  auto removed = (*loaded)->remove("a");
+  ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
+  ASSERT_FALSE(removed);
+  EXPECT_NE(removed.error().find("Permission denied"), std::string::npos) << removed.error();
+  EXPECT_EQ(file_text(path), before);
+  EXPECT_EQ((*loaded)->get("a"), std::nullopt);
+  EXPECT_EQ(folder_names(dir.path()), std::set<std::string>{"secrets.json"});
+}
+
+TEST(SecretsFile, ItsTextReadsBackAsTheSameSecrets) {
+  const std::map<std::string, std::string, std::less<>> cases[] = {
+      {},
+      {{"account/1/incoming", "p\"w\\1\n"}},
+      {{"account/2/refresh", "t\xc3\xa9"}, {"stray", ""}},
+  };
+  for (const auto& secrets : cases) {
+    auto back = parse_secrets_file(serialize_secrets_file(secrets));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, secrets);
+  }
 }
 
 TEST(SecretsFile, SessionsOpenWithTheFilesSecretsOrWithANotice) {

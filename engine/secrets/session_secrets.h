@@ -34,7 +34,7 @@ std::expected<std::string, std::string> switch_secrets_to_keyring(Session& sessi
 // store.
 std::expected<std::string, std::string> store_secrets(Session& session, Keyring keyring);
 
-// What both programs run right after Session::open: switch_secrets_to_keyring for a
+// What a program runs right after Session::open: switch_secrets_to_keyring for a
 // profile folder. When no keyring is available the failure is logged as a warning and,
 // when the secrets still come from a plain secrets.json, one notice says so. Returns what
 // switch_secrets_to_keyring returned.
