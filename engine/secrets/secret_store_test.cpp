@@ -1,7 +1,6 @@
 #include "engine/secrets/secret_store.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -123,22 +122,22 @@ TEST(SecretsFile, NewSecretsStayInMemoryAndARemovalRewritesTheFileWithoutIt) {
   EXPECT_EQ(folder_names(dir.path()), std::set<std::string>{});
 }
 
-TEST(SecretsFile, ARemovalThatCannotBeWrittenIsAnErrorAndTheFileStaysWhole) {
-  if (geteuid() == 0) GTEST_SKIP() << "a folder's permissions do not bind root";
+TEST(SecretsFile, ARemovalThatCannotBeWrittenIsAnErrorAndLeavesNoTemporaryFile) {
   ScratchFolder dir;
   const std::filesystem::path path = dir / "secrets.json";
   put_secrets(dir.path(), R"({"secrets": {"a": "1", "b": "2"}})");
   auto loaded = load_secrets_file(dir.path());
   ASSERT_TRUE(loaded);
-  const std::string before = file_text(path);
-  ASSERT_EQ(chmod(dir.path().c_str(), 0500), 0);
+  // A folder where the file was cannot be replaced, not even by root.
+  std::filesystem::remove(path);
+  std::filesystem::create_directories(path / "inside");
   auto removed = (*loaded)->remove("a");
-  ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
   ASSERT_FALSE(removed);
-  EXPECT_NE(removed.error().find("Permission denied"), std::string::npos) << removed.error();
-  EXPECT_EQ(file_text(path), before);
+  EXPECT_NE(removed.error().find("secrets.json"), std::string::npos) << removed.error();
   EXPECT_EQ((*loaded)->get("a"), std::nullopt);
+  EXPECT_EQ((*loaded)->get("b"), "2");
   EXPECT_EQ(folder_names(dir.path()), std::set<std::string>{"secrets.json"});
+  EXPECT_TRUE(std::filesystem::is_directory(path / "inside"));
 }
 
 TEST(SecretsFile, ItsTextReadsBackAsTheSameSecrets) {
