@@ -11,10 +11,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "base/testing/scratch_folder.h"
+#include "bench/size_args.h"
 #include "engine/secrets/session_secrets.h"
 #include "engine/session.h"
 #include "engine/settings/session_settings.h"
@@ -96,15 +96,7 @@ void BM_SaveChangedSettings(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--items=", 8) == 0) {
-      g_sizes.clear();
-      for (const char* at = argv[i] + 8; *at != '\0';) {
-        char* end = nullptr;
-        g_sizes.push_back(std::strtoul(at, &end, 10));
-        at = *end == ',' ? end + 1 : end;
-        if (end == at && *at != '\0') break;
-      }
-    }
+    read_sizes_arg(argv[i], "--items=", g_sizes);
   }
   // No session bus and no display: what a console or a bare session has.
   base::testing::ScratchFolder runtime;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <mutex>
+#include <type_traits>
 
 #include "base/unicode.h"
 #include "base/utf8.h"
@@ -132,6 +133,23 @@ bool has_control(std::string_view text) {
   return false;
 }
 
+// Runs `call(service, attributes)` for the entry of the key with call_lock() held; the
+// key's or the connection's error instead when there is one.
+template <class Call>
+std::invoke_result_t<Call, SecretService*, GHashTable*> on_entry(const Keyring& keyring,
+                                                                 std::string_view key,
+                                                                 Call&& call) {
+  auto entry = keyring_entry(keyring.service, key);
+  if (!entry) return std::unexpected(std::move(entry.error()));
+  std::lock_guard<std::mutex> hold(call_lock());
+  auto service = service_locked();
+  if (!service) return std::unexpected(std::move(service.error()));
+  GHashTable* attributes = attributes_of(*entry);
+  auto answer = call(*service, attributes);
+  g_hash_table_unref(attributes);
+  return answer;
+}
+
 }  // namespace
 
 std::expected<KeyringEntry, std::string> keyring_entry(std::string_view service,
@@ -162,69 +180,63 @@ std::expected<Keyring, std::string> open_keyring(std::string_view service) {
 
 std::expected<std::optional<std::string>, std::string> keyring_get(const Keyring& keyring,
                                                                    std::string_view key) {
-  auto entry = keyring_entry(keyring.service, key);
-  if (!entry) return std::unexpected(std::move(entry.error()));
-  std::lock_guard<std::mutex> hold(call_lock());
-  auto service = service_locked();
-  if (!service) return std::unexpected(std::move(service.error()));
-  GHashTable* attributes = attributes_of(*entry);
-  GError* error = nullptr;
-  SecretValue* value = run_call(
-      [&](GCancellable* c, GAsyncReadyCallback cb, gpointer slot) {
-        secret_service_lookup(*service, &kSchema, attributes, c, cb, slot);
-      },
-      [&](GAsyncResult* result) { return secret_service_lookup_finish(*service, result, &error); });
-  g_hash_table_unref(attributes);
-  if (error != nullptr) return std::unexpected(take_error(error, "the keyring failed"));
-  if (value == nullptr) return std::optional<std::string>();
-  gsize length = 0;
-  const gchar* bytes = secret_value_get(value, &length);
-  std::string secret = base::to_valid_utf8(std::string_view(bytes, length));
-  secret_value_unref(value);
-  return std::optional<std::string>(std::move(secret));
+  using Answer = std::expected<std::optional<std::string>, std::string>;
+  return on_entry(keyring, key, [](SecretService* service, GHashTable* attributes) -> Answer {
+    GError* error = nullptr;
+    SecretValue* value = run_call(
+        [&](GCancellable* c, GAsyncReadyCallback cb, gpointer slot) {
+          secret_service_lookup(service, &kSchema, attributes, c, cb, slot);
+        },
+        [&](GAsyncResult* result) {
+          return secret_service_lookup_finish(service, result, &error);
+        });
+    if (error != nullptr) return std::unexpected(take_error(error, "the keyring failed"));
+    if (value == nullptr) return std::optional<std::string>();
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value, &length);
+    std::string secret = base::to_valid_utf8(std::string_view(bytes, length));
+    secret_value_unref(value);
+    return std::optional<std::string>(std::move(secret));
+  });
 }
 
 std::expected<void, std::string> keyring_set(const Keyring& keyring, std::string_view key,
                                              std::string_view secret) {
-  auto entry = keyring_entry(keyring.service, key);
-  if (!entry) return std::unexpected(std::move(entry.error()));
-  std::lock_guard<std::mutex> hold(call_lock());
-  auto service = service_locked();
-  if (!service) return std::unexpected(std::move(service.error()));
-  GHashTable* attributes = attributes_of(*entry);
-  SecretValue* value =
-      secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
-  const std::string label = fmt::format("{}: {}", keyring.service, key);
-  GError* error = nullptr;
-  const gboolean stored = run_call(
-      [&](GCancellable* c, GAsyncReadyCallback cb, gpointer slot) {
-        secret_service_store(*service, &kSchema, attributes, nullptr, label.c_str(), value, c, cb,
-                             slot);
-      },
-      [&](GAsyncResult* result) { return secret_service_store_finish(*service, result, &error); });
-  secret_value_unref(value);
-  g_hash_table_unref(attributes);
-  if (!stored) return std::unexpected(take_error(error, "the keyring did not store the secret"));
-  return {};
+  using Answer = std::expected<void, std::string>;
+  return on_entry(keyring, key, [&](SecretService* service, GHashTable* attributes) -> Answer {
+    SecretValue* value =
+        secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
+    const std::string label = fmt::format("{}: {}", keyring.service, key);
+    GError* error = nullptr;
+    const gboolean stored = run_call(
+        [&](GCancellable* c, GAsyncReadyCallback cb, gpointer slot) {
+          secret_service_store(service, &kSchema, attributes, nullptr, label.c_str(), value, c, cb,
+                               slot);
+        },
+        [&](GAsyncResult* result) { return secret_service_store_finish(service, result, &error); });
+    secret_value_unref(value);
+    if (!stored) {
+      return std::unexpected(take_error(error, "the keyring did not store the secret"));
+    }
+    return {};
+  });
 }
 
 std::expected<void, std::string> keyring_delete(const Keyring& keyring, std::string_view key) {
-  auto entry = keyring_entry(keyring.service, key);
-  if (!entry) return std::unexpected(std::move(entry.error()));
-  std::lock_guard<std::mutex> hold(call_lock());
-  auto service = service_locked();
-  if (!service) return std::unexpected(std::move(service.error()));
-  GHashTable* attributes = attributes_of(*entry);
-  GError* error = nullptr;
-  run_call(
-      [&](GCancellable* c, GAsyncReadyCallback cb, gpointer slot) {
-        secret_service_clear(*service, &kSchema, attributes, c, cb, slot);
-      },
-      [&](GAsyncResult* result) { return secret_service_clear_finish(*service, result, &error); });
-  g_hash_table_unref(attributes);
-  // FALSE without an error means there was nothing to delete.
-  if (error != nullptr) return std::unexpected(take_error(error, "the keyring failed"));
-  return {};
+  using Answer = std::expected<void, std::string>;
+  return on_entry(keyring, key, [](SecretService* service, GHashTable* attributes) -> Answer {
+    GError* error = nullptr;
+    run_call(
+        [&](GCancellable* c, GAsyncReadyCallback cb, gpointer slot) {
+          secret_service_clear(service, &kSchema, attributes, c, cb, slot);
+        },
+        [&](GAsyncResult* result) { return secret_service_clear_finish(service, result, &error); });
+    // FALSE without an error means there was nothing to delete.
+    if (error != nullptr) {
+      return std::unexpected(take_error(error, "the keyring failed"));
+    }
+    return {};
+  });
 }
 
 std::string_view keyring_name() {

@@ -125,6 +125,13 @@ constexpr std::string_view kSecretsJson = R"({"secrets": {
     "account/1/incoming": "pw-one", "account/1/refresh": "refresh-one",
     "account/2/incoming": "pw-two", "stray/key": "stray-secret"}})";
 
+// The profile of two_accounts with a secrets.json of the text that only its owner reads.
+void put_profile(const std::filesystem::path& folder, std::string_view secrets_json) {
+  { (void)testing::open_profile(folder, two_accounts()); }
+  put_file(folder / "secrets.json", secrets_json);
+  ASSERT_EQ(chmod((folder / "secrets.json").c_str(), 0600), 0);
+}
+
 TEST(KeyringPeer, TheCredentialStoreKeepsReadsAndDeletesSecrets) {
   if (!in_rerun()) {
     rerun_with_keyring();
@@ -153,9 +160,7 @@ TEST(KeyringPeer, SecretsMoveIntoTheKeyringAndTheFileGoes) {
     return;
   }
   ScratchFolder dir;
-  { (void)testing::open_profile(dir.path(), two_accounts()); }
-  put_file(dir / "secrets.json", kSecretsJson);
-  ASSERT_EQ(chmod((dir / "secrets.json").c_str(), 0600), 0);
+  put_profile(dir.path(), kSecretsJson);
 
   auto opened = Session::open(dir.path(), {}, testing::test_command_table());
   ASSERT_TRUE(opened);
@@ -202,12 +207,10 @@ TEST(KeyringPeer, AMoveThatFailsHalfwayKeepsTheOldStoreWhole) {
     return;
   }
   ScratchFolder dir;
-  { (void)testing::open_profile(dir.path(), two_accounts()); }
   // The entry of this key is longer than the keyring takes, so the move stops there.
   const std::string too_long = "z/" + std::string(240, 'z');
-  put_file(dir / "secrets.json",
-           R"({"secrets": {"account/1/incoming": "pw-one", ")" + too_long + R"(": "z"}})");
-  ASSERT_EQ(chmod((dir / "secrets.json").c_str(), 0600), 0);
+  put_profile(dir.path(),
+              R"({"secrets": {"account/1/incoming": "pw-one", ")" + too_long + R"(": "z"}})");
   auto opened = Session::open(dir.path(), {}, testing::test_command_table());
   ASSERT_TRUE(opened);
   base::LogCapture log;
@@ -234,9 +237,7 @@ TEST(KeyringPeer, WithoutASessionBusTheProfileOpensAtOnceWithItsSecretsInMemory)
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 
   ScratchFolder dir;
-  { (void)testing::open_profile(dir.path(), two_accounts()); }
-  put_file(dir / "secrets.json", kSecretsJson);
-  ASSERT_EQ(chmod((dir / "secrets.json").c_str(), 0600), 0);
+  put_profile(dir.path(), kSecretsJson);
   auto opened = Session::open(dir.path(), {}, testing::test_command_table());
   ASSERT_TRUE(opened);
   base::LogCapture log;
