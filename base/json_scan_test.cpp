@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -239,11 +240,34 @@ TEST(JsonEscapePlain, EscapesUpToTheFirstIllFormedByte) {
   }
 }
 
+// A page of memory followed by one that cannot be read: a load that crossed into it
+// would end the test with a fault.
+class GuardedPage {
+ public:
+  GuardedPage() : size_(static_cast<size_t>(::sysconf(_SC_PAGESIZE))) {
+    void* mapped =
+        ::mmap(nullptr, 2 * size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::runtime_error("mmap failed");
+    page_ = static_cast<char*>(mapped);
+    if (::mprotect(page_ + size_, size_, PROT_NONE) != 0) throw std::runtime_error("mprotect");
+  }
+  GuardedPage(const GuardedPage&) = delete;
+  GuardedPage& operator=(const GuardedPage&) = delete;
+  ~GuardedPage() { ::munmap(page_, 2 * size_); }
+
+  char* begin() const { return page_; }
+  char* end() const { return page_ + size_; }
+
+ private:
+  size_t size_;
+  char* page_ = nullptr;
+};
+
 // The last bytes of a text, where the loops may look at a whole block: whatever follows
 // the text in memory (here bytes that would stop or end a run, or continue a character)
-// must not change the result, at every distance from the end of a page.
+// must not change the result, at every distance from the end of a page, and nothing past
+// the page that holds the text's end is read.
 TEST(JsonScanKernels, IgnoreTheBytesAfterTheText) {
-  constexpr size_t kPage = 4096;
   const std::string_view texts[] = {"",
                                     "a",
                                     "plain text",
@@ -253,15 +277,13 @@ TEST(JsonScanKernels, IgnoreTheBytesAfterTheText) {
                                     "thirty-one bytes of plain text.",
                                     "a text longer than one block of thirty-two bytes"};
   const std::string_view after[] = {"\"\\\x01", "\x82\xAC", "\xBF\xBF\xBF", "nn"};
-  std::vector<char> memory(3 * kPage);
-  // The text ends at `gap` bytes before the end of the middle page.
-  char* const page = memory.data() + (kPage - reinterpret_cast<uintptr_t>(memory.data()) % kPage);
+  const GuardedPage page;
   for (const JsonScanKernels& k : all_forms()) {
     for (const std::string_view text : texts) {
       for (const std::string_view tail : after) {
         for (size_t gap = 0; gap <= 40; ++gap) {
-          char* const start = page + kPage - gap - text.size();
-          std::fill(page, page + 2 * kPage, 'x');
+          char* const start = page.end() - gap - text.size();
+          std::fill(page.begin(), page.end(), 'x');
           std::copy(text.begin(), text.end(), start);
           for (size_t i = 0; i < gap; ++i) start[text.size() + i] = tail[i % tail.size()];
           const char* const end = start + text.size();
@@ -289,45 +311,6 @@ TEST(JsonScanKernels, IgnoreTheBytesAfterTheText) {
       }
     }
   }
-}
-
-// A page that cannot be read right after the text: a load past the end that crossed
-// into it would end the test with a fault. Texts end at every distance from the page's
-// end, so each block size meets the boundary.
-TEST(JsonScanKernels, NeverReadIntoTheNextPage) {
-  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  void* const mapped =
-      ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(mapped, MAP_FAILED);
-  char* const first = static_cast<char*>(mapped);
-  ASSERT_EQ(::mprotect(first + page, page, PROT_NONE), 0);
-  const std::string_view texts[] = {"",
-                                    "a",
-                                    "plain text",
-                                    "caf\xC3\xA9",
-                                    "tail \xE2\x82",
-                                    "line\nbreak",
-                                    "thirty-one bytes of plain text.",
-                                    "a text longer than one block of thirty-two bytes, and more"};
-  std::string buffer(kJsonDecodeRoom + 6 * 80 + kJsonEscapeSlack, '\0');
-  for (const JsonScanKernels& k : all_forms()) {
-    for (const std::string_view text : texts) {
-      for (size_t gap = 0; gap <= 40; ++gap) {
-        SCOPED_TRACE(testing::Message() << k.name << " '" << text << "' gap " << gap);
-        char* const start = first + page - gap - text.size();
-        std::fill(first, first + page, '"');
-        std::copy(text.begin(), text.end(), start);
-        const char* const end = start + text.size();
-        EXPECT_EQ(k.plain_run(start, end), reference_run(text));
-        const char* src = start;
-        char* dst = buffer.data();
-        EXPECT_TRUE(k.decode_plain(src, end, dst, buffer.data() + buffer.size()));
-        src = start;
-        (void)k.escape_plain(buffer.data(), src, end);
-      }
-    }
-  }
-  ::munmap(mapped, 2 * page);
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ void first_rows(benchmark::State& state, bool conversations) {
     benchmark::DoNotOptimize(engine::view_rows_range(*s, 0, kScreen).size());
   }
   state.counters["rows"] = static_cast<double>(engine::view_row_count(*s));
+  state.counters["conversations"] =
+      static_cast<double>(engine::list_model(*s).conversations.size());
 }
 
 void BM_FirstRowsByDate(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/testing/python.h"
 #include "base/unicode.h"
 #include "compose/testing/doc_notation.h"
 
@@ -96,9 +97,7 @@ TEST(Attachments, ContentIds) {
 TEST(Attachments, ExtensionTableAgreesWithTheSystemList) {
   std::ifstream in("/etc/mime.types");
   if (!in) {
-    if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true") {
-      FAIL() << "/etc/mime.types is missing (package media-types)";
-    }
+    if (base::testing::in_ci()) FAIL() << "/etc/mime.types is missing (package media-types)";
     GTEST_SKIP() << "/etc/mime.types is missing";
   }
   std::map<std::string, std::set<std::string>> system;

@@ -9,7 +9,7 @@
 #include "engine/command_registry.h"
 #include "engine/sample/sample_mailbox.h"
 #include "engine/session.h"
-#include "engine/testing/plain_views.h"
+#include "engine/testing/plain_module_rows.h"
 #include "engine/testing/sample_session.h"
 #include "engine/undo_history.h"
 
@@ -19,11 +19,11 @@ namespace {
 TEST(RegistryAvailability, EveryCheckAnswersOnEmptyAndSampleData) {
   Session empty{model::Mailbox{}};
   Session sample{build_sample_mailbox(testing::kSampleNow)};
-  testing::use_plain_views(empty);
-  testing::use_plain_views(sample);
+  testing::use_plain_module_rows(empty);
+  testing::use_plain_module_rows(sample);
   // With something selected, copied and undoable, too.
   Session busy{build_sample_mailbox(testing::kSampleNow)};
-  testing::use_plain_views(busy);
+  testing::use_plain_module_rows(busy);
   busy.selection = {busy.data.mail.begin()->id};
   busy.focused = busy.selection.front();
   busy.clipboard = busy.selection;

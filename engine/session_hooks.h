@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,12 +22,6 @@
 namespace qm::engine {
 
 struct Session;
-
-// One group of the current mail view: its header's label and its members.
-struct ViewGroup {
-  std::string label;
-  std::vector<model::ItemId> ids;
-};
 
 struct SessionHooks {
   // Send/receive: queues the server operations that the change from `before` to the
@@ -46,14 +39,6 @@ struct SessionHooks {
 
   // Mail views: the ids of the items of the current view, in display order.
   std::vector<model::ItemId> (*view_item_ids)(const Session& session) = nullptr;
-
-  // Mail views: the ids of the message list's rows in display order, each once; group
-  // headers and the items of collapsed groups are not rows.
-  std::vector<model::ItemId> (*visible_row_ids)(const Session& session) = nullptr;
-
-  // Mail views: the groups of the current view in view order, each with its label and
-  // its member ids.
-  std::vector<ViewGroup> (*view_groups)(const Session& session) = nullptr;
 
   // Module views: the ids of the rows a contacts, tasks or notes folder shows, in
   // display order.

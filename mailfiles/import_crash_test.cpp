@@ -6,7 +6,6 @@
 // load as it was before the import or with the whole import, never with a part of it, and
 // every blob a record names must be there.
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +29,7 @@
 #include "model/testing/sample_records.h"
 #include "store/journal_op.h"
 #include "store/store.h"
+#include "store/testing/crash_points.h"
 #include "store/testing/fault_file_system.h"
 
 namespace qm::mailfiles {
@@ -91,35 +91,14 @@ std::expected<void, store::StoreError> commit(store::Store& store, const model::
   return {};
 }
 
-// How a child ends: killed from outside at a moment chosen by the clock, killing itself
-// at a chosen file-system call (tearing a write first), or losing power at such a call.
-enum class Death { Killed, KillsItself, LosesPower };
+using store::Death;
 
 // The child: imports and commits, writes one byte to `report` once committed, and dies
 // at `kill_at_call` unless killed from outside.
 [[noreturn]] void run_child(const std::filesystem::path& profile, const std::filesystem::path& mbox,
                             Commit how, int report, Death death, uint64_t kill_at_call) {
   store::FaultFileSystem fs;
-  std::atomic<uint64_t> calls{0};  // the blob flushes run on several threads
-  if (death == Death::LosesPower) {
-    fs.track_power_loss(profile);
-    fs.before = [&](store::FsOp, const std::filesystem::path&) {
-      if (++calls == kill_at_call) {
-        fs.lose_power();
-        ::raise(SIGKILL);
-      }
-    };
-  } else if (death == Death::KillsItself) {
-    fs.before_write = [&](const std::filesystem::path& path, std::string_view bytes) {
-      if (calls + 1 != kill_at_call || bytes.empty()) return;
-      const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-      if (fd >= 0 && ::write(fd, bytes.data(), bytes.size() / 2) >= 0) ::fsync(fd);
-      ::raise(SIGKILL);
-    };
-    fs.before = [&](store::FsOp, const std::filesystem::path&) {
-      if (++calls == kill_at_call) ::raise(SIGKILL);
-    };
-  }
+  store::die_at_call(fs, death, kill_at_call, profile);
   base::LogCapture quiet;
   const store::StoreEnv env{&fs, &base::system_clock()};
   auto store = store::Store::open(profile, env);
@@ -203,11 +182,8 @@ TEST(ImportCrashTest, AnImportIsStoredWholeOrNotAtAll) {
       std::this_thread::sleep_for(std::chrono::microseconds(rng() % span));
       ::kill(child, SIGKILL);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
-                (WIFEXITED(status) && WEXITSTATUS(status) == 0))
-        << "child failed with status " << status;
+    store::wait_for_child(child);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     char done = 0;
     const bool committed = ::read(pipe_fds[0], &done, 1) == 1;
     ::close(pipe_fds[0]);

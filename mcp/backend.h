@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/json_value.h"
+#include "mcp/row_page.h"
 
 namespace qm::mcp {
 
@@ -40,6 +41,11 @@ class McpBackend {
   virtual std::expected<base::JsonValue, std::string> query(std::string_view name,
                                                             const base::JsonValue& args) = 0;
   virtual std::expected<std::vector<FolderEntry>, std::string> all_folders() = 0;
+  // The page [offset, offset + limit) of the message list (limit at least 1) with the
+  // counts of the whole list. By default taken from the whole answer of the "list_rows"
+  // query; a backend that can write out the page's rows alone does so, so that a page
+  // costs the same in a large folder as in a small one.
+  virtual std::expected<RowPage, std::string> list_page(uint64_t offset, uint64_t limit);
   // The plain text of a message's body; none when the backend cannot give it.
   virtual std::expected<std::optional<std::string>, std::string> read_body(uint64_t item) = 0;
   // The queued notices in their JSON form, oldest first; the queue is left empty.

@@ -33,7 +33,9 @@ std::optional<uint64_t> pick(std::span<const FolderEntry> folders, std::string_v
   return std::nullopt;
 }
 
-std::optional<uint64_t> decimal_id(std::string_view text) {
+}  // namespace
+
+std::optional<uint64_t> parse_plus_decimal(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   uint64_t id = 0;
@@ -41,8 +43,6 @@ std::optional<uint64_t> decimal_id(std::string_view text) {
   if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   return id;
 }
-
-}  // namespace
 
 base::JsonValue folder_entry_json(const FolderEntry& entry) {
   return base::JsonObject{
@@ -97,7 +97,7 @@ std::expected<uint64_t, std::string> resolve_folder_arg(std::span<const FolderEn
   if (text.empty()) return std::unexpected("`folder` is empty");
   if (auto id = pick(folders, text, [](const FolderEntry& e) { return e.path; })) return *id;
   if (auto id = pick(folders, text, [](const FolderEntry& e) { return e.name; })) return *id;
-  if (auto id = decimal_id(text)) return *id;
+  if (auto id = parse_plus_decimal(text)) return *id;
   std::string paths;
   size_t listed = 0;
   for (const FolderEntry& entry : folders) {

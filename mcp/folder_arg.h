@@ -2,7 +2,9 @@
 
 // The folder list of a session and the folder a tool or command-line argument names.
 
+#include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,5 +29,8 @@ std::vector<FolderEntry> headless_all_folders(const engine::Session& session);
 // "`folder` must be a folder id (number) or a folder name/path (string)".
 std::expected<uint64_t, std::string> resolve_folder_arg(std::span<const FolderEntry> folders,
                                                         const base::JsonValue& arg);
+
+// Decimal digits, optionally after one "+", that fit in 64 bits; none for anything else.
+std::optional<uint64_t> parse_plus_decimal(std::string_view text);
 
 }  // namespace qm::mcp

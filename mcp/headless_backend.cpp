@@ -38,6 +38,10 @@ std::expected<std::vector<FolderEntry>, std::string> HeadlessBackend::all_folder
   return headless_all_folders(session_);
 }
 
+std::expected<RowPage, std::string> HeadlessBackend::list_page(uint64_t offset, uint64_t limit) {
+  return headless_list_page(session_, offset, limit);
+}
+
 std::expected<std::optional<std::string>, std::string> HeadlessBackend::read_body(uint64_t item) {
   const model::MailItem* mail = session_.data.mail.find(item);
   if (mail == nullptr) return std::unexpected(fmt::format("no message with id {}", item));

@@ -25,6 +25,7 @@ class HeadlessBackend : public McpBackend {
   std::expected<base::JsonValue, std::string> query(std::string_view name,
                                                     const base::JsonValue& args) override;
   std::expected<std::vector<FolderEntry>, std::string> all_folders() override;
+  std::expected<RowPage, std::string> list_page(uint64_t offset, uint64_t limit) override;
   std::expected<std::optional<std::string>, std::string> read_body(uint64_t item) override;
   std::vector<base::JsonValue> take_notices() override;
 

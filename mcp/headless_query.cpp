@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/control_forms.h"
 #include "engine/rows/folder_rows.h"
 #include "engine/rows/reading_header.h"
@@ -9,6 +11,7 @@
 #include "engine/rows/view_rows.h"
 #include "engine/session.h"
 #include "engine/state/view_state_form.h"
+#include "engine/views/list_model.h"
 #include "engine/views/view_items.h"
 
 namespace qm::mcp {
@@ -60,7 +63,32 @@ std::expected<base::JsonValue, std::string> reading_header_json(const engine::Se
   return engine::serialize_card_row(*header);
 }
 
+// The rows that are messages: every row but the group headers, each of which heads one
+// group, also a collapsed one.
+uint64_t item_row_count(const engine::ListModel& model) {
+  if (model.settings.conversations) {
+    return static_cast<uint64_t>(std::count_if(
+        model.rows.begin(), model.rows.end(),
+        [](const engine::RowRef& ref) { return ref.kind != engine::RowRef::Kind::Group; }));
+  }
+  if (model.settings.show_in_groups) return model.row_count - model.groups.size();
+  return model.row_count;
+}
+
 }  // namespace
+
+RowPage headless_list_page(const engine::Session& session, uint64_t offset, uint64_t limit) {
+  RowPage page;
+  const engine::ListModel& model = engine::list_model(session);
+  page.total_rows = model.row_count;
+  page.items = item_row_count(model);
+  if (offset >= page.total_rows) return page;
+  const uint64_t count = std::min(limit, page.total_rows - offset);
+  for (const engine::ListRow& row : engine::view_rows_range(session, offset, count)) {
+    if (auto flat = flatten_row(engine::serialize_list_entry(row))) page.rows.push_back(*flat);
+  }
+  return page;
+}
 
 std::expected<base::JsonValue, std::string> headless_query(const engine::Session& session,
                                                            std::string_view name,

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/json_value.h"
+#include "mcp/row_page.h"
 
 namespace qm::engine {
 struct Session;
@@ -21,5 +22,9 @@ namespace qm::mcp {
 std::expected<base::JsonValue, std::string> headless_query(const engine::Session& session,
                                                            std::string_view name,
                                                            const base::JsonValue& args);
+
+// The page [offset, offset + limit) of the current view's rows, as page_rows makes it from
+// the "list_rows" answer; only the page's rows are built and written out.
+RowPage headless_list_page(const engine::Session& session, uint64_t offset, uint64_t limit);
 
 }  // namespace qm::mcp

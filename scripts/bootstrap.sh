@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quillmere needs to build and test.
-# Idempotent: apt-get runs only when something is missing.
+# Installs the Debian packages Quillmere needs to build and test, and the Node packages
+# its tests run. Idempotent: apt-get and npm run only when something is missing.
 #   scripts/bootstrap.sh          build and test packages
 #   scripts/bootstrap.sh --fuzz   also clang 16 with libFuzzer
 # The packages are listed by area in scripts/packages/*.list (one or more names a
@@ -21,10 +21,26 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
 sudo=""
 if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-echo "bootstrap: installing ${missing[*]}"
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -ne 0 ]]; then
+  echo "bootstrap: installing ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# npm comes with some builds of nodejs, which then conflict with Debian's npm package.
+if ! command -v npm >/dev/null; then
+  echo "bootstrap: installing npm"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends npm
+fi
+
+# Node packages the tests use, installed into their own folder from its checked-in
+# package-lock.json (never globally); again only when the lock file changed.
+for dir in ../mcp/sdk-client; do
+  if [[ ! $dir/node_modules/.package-lock.json -nt $dir/package-lock.json ]]; then
+    echo "bootstrap: npm ci in ${dir#../}"
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+done

@@ -5,10 +5,12 @@
 #       one target, starting from its seed corpus; new inputs go to build/fuzz/corpus/TARGET
 #       (copy keepers by hand).
 #   scripts/fuzz.sh --all SECONDS [--jobs N] [TARGET=SECONDS ...]
-#       every target for SECONDS (or the time given to it by name), N at a time (default:
-#       one per core). An input that crashes a target, trips a sanitizer, times out or runs
-#       out of memory is kept as a new seed in fuzz/corpus/TARGET/, and the run fails.
+#       every target for SECONDS (or the time given to it by name), N at a time. An input
+#       that crashes a target, trips a sanitizer, times out or runs out of memory is kept as
+#       a new seed in fuzz/corpus/TARGET/, and the run fails.
 #       Logs go to build/fuzz/logs/TARGET.log.
+# The build uses JOBS cores as the Makefile does (default: every core); so do the --all runs
+# unless --jobs says otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,9 +36,12 @@ run_target() {
     "$work" $seeds
 }
 
+jobs=${JOBS:-$(nproc)}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || usage
+
 if [[ ${1:-} != --all ]]; then
   [[ $# -eq 2 && $2 =~ ^[0-9]+$ ]] || usage
-  make fuzz >/dev/null
+  make fuzz JOBS="$jobs" >/dev/null
   run_target "$1" "$2" "build/fuzz/corpus/$1" ./
   exit
 fi
@@ -45,7 +50,6 @@ shift
 [[ $# -ge 1 && $1 =~ ^[0-9]+$ ]] || usage
 seconds=$1
 shift
-jobs=$(nproc)
 declare -A own_time=()
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -63,7 +67,7 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 
-make fuzz >/dev/null
+make fuzz JOBS="$jobs" >/dev/null
 targets=()
 for source in fuzz/*_fuzz.cpp; do
   name=$(basename "$source" _fuzz.cpp)

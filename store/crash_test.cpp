@@ -5,7 +5,6 @@
 // after some prefix of the batches, including every batch the child reported as
 // committed, and every blob that a record names must be there.
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include "model/testing/sample_records.h"
 #include "store/blob_folder.h"
 #include "store/store.h"
+#include "store/testing/crash_points.h"
 #include "store/testing/fault_file_system.h"
 #include "stored/mailbox.h"
 
@@ -139,38 +139,12 @@ class History {
   std::vector<model::Mailbox> states_{model::Mailbox{}};
 };
 
-// How a child ends: killed from outside at a moment chosen by the clock, killing itself
-// at a chosen file-system call (tearing a write first), or losing power at such a call.
-enum class Death { Killed, KillsItself, LosesPower };
-
 // The child: opens the store, then commits batch after batch from `first`, reporting each
 // committed batch number on `report`, checkpointing now and then.
 [[noreturn]] void run_child(const std::filesystem::path& folder, uint64_t first, int report,
                             Death death, uint64_t kill_at_call) {
   FaultFileSystem fs;
-  uint64_t calls = 0;
-  if (death == Death::LosesPower) {
-    fs.track_power_loss(folder);
-    fs.before = [&](FsOp, const std::filesystem::path&) {
-      if (++calls == kill_at_call) {
-        fs.lose_power();
-        ::raise(SIGKILL);
-      }
-    };
-  } else if (death == Death::KillsItself) {
-    // A write chosen to die in is torn first: a part of its bytes reaches the file, as
-    // when the machine stops in the middle of it.
-    fs.before_write = [&](const std::filesystem::path& path, std::string_view bytes) {
-      if (calls + 1 != kill_at_call || bytes.empty()) return;
-      const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-      const size_t part = static_cast<size_t>(mix(kill_at_call) % bytes.size());
-      if (fd >= 0 && ::write(fd, bytes.data(), part) >= 0) ::fsync(fd);
-      ::raise(SIGKILL);
-    };
-    fs.before = [&](FsOp, const std::filesystem::path&) {
-      if (++calls == kill_at_call) ::raise(SIGKILL);
-    };
-  }
+  die_at_call(fs, death, kill_at_call, folder);
   base::LogCapture quiet;
   auto store = Store::open(folder, {&fs, &base::system_clock()});
   if (!store) ::_exit(3);
@@ -215,12 +189,9 @@ TEST(CrashTest, EveryKillLeavesACommittedPrefix) {
       std::this_thread::sleep_for(delay);
       ::kill(child, SIGKILL);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
-                (WIFEXITED(status) && WEXITSTATUS(status) == 0))
-        << "child failed with status " << status;
-    if (WIFSIGNALED(status) && death != Death::Killed) ++chosen_deaths;
+    const bool killed = wait_for_child(child);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    if (killed && death != Death::Killed) ++chosen_deaths;
 
     uint64_t reported = done;
     uint64_t k = 0;

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <vector>
 
 #include "base/json_value_reader.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
+#include "mcp/folder_arg.h"
 
 namespace qm::cli {
 
@@ -49,16 +49,6 @@ constexpr QueryValue kQueryValues[] = {
     {"folders", QueryKind::Folders}, {"folder_rows", QueryKind::Folders},
     {"status", QueryKind::Status},   {"selection", QueryKind::Selection},
 };
-
-// One or more digits, optionally after one "+", within 64 bits.
-std::optional<uint64_t> parse_count(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  uint64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 bool is_blank(std::string_view text) {
   return base::trim_white_space(text).empty();
@@ -166,7 +156,7 @@ std::optional<std::string> apply_option(State& s, std::string_view name,
   } else if (name == "--connect") {
     s.connect = std::move(value);
   } else if (name == "--limit") {
-    const auto limit = parse_count(*value);
+    const auto limit = mcp::parse_plus_decimal(*value);
     if (!limit) return fmt::format("`--limit` must be a number, not `{}`", *value);
     s.limit = *limit;
   } else if (name == "--query") {

@@ -7,6 +7,7 @@
 #include "apps/quillmere-cli/cli_output.h"
 #include "apps/quillmere-cli/listing.h"
 #include "apps/quillmere-cli/mail_files.h"
+#include "apps/quillmere-cli/mcp_command.h"
 #include "apps/quillmere-cli/run_show.h"
 #include "base/version.h"
 
@@ -26,9 +27,7 @@ struct Dispatch {
   Outcome operator()(const command::ImportEml& c) const { return run_import_eml(c); }
   Outcome operator()(const command::ImportMbox& c) const { return run_import_mbox(c); }
   Outcome operator()(const command::ExportMbox& c) const { return run_export_mbox(c); }
-  Outcome operator()(const command::Mcp&) const {
-    return std::unexpected("`mcp` is not available in this build yet");
-  }
+  Outcome operator()(const command::Mcp& c) const { return run_mcp(c); }
 };
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The program as a user meets it: arguments in, text out, an exit code.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <regex>
 
 #include "apps/quillmere-cli/testing/cli_run.h"
 #include "base/json_value_reader.h"
@@ -22,7 +21,7 @@ std::string golden(std::string_view name) {
 TEST(CliProgram, HelpAndVersion) {
   ScratchFolder scratch;
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"--help"}, {"help", "run"}, {"show", "--limit", "x", "-h"}}) {
+       {std::vector<std::string>{}, {"--help"}, {"help", "run"}, {"show", "--limit", "5", "-h"}}) {
     const auto run = run_cli(args, scratch.path());
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.out, golden("help.txt"));
@@ -31,10 +30,9 @@ TEST(CliProgram, HelpAndVersion) {
   for (std::string_view flag : {"-V", "--version", "version"}) {
     const auto run = run_cli({std::string(flag)}, scratch.path());
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_TRUE(std::regex_match(
-        run.out,
-        std::regex(R"(quillmere-cli 0\.1\.1 \(git ([0-9a-f]{10}|unknown), \d{4}-\d{2}-\d{2}\)\n)")))
-        << run.out;
+    EXPECT_THAT(run.out,
+                ::testing::MatchesRegex("quillmere-cli 0\\.1\\.1 \\(git ([0-9a-f]{10}|unknown), "
+                                        "[0-9]{4}-[0-9]{2}-[0-9]{2}\\)\n"));
   }
 }
 
@@ -80,11 +78,10 @@ TEST(CliProgram, ParityReportsTheCatalog) {
   ScratchFolder scratch;
   const auto run = run_cli({"parity"}, scratch.path());
   ASSERT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(std::regex_search(
-      run.out,
-      std::regex(
-          R"(^Feature catalog parity: \d+ of \d+ mapped features implemented \([0-9.]+%\); \d+ catalog rows, \d+ not applicable\.\n\nAREA        MAPPED  IMPLEMENTED  MISSING\ncalendar )")))
-      << run.out;
+  EXPECT_THAT(run.out, ::testing::ContainsRegex(
+                           "^Feature catalog parity: [0-9]+ of [0-9]+ mapped features implemented "
+                           "\\([0-9.]+%\\); [0-9]+ catalog rows, [0-9]+ not applicable\\.\n\n"
+                           "AREA        MAPPED  IMPLEMENTED  MISSING\ncalendar "));
   const auto json = run_cli({"parity", "--json"}, scratch.path());
   const auto report = base::read_json(json.out);
   ASSERT_TRUE(report.has_value());
@@ -136,6 +133,34 @@ TEST(CliProgram, RunReportsEachCommandAndStopsAtAFailure) {
   EXPECT_EQ(*results[1].find("error")->as_string(), "unknown command `no.suchCommand`");
   EXPECT_NE(document->find("query")->find("selection"), nullptr);
   EXPECT_TRUE(run.out.starts_with("{\n  \"query\": {")) << run.out;
+}
+
+}  // namespace
+}  // namespace qm::cli
+
+namespace qm::cli {
+namespace {
+
+// The sample mailbox is dated from its fixed moment, so its listing never changes.
+TEST(CliProgram, ShowSampleGolden) {
+  base::testing::ScratchFolder scratch;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"show"}, "show_sample_inbox.txt"},
+      {{"show", "--sample", "--folder", "inbox/projects", "--limit", "2"},
+       "show_sample_projects.txt"},
+  };
+  for (const auto& [args, file] : cases) {
+    const auto run = testing::run_cli(args, scratch.path());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, golden(file)) << file;
+  }
+  const auto missing = testing::run_cli({"show", "--folder", "Nowhere"}, scratch.path());
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_TRUE(missing.err.starts_with("quillmere-cli: no folder named `Nowhere` (folders: "))
+      << missing.err;
+  const auto none = testing::run_cli({"show", "--limit", "0"}, scratch.path());
+  EXPECT_EQ(none.out.substr(none.out.find('\n') + 1), "… 29 more row(s)\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/journal.h"
 #include "engine/selection.h"
 #include "engine/session.h"
+#include "engine/views/groups.h"
 
 namespace qm::engine {
 
@@ -105,8 +106,7 @@ CommandResult quick_access(Session& s, const JsonValue& args) {
 
 std::vector<model::ItemId> group_members(const Session& s, std::string_view label) {
   std::vector<model::ItemId> out;
-  if (s.hooks.view_groups == nullptr) return out;
-  for (const ViewGroup& group : s.hooks.view_groups(s)) {
+  for (const GroupIds& group : view_groups(s)) {
     if (group.label == label) out.insert(out.end(), group.ids.begin(), group.ids.end());
   }
   return out;

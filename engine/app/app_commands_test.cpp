@@ -3,8 +3,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/dispatcher.h"
 #include "engine/session.h"
 #include "engine/testing/sample_session.h"
+#include "engine/testing/state_samples.h"
 
 namespace qm::engine {
 namespace {
@@ -92,7 +96,7 @@ TEST(AppCopyPaste, CopiesTextOrExistingMessagesAndPastesCopies) {
       {R"({"text": "Grüße"})", R"({"copied_text":5})"},
       {R"({"text": 5})", "bad parameters: `text` must be a string"},
       {R"({"group": 5})", "bad parameters: `group` must be a group label"},
-      {R"({"group": "Today"})", "not available: nothing selected to copy"},
+      {R"({"group": "No such group"})", "not available: nothing selected to copy"},
       {R"({"ids": [999]})", "not available: nothing selected to copy"},
       {fmt::format(R"({{"text": null, "ids": [{0}, {0}, 999, {1}]}})", a, b),
        fmt::format(R"({{"copied":2,"ids":[{},{}]}})", a, b)},
@@ -108,13 +112,12 @@ TEST(AppCopyPaste, CopiesTextOrExistingMessagesAndPastesCopies) {
   s.selection = {b};
   EXPECT_EQ(run(s, "app.copy", R"({"ids": "all"})"),
             fmt::format(R"({{"copied":1,"ids":[{}]}})", b));
-  s.hooks.view_groups = [](const Session& session) {
-    const model::ItemId first = session.data.mail.begin()->id;
-    return std::vector<ViewGroup>{{"Today", {first + 2}}, {"Older", {first}}, {"Today", {first}}};
-  };
-  const model::ItemId first = s.data.mail.begin()->id;
-  EXPECT_EQ(run(s, "app.copy", R"({"group": "Today"})"),
-            fmt::format(R"({{"copied":2,"ids":[{},{}]}})", first + 2, first));
+  // The Inbox is arranged by date: today's three messages form the group "Today".
+  const base::JsonValue today =
+      *execute_command(s, "app.copy", testing::parse_json(R"({"group": "Today"})"));
+  EXPECT_EQ(*today.find("copied"), base::JsonValue(3));
+  EXPECT_EQ(std::set<model::ItemId>(s.clipboard.begin(), s.clipboard.end()),
+            (std::set<model::ItemId>{b, sample_mail_id(s.data, 4), sample_mail_id(s.data, 5)}));
 
   run(s, "app.copy", fmt::format(R"({{"ids": [{}, {}]}})", a, b));
   const model::FolderId projects = folder_named(s.data, "Projects");

@@ -75,6 +75,12 @@ TEST(FeatureCatalog, CompiledCatalogIsWellFormed) {
     EXPECT_TRUE(areas.contains(row.area)) << row.label;
     EXPECT_FALSE(row.location.empty()) << row.label;
     EXPECT_FALSE(row.label.empty()) << row.location;
+    // Locations and labels are words a user reads, never leftovers of definition markup.
+    for (std::string_view field : {row.location, row.label}) {
+      for (std::string_view markup : {"`", "\"", "→", "{", "}", "[", "]"}) {
+        EXPECT_EQ(field.find(markup), std::string_view::npos) << field;
+      }
+    }
     if (row.command) {
       // A command id is "module.name": one dot, no blanks.
       EXPECT_EQ(std::count(row.command->begin(), row.command->end(), '.'), 1) << *row.command;

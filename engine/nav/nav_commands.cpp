@@ -10,6 +10,7 @@
 #include "engine/command_args.h"
 #include "engine/dialog_requests.h"
 #include "engine/navigation.h"
+#include "engine/rows/view_rows.h"
 #include "engine/selection_steps.h"
 #include "engine/session.h"
 
@@ -193,9 +194,7 @@ CommandResult nav_select_item(Session& s, const JsonValue& args) {
 enum class Step : uint8_t { Next, Previous, First, Last };
 
 CommandResult move_selection(Session& s, const JsonValue& args, Step step) {
-  const std::vector<model::ItemId> rows = s.hooks.visible_row_ids != nullptr
-                                              ? s.hooks.visible_row_ids(s)
-                                              : std::vector<model::ItemId>{};
+  const std::vector<model::ItemId> rows = visible_row_ids(s);
   if (rows.empty()) return selection_result(s);
   const size_t last = rows.size() - 1;
   std::optional<size_t> at;
@@ -262,8 +261,7 @@ std::vector<model::ItemId> visible_item_ids(const Session& session) {
     if (session.hooks.module_folder_item_ids == nullptr) return {};
     return session.hooks.module_folder_item_ids(session, session.current_folder);
   }
-  if (session.hooks.visible_row_ids == nullptr) return {};
-  return session.hooks.visible_row_ids(session);
+  return visible_row_ids(session);
 }
 
 std::vector<CommandSpec> nav_command_table() {

@@ -5,8 +5,9 @@
 
 #include "engine/dispatcher.h"
 #include "engine/options/option_values.h"
+#include "engine/rows/view_rows.h"
 #include "engine/session.h"
-#include "engine/testing/plain_views.h"
+#include "engine/testing/plain_module_rows.h"
 #include "engine/testing/sample_session.h"
 #include "engine/testing/state_samples.h"
 #include "model/folder_changes.h"
@@ -139,7 +140,12 @@ TEST(NavSelectItem, IdsTogglesAndRanges) {
   // Shift+click: the rows from the focus to the target, in row order.
   run(s, "nav.selectItem", fmt::format(R"({{"id": {}}})", e));
   run(s, "nav.selectItem", fmt::format(R"({{"id": {}, "extend": true}})", b));
-  EXPECT_EQ(s.selection, (std::vector<model::ItemId>{b, c, sample_mail_id(d, 4), e}));
+  const std::vector<model::ItemId> rows = visible_row_ids(s);
+  auto from = std::find(rows.begin(), rows.end(), e);
+  auto to = std::find(rows.begin(), rows.end(), b);
+  ASSERT_LT(from, to);  // newest first
+  EXPECT_EQ(s.selection, std::vector<model::ItemId>(from, to + 1));
+  EXPECT_GT(s.selection.size(), 4u);
   // "extend" given as text is no extend.
   run(s, "nav.selectItem", fmt::format(R"({{"id": {}, "extend": "yes"}})", a));
   EXPECT_EQ(s.selection, (std::vector<model::ItemId>{a}));
@@ -164,7 +170,7 @@ TEST(NavSelectItem, TheViewFollowsTheTargetUnlessItIsShown) {
   };
   run(s, "nav.selectItem", R"({"id": 500})");
   EXPECT_EQ(s.current_folder, 12u);
-  testing::use_plain_views(s);
+  testing::use_plain_module_rows(s);
   run(s, "nav.selectItem", R"({"id": 500})");
   EXPECT_EQ(s.current_folder, team);
 
@@ -181,7 +187,7 @@ TEST(NavSelectItem, TheViewFollowsTheTargetUnlessItIsShown) {
 TEST(NavSteps, StepsOverTheRows) {
   Session s = testing::sample_session();
   run(s, "nav.selectFolder", fmt::format(R"({{"folder": {}}})", folder_named(s.data, "Projects")));
-  const std::vector<model::ItemId> rows = testing::plain_mail_rows(s);
+  const std::vector<model::ItemId> rows = visible_row_ids(s);
   ASSERT_EQ(rows.size(), 3u);
   struct Case {
     std::optional<size_t> focus;  // row index

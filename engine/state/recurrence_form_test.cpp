@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 
 #include "base/testing/python.h"
@@ -75,9 +74,9 @@ TEST(RecurrenceForm, RulesAndMessages) {
 
 // The occurrences dateutil expands from our rule text must be the dates the pattern means.
 TEST(RecurrenceForm, RulesExpandAsDateutilReadsThem) {
-  const bool ci = std::getenv("CI") != nullptr && std::string_view(std::getenv("CI")) == "true";
-  if (!base::testing::python_available() || !base::testing::run_python("import dateutil.rrule\n")) {
-    if (ci) FAIL() << "/usr/bin/python3 with python3-dateutil is needed";
+  const bool present =
+      base::testing::python_available() && base::testing::run_python("import dateutil.rrule\n");
+  if (!base::testing::oracle_ready(present, "/usr/bin/python3 with python3-dateutil")) {
     GTEST_SKIP() << "python3-dateutil is not installed";
   }
   struct Case {

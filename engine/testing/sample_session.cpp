@@ -7,7 +7,7 @@
 #include "engine/command_registry.h"
 #include "engine/dispatcher.h"
 #include "engine/sample/sample_mailbox.h"
-#include "engine/testing/plain_views.h"
+#include "engine/testing/plain_module_rows.h"
 #include "engine/testing/state_samples.h"
 #include "engine/testing/test_commands.h"
 
@@ -18,7 +18,7 @@ Session sample_session() {
   std::vector<CommandSpec> tests = test_command_table();
   commands.insert(commands.end(), tests.begin(), tests.end());
   Session session(build_sample_mailbox(kSampleNow), std::move(commands));
-  use_plain_views(session);
+  use_plain_module_rows(session);
   session.clock = kSampleNow;
   return session;
 }

@@ -15,7 +15,7 @@ namespace qm::engine::testing {
 inline constexpr base::DateTime kSampleNow{1710412200, 0};
 
 // The sample mailbox built at kSampleNow, with every registered command and the test
-// commands, plain views (plain_views.h) and the session clock at kSampleNow.
+// commands, plain module rows (plain_module_rows.h) and the session clock at kSampleNow.
 Session sample_session();
 
 // The id of the sample message with that table index (its Message-ID names the index).

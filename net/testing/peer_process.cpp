@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "base/testing/python.h"
+
 extern char** environ;
 
 namespace qm::net::testing {
@@ -124,9 +126,8 @@ bool peer_installed(const std::string& path) {
   return ::access(path.c_str(), X_OK) == 0;
 }
 
-bool in_ci() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string_view(ci) == "true";
+bool peer_ready(const std::string& path) {
+  return base::testing::oracle_ready(peer_installed(path), "peer " + path);
 }
 
 std::string peer_script(std::string_view name) {

@@ -9,6 +9,8 @@
 
 #include <sys/wait.h>
 
+#include "base/testing/python.h"
+
 namespace qm::render::testing {
 
 ScratchDir::ScratchDir() {
@@ -43,14 +45,7 @@ ToolResult run(const std::string& command) {
 }
 
 bool have_tool(std::string_view name) {
-  const bool found = run("command -v " + std::string(name)).status == 0;
-  if (!found) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string_view(ci) == "true") {
-      ADD_FAILURE() << name << " is missing: scripts/bootstrap.sh installs it";
-    }
-  }
-  return found;
+  return base::testing::oracle_ready(run("command -v " + std::string(name)).status == 0, name);
 }
 
 namespace {

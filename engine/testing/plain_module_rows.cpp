@@ -1,16 +1,8 @@
-#include "engine/testing/plain_views.h"
+#include "engine/testing/plain_module_rows.h"
 
 #include <algorithm>
 
 namespace qm::engine::testing {
-
-std::vector<model::ItemId> plain_mail_rows(const Session& session) {
-  std::vector<model::ItemId> out;
-  for (const model::MailItem* item : model::mail_in_folder(session.data, session.current_folder)) {
-    out.push_back(item->id);
-  }
-  return out;
-}
 
 std::vector<model::ItemId> plain_module_rows(const Session& session, model::FolderId folder) {
   std::vector<model::ItemId> out;
@@ -26,9 +18,7 @@ std::vector<model::ItemId> plain_module_rows(const Session& session, model::Fold
   return out;
 }
 
-void use_plain_views(Session& session) {
-  session.hooks.view_item_ids = &plain_mail_rows;
-  session.hooks.visible_row_ids = &plain_mail_rows;
+void use_plain_module_rows(Session& session) {
   session.hooks.module_folder_item_ids = &plain_module_rows;
 }
 
