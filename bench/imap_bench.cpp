@@ -23,6 +23,7 @@
 
 #include <fmt/core.h>
 
+#include "bench/sample_mail.h"
 #include "net/imap/folder_sync.h"
 #include "net/imap/session.h"
 #include "net/testing/dovecot.h"
@@ -40,38 +41,6 @@ std::string g_format = "mdbox";
 size_t g_changes = 100;
 uint64_t g_batch = 50;
 
-const char* const kWords[] = {"meeting", "quarterly", "report",   "please",  "review",
-                              "the",     "attached",  "budget",   "for",     "next",
-                              "week",    "café",      "deadline", "project", "update",
-                              "thanks",  "regards",   "schedule", "invoice"};
-
-std::string message(std::mt19937_64& rng, size_t n) {
-  std::string body;
-  const size_t words = 100 + rng() % 600;  // about 0.8 to 5 KB
-  for (size_t i = 0; i < words; ++i) {
-    body += kWords[rng() % std::size(kWords)];
-    body += (i % 12 == 11) ? "\r\n" : " ";
-  }
-  return fmt::format(
-      "From: Sender {0} <sender{0}@example.org>\r\nTo: alice@example.org\r\n"
-      "Subject: Message number {1}\r\nDate: Mon, 4 Mar 2024 10:{2:02}:00 +0000\r\n"
-      "Message-ID: <{1}@bench.example.org>\r\nContent-Type: text/plain; "
-      "charset=utf-8\r\n\r\n{3}\r\n",
-      n % 97, n, n % 60, body);
-}
-
-// Writes the folder as a Maildir at `root`.
-void write_maildir(const fs::path& root) {
-  std::mt19937_64 rng(42);
-  for (const char* sub : {"cur", "new", "tmp"}) fs::create_directories(root / sub);
-  for (size_t n = 1; n <= g_messages; ++n) {
-    const char* flags = n % 3 == 0 ? "S" : (n % 7 == 0 ? "FS" : "");
-    std::ofstream(root / "cur" / fmt::format("{}.M{}P1.bench:2,{}", 1700000000 + n, n, flags),
-                  std::ios::binary)
-        << message(rng, n);
-  }
-}
-
 struct Server {
   testing::Dovecot dovecot{testing::DovecotOptions{.capability = "", .mail_format = g_format}};
   bool ready = false;
@@ -81,14 +50,14 @@ struct Server {
   Server() {
     if (!dovecot.started()) return;
     if (g_format == "maildir") {
-      write_maildir(dovecot.maildir());
+      qm::bench::write_folder_maildir(dovecot.maildir(), g_messages);
       dovecot.adopt_mail();
       ready = true;
       return;
     }
     const testing::ScratchDir source;
     ::chmod(source.path().c_str(), 0755);
-    write_maildir(source.path());
+    qm::bench::write_folder_maildir(source.path(), g_messages);
     ready = dovecot.import_maildir(source.path());
   }
 };
@@ -140,14 +109,9 @@ void BM_MbsyncFirstSync(benchmark::State& state) {
   fs::create_directories(root);
   {
     std::ofstream rc(root / "mbsyncrc");
-    rc << fmt::format(
-        "FSync no\n\nIMAPAccount bench\nHost 127.0.0.1\nPort {}\nUser {}\nPass {}\n"
-        "SSLType IMAPS\nCertificateFile {}\n\nIMAPStore remote\nAccount bench\n\n"
-        "MaildirStore local\nPath {}/mail/\nInbox {}/mail/INBOX\n\n"
-        "Channel bench\nFar :remote:\nNear :local:\nPatterns INBOX\nCreate Near\n"
-        "Sync Pull\nSyncState *\n",
-        s.dovecot.imaps_port(), testing::Dovecot::kUser, testing::Dovecot::kPassword,
-        s.dovecot.cert_path(), root.string(), root.string());
+    rc << qm::bench::mbsync_config(s.dovecot.imaps_port(), testing::Dovecot::kUser,
+                                   testing::Dovecot::kPassword, s.dovecot.cert_path(),
+                                   root.string());
   }
   for (auto _ : state) {
     fs::remove_all(root / "mail");
@@ -225,7 +189,7 @@ void BM_ImapResync(benchmark::State& state) {
     (void)write_imap_command(*changer, ImapCommand("EXPUNGE"));
     for (size_t i = 0; i < adds; ++i) {
       ImapCommand append("APPEND INBOX");
-      push_literal_argument(append, message(rng, next_message++), false);
+      push_literal_argument(append, qm::bench::folder_message(rng, next_message++), false);
       (void)write_imap_command(*changer, std::move(append));
     }
     state.ResumeTiming();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/sample_mail.h"
 #include "net/smtp/submit.h"
 #include "net/testing/peer_process.h"
 
@@ -33,22 +34,11 @@ uint16_t server_port() {
   return port;
 }
 
-// The same message the Python reference sends.
-std::string message(size_t size) {
-  const std::string head = "From: bench@x.test\r\nTo: sink@x.test\r\nSubject: benchmark\r\n\r\n";
-  const std::string line =
-      "The quick brown fox jumps over the lazy dog; 0123456789 abcdefghij.\r\n";
-  std::string out = head;
-  while (out.size() < size) out += line;
-  out.resize(size - 2);
-  return out + "\r\n";
-}
-
 void BM_SubmitQuillmere(benchmark::State& state) {
   const uint16_t port = server_port();
   if (port == 0) return state.SkipWithError("aiosmtpd did not start");
   const int count = static_cast<int>(state.range(0));
-  const std::string body = message(static_cast<size_t>(state.range(1)));
+  const std::string body = bench::submission_message(static_cast<size_t>(state.range(1)));
   const std::vector<std::string> to = {"sink@x.test"};
   for (auto _ : state) {
     net::smtp::SmtpConfig config;

@@ -20,10 +20,12 @@ using namespace qm;
 
 constexpr int64_t kNow = 1736942400;  // Wednesday 15 January 2025, 12:00 UTC
 constexpr model::FolderId kInbox = 1;
+constexpr model::FolderId kSentItems = 3;
 constexpr size_t kScreen = 40;
 
 // A mailbox whose Inbox holds `n` messages over two years, from 500 senders, in threads
-// of one to six messages.
+// of one to six messages; Sent Items holds a reply to every tenth thread, so that
+// conversations gather messages from another folder.
 const model::Mailbox& mailbox(size_t n) {
   static std::map<size_t, model::Mailbox> made;
   if (auto it = made.find(n); it != made.end()) return it->second;
@@ -34,22 +36,36 @@ const model::Mailbox& mailbox(size_t n) {
   size_t thread = 0;
   int left = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (left == 0) {
+    const bool reply = left > 0;  // the first message of a thread starts it
+    if (!reply) {
       ++thread;
       left = thread_len(rng);
     }
     --left;
     model::MailItem m;
     m.folder = kInbox;
-    m.subject = (left > 0 ? "RE: Topic " : "Topic ") + std::to_string(thread);
+    m.subject = (reply ? "RE: Topic " : "Topic ") + std::to_string(thread);
     m.message_id = std::to_string(i) + "@b";
-    if (left > 0) m.in_reply_to = {std::to_string(i - 1) + "@b"};
+    if (reply) m.in_reply_to = {std::to_string(i - 1) + "@b"};
     const int who = sender(rng);
     m.from = mime::Mailbox{"Sender " + std::to_string(who), "s" + std::to_string(who) + "@x"};
     m.received = base::DateTime{kNow - age(rng), 0};
     m.read = coin(rng) != 0;
     m.size = static_cast<uint64_t>(2000 + who * 97);
+    const int64_t received = m.received.unix;
     model::insert_mail_item(data, std::move(m));
+    if (!reply && thread % 10 == 0) {
+      model::MailItem sent;
+      sent.folder = kSentItems;
+      sent.subject = "RE: Topic " + std::to_string(thread);
+      sent.message_id = "sent" + std::to_string(i) + "@b";
+      sent.in_reply_to = {std::to_string(i) + "@b"};
+      sent.from = mime::Mailbox{"Me", "me@x"};
+      sent.received = base::DateTime{received + 600, 0};
+      sent.read = true;
+      sent.size = 1500;
+      model::insert_mail_item(data, std::move(sent));
+    }
   }
   return made.emplace(n, std::move(data)).first->second;
 }

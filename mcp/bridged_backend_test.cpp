@@ -5,9 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "base/json_value_reader.h"
-#include "base/json_value_writer.h"
 #include "mcp/testing/fake_control_server.h"
+#include "mcp/testing/json_text.h"
 #include "net/testing/loopback_server.h"
 
 namespace qm::mcp {
@@ -15,15 +14,9 @@ namespace {
 
 using base::JsonObject;
 using base::JsonValue;
+using testing::compact;
 using testing::FakeControlServer;
-
-JsonValue json(std::string_view text) {
-  return *base::read_json(text);
-}
-
-std::string compact(const JsonValue& value) {
-  return base::to_json(value).value_or("?");
-}
+using testing::json;
 
 std::string outcome_text(const std::expected<JsonValue, std::string>& outcome) {
   return outcome ? compact(*outcome) : "error: " + outcome.error();

@@ -2,28 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "base/json_value_reader.h"
-#include "base/json_value_writer.h"
 #include "engine/catalog/feature_catalog.h"
 #include "mcp/testing/fake_backend.h"
+#include "mcp/testing/json_text.h"
 
 namespace qm::mcp {
 namespace {
 
 using base::JsonValue;
+using testing::call;
 using testing::FakeBackend;
-
-JsonValue json(std::string_view text) {
-  return *base::read_json(text);
-}
-
-// The tool's value in compact JSON, or "error: {text}", or "unknown tool".
-std::string call(FakeBackend& backend, std::string_view name, std::string_view arguments) {
-  auto outcome = call_tool(backend, name, json(arguments));
-  if (outcome) return base::to_json(*outcome).value_or("?");
-  if (outcome.error().unknown_tool) return "unknown tool";
-  return "error: " + outcome.error().text;
-}
+using testing::json;
 
 const char* kCommandRows =
     R"([{"enabled":true,"id":"mail.reply","label":"Reply","location":"Home › Respond"},)"

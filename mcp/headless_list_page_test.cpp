@@ -2,17 +2,15 @@
 
 #include <variant>
 
-#include "base/json_value_writer.h"
 #include "engine/rows/view_rows.h"
 #include "engine/testing/view_samples.h"
 #include "mcp/headless_backend.h"
+#include "mcp/testing/json_text.h"
 
 namespace qm::mcp {
 namespace {
 
-std::string compact(const base::JsonValue& value) {
-  return base::to_json(value).value_or("unwritable");
-}
+using testing::compact;
 
 // The headless backend builds and writes out only the page's rows; what it answers must
 // be what cutting the page from the whole list gives, whatever shape the list has.

@@ -2,30 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "base/json_value_reader.h"
-#include "base/json_value_writer.h"
 #include "mcp/call_tool.h"
 #include "mcp/testing/fake_backend.h"
+#include "mcp/testing/json_text.h"
 
 namespace qm::mcp {
 namespace {
 
 using base::JsonValue;
+using testing::call;
+using testing::compact;
 using testing::FakeBackend;
-
-JsonValue json(std::string_view text) {
-  return *base::read_json(text);
-}
-
-std::string compact(const JsonValue& value) {
-  return base::to_json(value).value_or("?");
-}
-
-std::string call(FakeBackend& backend, std::string_view name, std::string_view arguments) {
-  auto outcome = call_tool(backend, name, json(arguments));
-  if (outcome) return compact(*outcome);
-  return "error: " + outcome.error().text;
-}
+using testing::json;
 
 TEST(ViewToolsTest, FlattenRow) {
   const struct {

@@ -1,6 +1,7 @@
 #include "model/conversation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +22,7 @@ std::vector<const MailItem*> distinct(std::span<const MailItem* const> items) {
   std::vector<const MailItem*> out;
   out.reserve(items.size());
   std::unordered_set<ItemId> seen;
+  seen.reserve(items.size());
   for (const MailItem* item : items) {
     if (seen.insert(item->id).second) out.push_back(item);
   }
@@ -47,8 +49,8 @@ struct DisjointSets {
 };
 
 // Links message i to the first message that used the same text, else claims the text.
-void link_by(std::unordered_map<std::string, size_t>& seen, DisjointSets& sets, size_t i,
-             std::string text) {
+template <typename Text>
+void link_by(std::unordered_map<Text, size_t>& seen, DisjointSets& sets, size_t i, Text text) {
   if (text.empty()) return;
   const auto [it, added] = seen.try_emplace(std::move(text), i);
   if (!added) sets.join(i, it->second);
@@ -140,24 +142,36 @@ std::vector<ConversationSummary> thread_conversations(std::span<const MailItem* 
   const std::vector<const MailItem*> messages = distinct(items);
   DisjointSets sets(messages.size());
 
-  std::unordered_map<std::string, size_t> by_id;
+  // Views into the messages' own ids, which outlive this call.
+  std::unordered_map<std::string_view, size_t> by_id;
+  by_id.reserve(messages.size() * 2);
   for (size_t i = 0; i < messages.size(); ++i) {
     const MailItem& m = *messages[i];
-    if (m.message_id) link_by(by_id, sets, i, normalize_message_id(*m.message_id));
-    for (const std::string& id : m.in_reply_to) link_by(by_id, sets, i, normalize_message_id(id));
-    for (const std::string& id : m.references) link_by(by_id, sets, i, normalize_message_id(id));
+    if (m.message_id) link_by(by_id, sets, i, bare_message_id(*m.message_id));
+    for (const std::string& id : m.in_reply_to) link_by(by_id, sets, i, bare_message_id(id));
+    for (const std::string& id : m.references) link_by(by_id, sets, i, bare_message_id(id));
   }
   std::unordered_map<std::string, size_t> by_key;
+  by_key.reserve(messages.size());
   for (size_t i = 0; i < messages.size(); ++i) {
     link_by(by_key, sets, i, conversation_key(messages[i]->subject));
   }
 
-  std::unordered_map<size_t, std::vector<const MailItem*>> groups;
-  for (size_t i = 0; i < messages.size(); ++i) groups[sets.find(i)].push_back(messages[i]);
+  // Members by the position of their set's root among the roots first met.
+  std::vector<std::vector<const MailItem*>> groups;
+  std::vector<size_t> group_of_root(messages.size(), SIZE_MAX);
+  for (size_t i = 0; i < messages.size(); ++i) {
+    size_t& group = group_of_root[sets.find(i)];
+    if (group == SIZE_MAX) {
+      group = groups.size();
+      groups.emplace_back();
+    }
+    groups[group].push_back(messages[i]);
+  }
 
   std::vector<ConversationSummary> out;
   out.reserve(groups.size());
-  for (auto& [root, members] : groups) {
+  for (std::vector<const MailItem*>& members : groups) {
     std::sort(members.begin(), members.end(), newer);
     ConversationSummary s;
     for (const MailItem* m : members) {

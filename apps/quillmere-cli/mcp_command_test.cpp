@@ -36,27 +36,50 @@ TEST(McpCommand, AnnouncesTheBackendAndEndsWithItsInput) {
   }
 }
 
+// A loopback socket bound to a free port, listening or not, and its "127.0.0.1:{port}".
+struct HeldPort {
+  int fd = -1;
+  std::string address;
+  explicit HeldPort(bool listening) {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof bound;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
+        (listening && ::listen(fd, 4) != 0) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+      return;
+    }
+    address = "127.0.0.1:" + std::to_string(ntohs(bound.sin_port));
+  }
+  ~HeldPort() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+TEST(McpCommand, ConnectsToTheAppAndEndsWithItsInput) {
+  const HeldPort app(/*listening=*/true);  // the kernel completes the connection
+  ASSERT_FALSE(app.address.empty());
+  ScratchFolder scratch;
+  const auto run = run_cli({"mcp", "--connect", app.address}, scratch.path());
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "quillmere-cli mcp: serving the app at " + app.address + " on stdio\n");
+}
+
 TEST(McpCommand, ConnectWhereNothingListensFails) {
   // A bound socket that never listens refuses connections for as long as it is held.
-  const int held = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(held, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::string target = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-
+  const HeldPort nothing(/*listening=*/false);
+  ASSERT_FALSE(nothing.address.empty());
   ScratchFolder scratch;
-  const auto run = run_cli({"mcp", "--connect", target}, scratch.path());
-  ::close(held);
+  const auto run = run_cli({"mcp", "--connect", nothing.address}, scratch.path());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(
-      run.err.rfind(
-          "quillmere-cli: cannot connect to the Quillmere control channel at " + target + ": ", 0),
-      0u)
+  EXPECT_EQ(run.err.rfind("quillmere-cli: cannot connect to the Quillmere control channel at " +
+                              nothing.address + ": ",
+                          0),
+            0u)
       << run.err;
 }
 

@@ -72,41 +72,48 @@ std::unordered_set<model::FolderId> candidate_folders(const model::Mailbox& data
   return out;
 }
 
-// The messages of the account's other folders that share an id or a key with the view's.
+// The messages of the account's other folders that share an id or a key with the view's,
+// in stored order. The other folders' messages are indexed (they are usually far fewer
+// than the view's) and the view's messages look themselves up.
 void add_related(const Session& session, std::vector<const MailItem*>& items,
                  ConversationKeys& keys) {
   const model::Folder* current = session.data.folders.find(session.current_folder);
   if (current == nullptr) return;
-  std::unordered_set<std::string> key_set;
-  std::unordered_set<std::string> id_set;
-  for (const MailItem* item : items) {
-    const std::string& key = keys.key_of(*item);
-    if (!key.empty()) key_set.insert(key);
-    if (item->message_id) id_set.insert(*item->message_id);
-    id_set.insert(item->in_reply_to.begin(), item->in_reply_to.end());
-    id_set.insert(item->references.begin(), item->references.end());
-  }
-  if (key_set.empty() && id_set.empty()) return;
   const std::unordered_set<model::FolderId> folders = candidate_folders(session.data, *current);
   if (folders.empty()) return;
-  auto shares_id = [&](const MailItem& m) {
-    if (m.message_id && id_set.contains(*m.message_id)) return true;
-    for (const auto* list : {&m.in_reply_to, &m.references}) {
-      for (const std::string& id : *list) {
-        if (id_set.contains(id)) return true;
-      }
-    }
-    return false;
-  };
+  std::vector<const MailItem*> candidates;
   for (const MailItem& m : session.data.mail) {
-    if (!folders.contains(m.folder)) continue;
-    if (shares_id(m)) {
-      items.push_back(&m);
-      continue;
-    }
-    if (key_set.empty()) continue;
+    if (folders.contains(m.folder)) candidates.push_back(&m);
+  }
+  if (candidates.empty()) return;
+
+  // Views into the stored messages, which outlive this call.
+  std::unordered_map<std::string_view, std::vector<size_t>> by_id;
+  std::unordered_map<std::string, std::vector<size_t>> by_key;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const MailItem& m = *candidates[i];
+    if (m.message_id) by_id[*m.message_id].push_back(i);
+    for (const std::string& id : m.in_reply_to) by_id[id].push_back(i);
+    for (const std::string& id : m.references) by_id[id].push_back(i);
     const std::string& key = keys.key_of(m);
-    if (!key.empty() && key_set.contains(key)) items.push_back(&m);
+    if (!key.empty()) by_key[key].push_back(i);
+  }
+  std::vector<bool> related(candidates.size(), false);
+  auto mark = [&](const auto& index, const auto& text) {
+    const auto it = index.find(text);
+    if (it == index.end()) return;
+    for (size_t i : it->second) related[i] = true;
+  };
+  for (const MailItem* item : items) {
+    if (item->message_id) mark(by_id, std::string_view(*item->message_id));
+    for (const std::string& id : item->in_reply_to) mark(by_id, std::string_view(id));
+    for (const std::string& id : item->references) mark(by_id, std::string_view(id));
+    if (by_key.empty()) continue;
+    const std::string& key = keys.key_of(*item);
+    if (!key.empty()) mark(by_key, key);
+  }
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (related[i]) items.push_back(candidates[i]);
   }
 }
 
@@ -181,11 +188,19 @@ std::vector<Conversation> view_conversations(const Session& session, model::Sort
   }
   sort_view_items(session, order, arrangement, representatives);
   std::unordered_map<ItemId, size_t> position;
+  position.reserve(representatives.size());
   for (size_t i = 0; i < representatives.size(); ++i) position[representatives[i]->id] = i;
-  std::stable_sort(out.begin(), out.end(), [&](const Conversation& a, const Conversation& b) {
-    return position[a.representative] < position[b.representative];
-  });
-  return out;
+  std::vector<std::pair<size_t, size_t>> order_of;  // (position, index in out)
+  order_of.reserve(out.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    const auto it = position.find(out[i].representative);
+    order_of.emplace_back(it == position.end() ? 0 : it->second, i);
+  }
+  std::sort(order_of.begin(), order_of.end());
+  std::vector<Conversation> sorted;
+  sorted.reserve(out.size());
+  for (const auto& [pos, index] : order_of) sorted.push_back(std::move(out[index]));
+  return sorted;
 }
 
 std::optional<Conversation> conversation_of_message(const Session& session, ItemId id) {

@@ -22,8 +22,22 @@ std::vector<Group> build_groups(const model::Mailbox& data, const ViewClock& clo
                                 std::span<const model::MailItem* const> items,
                                 const std::set<model::ItemId>* pinned) {
   std::vector<Group> groups;
+  // Under Date a message's group follows from its local day alone, so a run of one day
+  // builds its label once.
+  bool in_day_run = false;
+  int64_t run_day = 0;
   for (const model::MailItem* item : items) {
     const bool is_pinned = pinned != nullptr && pinned->contains(item->id);
+    const bool by_day = arrangement == model::ArrangeBy::Date && !is_pinned;
+    if (by_day) {
+      const int64_t day = clock.local_day(item->received.unix);
+      if (in_day_run && day == run_day) {
+        groups.back().members.push_back(item);
+        continue;
+      }
+      run_day = day;
+    }
+    in_day_run = by_day;
     GroupKeyAndLabel key = grouping_key(data, clock, *item, arrangement, is_pinned);
     if (!groups.empty() && groups.back().key == key.key) {
       groups.back().members.push_back(item);

@@ -2,17 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "base/json_value_writer.h"
+#include "mcp/testing/json_text.h"
 
 namespace qm::mcp::testing {
-namespace {
-
-std::string compact(const base::JsonValue& value) {
-  return base::to_json(value).value_or("?");
-}
-
-}  // namespace
-
 FakeBackend::Answer FakeBackend::run_command(std::string_view id, const base::JsonValue& params) {
   calls.push_back(fmt::format("run {} {}", id, compact(params)));
   queued_.insert(queued_.end(), notices_per_command.begin(), notices_per_command.end());

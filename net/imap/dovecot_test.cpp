@@ -342,6 +342,25 @@ TEST_P(DovecotImap, IdleReportsNewMail) {
 INSTANTIATE_TEST_SUITE_P(Capabilities, DovecotImap, ::testing::ValuesIn(kSets),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Ports are picked free and bound a moment later, by then perhaps by another server of a
+// test running alongside: the fixture must notice and move on rather than hand out the
+// other server's port.
+TEST(DovecotFixture, AServerWhosePortIsTakenStartsOnAnother) {
+  QM_REQUIRE_PEER(testing::kDovecot);
+  Dovecot first;
+  ASSERT_TRUE(first.started()) << first.log();
+  DovecotOptions options;
+  options.first_imap_port = first.imap_port();
+  Dovecot second(options);
+  ASSERT_TRUE(second.started()) << second.log();
+  EXPECT_NE(second.imap_port(), first.imap_port());
+  // The server behind the port is the second one: its certificate and its own mailbox.
+  auto client =
+      imap_connect("127.0.0.1", second.imap_port(), model::Security::StartTls, second.options());
+  ASSERT_TRUE(client.has_value()) << format_net_error(client.error());
+  EXPECT_TRUE(imap_login_command(*client, Dovecot::kUser, Dovecot::kPassword).has_value());
+}
+
 TEST(DovecotLogin, MethodsAndRefusals) {
   QM_REQUIRE_PEER(testing::kDovecot);
   Dovecot server;

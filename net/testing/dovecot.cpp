@@ -98,7 +98,8 @@ Dovecot::Dovecot(DovecotOptions options)
   // Its processes run as other users: they must reach the folder and the passwd file.
   ::chmod(dir_.path().c_str(), 0755);
   for (int attempt = 0; attempt < 5 && !started(); ++attempt) {
-    if (start_on(free_tcp_port(), free_tcp_port())) break;
+    const uint16_t first = attempt == 0 ? options_.first_imap_port : 0;
+    if (start_on(first != 0 ? first : free_tcp_port(), free_tcp_port())) break;
   }
 }
 
@@ -110,6 +111,8 @@ bool Dovecot::start_on(uint16_t imap_port, uint16_t imaps_port) {
   if (process_) process_->stop();
   process_.reset();
   const std::string& d = dir_.path();
+  // The scratch folder's name is unique on the machine.
+  const std::string own_greeting = "Ready " + fs::path(d).filename().string();
   for (const char* sub : {"run", "state", "mail", "home"}) fs::create_directories(d + "/" + sub);
   const MailOwner owner = mail_owner();
   chown_tree(d + "/mail", owner);
@@ -141,6 +144,7 @@ bool Dovecot::start_on(uint16_t imap_port, uint16_t imaps_port) {
   dir_.write(
       "dovecot.conf",
       fmt::format(R"(instance_name = qmtest-{port}
+login_greeting = {greeting}
 base_dir = {d}/run
 state_dir = {d}/state
 log_path = {d}/dovecot.log
@@ -181,8 +185,9 @@ service anvil {{
   }}
 }}
 {capability}{pop3})",
-                  fmt::arg("d", d), fmt::arg("port", imap_port), fmt::arg("tls_port", imaps_port),
-                  fmt::arg("users", users), fmt::arg("uid", owner.uid), fmt::arg("gid", owner.gid),
+                  fmt::arg("d", d), fmt::arg("greeting", own_greeting), fmt::arg("port", imap_port),
+                  fmt::arg("tls_port", imaps_port), fmt::arg("users", users),
+                  fmt::arg("uid", owner.uid), fmt::arg("gid", owner.gid),
                   fmt::arg("capability", capability), fmt::arg("format", options_.mail_format),
                   fmt::arg("pop3", pop3), fmt::arg("protocols", options_.pop3 ? " pop3" : "")));
 
@@ -190,8 +195,12 @@ service anvil {{
   if (!process_) return false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < until) {
-    // Until its authentication process runs, Dovecot greets without capabilities.
-    if (greeting(imap_port).find("[CAPABILITY") != std::string::npos) {
+    // Until its authentication process runs, Dovecot greets without capabilities. The
+    // greeting must be this server's own: the port was only free a moment ago, and another
+    // server that took it meanwhile (this one then fails to start) greets as well.
+    const std::string line = greeting(imap_port);
+    if (line.find("[CAPABILITY") != std::string::npos &&
+        line.find(own_greeting) != std::string::npos) {
       imap_port_ = imap_port;
       imaps_port_ = imaps_port;
       pop3_port_ = pop3_port;

@@ -24,6 +24,9 @@ struct DovecotOptions {
   std::string mail_format = "maildir";
   // Also serve POP3 (plain, with STLS) on pop3_port(), one session per mailbox at a time.
   bool pop3 = false;
+  // The port to try first for imap_port(); 0 picks a free one. Any port that turns out to
+  // be taken is given up for a free one.
+  uint16_t first_imap_port = 0;
 };
 
 class Dovecot {
