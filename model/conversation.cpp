@@ -19,6 +19,14 @@ constexpr std::string_view kFullwidthColon = "\xEF\xBC\x9A";  // U+FF1A
 
 // The messages with repeated ids left out, in input order.
 std::vector<const MailItem*> distinct(std::span<const MailItem* const> items) {
+  // Repeats are rare: sorted ids tell without a hash set.
+  std::vector<ItemId> ids;
+  ids.reserve(items.size());
+  for (const MailItem* item : items) ids.push_back(item->id);
+  std::sort(ids.begin(), ids.end());
+  if (std::adjacent_find(ids.begin(), ids.end()) == ids.end()) {
+    return std::vector<const MailItem*>(items.begin(), items.end());
+  }
   std::vector<const MailItem*> out;
   out.reserve(items.size());
   std::unordered_set<ItemId> seen;
