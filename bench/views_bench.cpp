@@ -20,10 +20,12 @@ using namespace qm;
 
 constexpr int64_t kNow = 1736942400;  // Wednesday 15 January 2025, 12:00 UTC
 constexpr model::FolderId kInbox = 1;
+constexpr model::FolderId kSentItems = 3;
 constexpr size_t kScreen = 40;
 
 // A mailbox whose Inbox holds `n` messages over two years, from 500 senders, in threads
-// of one to six messages.
+// of one to six messages; Sent Items holds a reply to every tenth thread, so that
+// conversations gather messages from another folder.
 const model::Mailbox& mailbox(size_t n) {
   static std::map<size_t, model::Mailbox> made;
   if (auto it = made.find(n); it != made.end()) return it->second;
@@ -50,7 +52,20 @@ const model::Mailbox& mailbox(size_t n) {
     m.received = base::DateTime{kNow - age(rng), 0};
     m.read = coin(rng) != 0;
     m.size = static_cast<uint64_t>(2000 + who * 97);
+    const int64_t received = m.received.unix;
     model::insert_mail_item(data, std::move(m));
+    if (!reply && thread % 10 == 0) {
+      model::MailItem sent;
+      sent.folder = kSentItems;
+      sent.subject = "RE: Topic " + std::to_string(thread);
+      sent.message_id = "sent" + std::to_string(i) + "@b";
+      sent.in_reply_to = {std::to_string(i) + "@b"};
+      sent.from = mime::Mailbox{"Me", "me@x"};
+      sent.received = base::DateTime{received + 600, 0};
+      sent.read = true;
+      sent.size = 1500;
+      model::insert_mail_item(data, std::move(sent));
+    }
   }
   return made.emplace(n, std::move(data)).first->second;
 }

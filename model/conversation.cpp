@@ -19,6 +19,14 @@ constexpr std::string_view kFullwidthColon = "\xEF\xBC\x9A";  // U+FF1A
 
 // The messages with repeated ids left out, in input order.
 std::vector<const MailItem*> distinct(std::span<const MailItem* const> items) {
+  // Repeats are rare: sorted ids tell without a hash set.
+  std::vector<ItemId> ids;
+  ids.reserve(items.size());
+  for (const MailItem* item : items) ids.push_back(item->id);
+  std::sort(ids.begin(), ids.end());
+  if (std::adjacent_find(ids.begin(), ids.end()) == ids.end()) {
+    return std::vector<const MailItem*>(items.begin(), items.end());
+  }
   std::vector<const MailItem*> out;
   out.reserve(items.size());
   std::unordered_set<ItemId> seen;
@@ -49,8 +57,8 @@ struct DisjointSets {
 };
 
 // Links message i to the first message that used the same text, else claims the text.
-void link_by(std::unordered_map<std::string, size_t>& seen, DisjointSets& sets, size_t i,
-             std::string text) {
+template <typename Text>
+void link_by(std::unordered_map<Text, size_t>& seen, DisjointSets& sets, size_t i, Text text) {
   if (text.empty()) return;
   const auto [it, added] = seen.try_emplace(std::move(text), i);
   if (!added) sets.join(i, it->second);
@@ -142,13 +150,14 @@ std::vector<ConversationSummary> thread_conversations(std::span<const MailItem* 
   const std::vector<const MailItem*> messages = distinct(items);
   DisjointSets sets(messages.size());
 
-  std::unordered_map<std::string, size_t> by_id;
+  // Views into the messages' own ids, which outlive this call.
+  std::unordered_map<std::string_view, size_t> by_id;
   by_id.reserve(messages.size() * 2);
   for (size_t i = 0; i < messages.size(); ++i) {
     const MailItem& m = *messages[i];
-    if (m.message_id) link_by(by_id, sets, i, normalize_message_id(*m.message_id));
-    for (const std::string& id : m.in_reply_to) link_by(by_id, sets, i, normalize_message_id(id));
-    for (const std::string& id : m.references) link_by(by_id, sets, i, normalize_message_id(id));
+    if (m.message_id) link_by(by_id, sets, i, bare_message_id(*m.message_id));
+    for (const std::string& id : m.in_reply_to) link_by(by_id, sets, i, bare_message_id(id));
+    for (const std::string& id : m.references) link_by(by_id, sets, i, bare_message_id(id));
   }
   std::unordered_map<std::string, size_t> by_key;
   by_key.reserve(messages.size());

@@ -223,6 +223,7 @@ TEST(ServerConfig, CopiesTheSettingsAndTakesDefaultOptions) {
   s.port = 993;
   s.security = model::Security::StartTls;
   s.username = "ann";
+  s.auth = "XOAUTH2";
   s.allow_plaintext_auth = true;
   const auto config = make_server_config(s, std::string("token"));
   EXPECT_EQ(config.credential, "token");
@@ -230,6 +231,7 @@ TEST(ServerConfig, CopiesTheSettingsAndTakesDefaultOptions) {
   EXPECT_EQ(config.port, 993);
   EXPECT_EQ(config.security, model::Security::StartTls);
   EXPECT_EQ(config.username, "ann");
+  EXPECT_EQ(config.auth, "XOAUTH2");
   EXPECT_FALSE(config.options.allow_plaintext_auth);
   EXPECT_TRUE(config.options.use_system_roots);
   EXPECT_EQ(config.options.connect_timeout, Duration(30, 0));

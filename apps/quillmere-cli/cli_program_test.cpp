@@ -74,6 +74,16 @@ TEST(CliProgram, CommandsTableAgreesWithJson) {
   EXPECT_EQ(none.out, "ID  SHORTCUT  LOCATION  LABEL\n0 command(s)\n");
 }
 
+// One command whose row this program owns, as a table and as JSON.
+TEST(CliProgram, CommandsGolden) {
+  ScratchFolder scratch;
+  const auto text = run_cli({"commands", "--filter", "openexport"}, scratch.path());
+  const auto json = run_cli({"commands", "--filter", "openexport", "--json"}, scratch.path());
+  EXPECT_EQ(text.exit_code, 0);
+  EXPECT_EQ(json.exit_code, 0);
+  EXPECT_EQ(text.out + json.out, golden("commands_open_export.txt"));
+}
+
 TEST(CliProgram, ParityReportsTheCatalog) {
   ScratchFolder scratch;
   const auto run = run_cli({"parity"}, scratch.path());

@@ -7,9 +7,11 @@
 
 #include "base/json_value_writer.h"
 #include "engine/dialog_requests.h"
+#include "engine/file/item_files.h"
 #include "engine/folder_ref.h"
 #include "engine/session.h"
 #include "formats/import_detection.h"
+#include "model/folder_tree.h"
 #include "mailfiles/mail_import.h"
 #include "mailfiles/mbox_export.h"
 
@@ -80,27 +82,75 @@ CommandResult export_mbox(Session& session, const std::string& path, model::Fold
 
 }  // namespace
 
+namespace {
+
+// The folder id that `folder` names, as a number or as a text; none when it is absent or
+// of another type.
+std::expected<std::optional<model::FolderId>, CommandError> named_folder(
+    const Session& session, const base::JsonValue& args) {
+  const base::JsonValue* given = args.find("folder");
+  if (given == nullptr) return std::nullopt;
+  if (const auto number = given->as_u64()) return *number;
+  const std::string* text = given->as_string();
+  if (text == nullptr) return std::nullopt;
+  if (const auto found = folder_by_text(session, *text)) return *found;
+  auto json = base::to_json(*given);
+  return std::unexpected(bad_params("no such folder: " + (json ? *json : *text)));
+}
+
+// The account of the current folder, else the default account, else the first one.
+std::optional<model::AccountId> home_account(const Session& session) {
+  if (session.data.folders.find(session.current_folder) != nullptr) {
+    return model::folder_account(session.data, session.current_folder);
+  }
+  const std::vector<model::Account>& accounts = *session.data.accounts;
+  if (accounts.empty()) return std::nullopt;
+  for (const model::Account& account : accounts) {
+    if (account.is_default) return account.id;
+  }
+  return accounts.front().id;
+}
+
+}  // namespace
+
 std::expected<model::FolderId, CommandError> mail_folder_target(const Session& session,
                                                                 const base::JsonValue& args) {
-  model::FolderId id = session.current_folder;
-  if (const base::JsonValue* given = args.find("folder")) {
-    if (const auto number = given->as_u64()) {
-      id = *number;
-    } else if (const std::string* text = given->as_string()) {
-      const auto found = folder_by_text(session, *text);
-      if (!found) {
-        auto json = base::to_json(*given);
-        return std::unexpected(bad_params("no such folder: " + (json ? *json : *text)));
-      }
-      id = *found;
-    }
-  }
+  auto named = named_folder(session, args);
+  if (!named) return std::unexpected(named.error());
+  const model::FolderId id = named->value_or(session.current_folder);
   const model::Folder* folder = session.data.folders.find(id);
   if (folder == nullptr) return std::unexpected(bad_params(fmt::format("no such folder {}", id)));
   if (folder->kind != model::FolderKind::Mail) {
     return std::unexpected(bad_params(fmt::format("\"{}\" is not a mail folder", folder->name)));
   }
   return id;
+}
+
+std::expected<model::FolderId, CommandError> kind_folder_target(const Session& session,
+                                                                const base::JsonValue& args,
+                                                                model::FolderKind kind,
+                                                                model::FolderRole role) {
+  auto named = named_folder(session, args);
+  if (!named) return std::unexpected(named.error());
+  if (*named) {
+    const model::Folder* folder = session.data.folders.find(**named);
+    if (folder == nullptr) {
+      return std::unexpected(bad_params(fmt::format("no such folder {}", **named)));
+    }
+    if (folder->kind != kind) {
+      return std::unexpected(
+          bad_params(fmt::format("\"{}\" cannot hold these items", folder->name)));
+    }
+    return **named;
+  }
+  if (const auto account = home_account(session)) {
+    if (auto found = model::folder_by_role(session.data, *account, role)) return *found;
+  }
+  for (const model::Folder& folder : session.data.folders) {
+    if (folder.kind == kind) return folder.id;
+  }
+  return std::unexpected(command_failed(fmt::format(
+      "there is no {} folder", role == model::FolderRole::Calendar ? "Calendar" : "Contacts")));
 }
 
 CommandResult open_export(Session& session, const base::JsonValue& args) {
@@ -120,11 +170,7 @@ CommandResult open_export(Session& session, const base::JsonValue& args) {
   const bool mail_action = action == "importEml" || action == "importMbox" ||
                            action == "importMaildir" || action == "exportMbox";
   if (!mail_action) {
-    constexpr std::string_view kLater[] = {"importMsg", "importIcs", "importVcf", "importCsv",
-                                           "exportIcs", "exportVcf", "exportCsv"};
-    if (std::find(std::begin(kLater), std::end(kLater), action) != std::end(kLater)) {
-      return std::unexpected(command_failed(fmt::format("`{}` is not available yet", action)));
-    }
+    if (auto done = run_item_file_action(session, action, *path, args)) return *std::move(done);
     return std::unexpected(bad_params(fmt::format("unknown action `{}`", action)));
   }
   auto folder = mail_folder_target(session, args);

@@ -110,5 +110,117 @@ TEST(OpenExport, FileErrorsNameThePath) {
             fmt::format("bad parameters: {}: unknown file type", (scratch / "notes.xyz").string()));
 }
 
+constexpr std::string_view kIcs =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
+    "BEGIN:VEVENT\r\nUID:review@example.org\r\nDTSTAMP:20261001T080000Z\r\n"
+    "DTSTART:20261020T090000Z\r\nDTEND:20261020T100000Z\r\nSUMMARY:Budget review\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:lunch@example.org\r\nDTSTAMP:20261001T080000Z\r\n"
+    "DTSTART:20261019T120000Z\r\nDTEND:20261019T130000Z\r\nSUMMARY:Team lunch\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VTODO\r\nUID:slides@example.org\r\nDTSTAMP:20261001T080000Z\r\n"
+    "SUMMARY:Draft the slides\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+
+constexpr std::string_view kVcf =
+    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Zoe Quill\r\nN:Quill;Zoe;;;\r\n"
+    "EMAIL:zoe@example.org\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Adam Ink\r\nN:Ink;Adam;;;\r\n"
+    "EMAIL:adam@example.org\r\nEND:VCARD\r\n";
+
+size_t count_lines(const std::string& text, std::string_view line) {
+  size_t count = 0;
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Calendar and contact files go through the same command: by file type into the default
+// folders, back out again, and away with one undo.
+TEST(OpenExport, CalendarAndContactFilesRoundTrip) {
+  ScratchFolder scratch;
+  put_file(scratch / "week.ics", kIcs);
+  put_file(scratch / "people.vcf", kVcf);
+  put_file(scratch / "people.csv",
+           "First Name,Last Name,E-mail Address,Shoe Size\r\nEve,Paper,eve@example.org,38\r\n");
+  Session session = sample_session();
+  const model::Mailbox before = session.data;
+  const model::FolderId calendar = folder_named(session.data, "Calendar");
+  const model::FolderId contacts = folder_named(session.data, "Contacts");
+  const auto import = [&](std::string_view file) {
+    return run(
+        session, "file.openExport",
+        fmt::format(R"({{"action":"import","path":{}}})", json_text((scratch / file).string())));
+  };
+  EXPECT_EQ(import("week.ics"),
+            fmt::format(R"({{"appointments":2,"folder":{},"imported":3,"tasks":1}})", calendar));
+  EXPECT_EQ(import("people.vcf"),
+            fmt::format(R"({{"folder":{},"imported":2,"unmappedColumns":[]}})", contacts));
+  EXPECT_EQ(
+      import("people.csv"),
+      fmt::format(R"({{"folder":{},"imported":1,"unmappedColumns":["Shoe Size"]}})", contacts));
+
+  const auto export_text = [&](std::string_view action, std::string_view file,
+                               std::string_view folder) {
+    const std::string path = (scratch / file).string();
+    const std::string out =
+        run(session, "file.openExport",
+            fmt::format(R"({{"action":"{}","path":{}{}}})", action, json_text(path), folder));
+    EXPECT_NE(out.find(R"("exported":)"), std::string::npos) << action << ": " << out;
+    return base::testing::file_text(path);
+  };
+  const std::string ics = export_text("exportIcs", "out.ics", "");
+  EXPECT_EQ(count_lines(ics, "SUMMARY:Budget review\r\n"), 1u);
+  EXPECT_LT(ics.find("SUMMARY:Team lunch"), ics.find("SUMMARY:Budget review"));
+  EXPECT_EQ(count_lines(ics, "SUMMARY:Draft the slides"), 0u);
+  const model::FolderId tasks = folder_named(session.data, "Tasks");
+  const std::string todo =
+      export_text("exportIcs", "tasks.ics", fmt::format(R"(,"folder":{})", tasks));
+  EXPECT_EQ(count_lines(todo, "SUMMARY:Draft the slides\r\n"), 1u);
+  EXPECT_EQ(count_lines(todo, "BEGIN:VEVENT"), 0u);
+  const std::string vcf = export_text("exportVcf", "out.vcf", R"(,"folder":"Contacts")");
+  EXPECT_EQ(count_lines(vcf, "VERSION:4.0\r\n"), count_lines(vcf, "BEGIN:VCARD"));
+  EXPECT_LT(vcf.find("FN:Adam Ink"), vcf.find("FN:Zoe Quill"));
+  EXPECT_EQ(count_lines(export_text("exportCsv", "out.csv", ""), "eve@example.org"), 1u);
+
+  for (int step = 0; step < 3; ++step) run(session, "app.undo");
+  EXPECT_EQ(session.data.appointments, before.appointments);
+  EXPECT_EQ(session.data.contacts, before.contacts);
+  EXPECT_EQ(session.data.tasks, before.tasks);
+}
+
+TEST(OpenExport, CalendarAndContactErrors) {
+  ScratchFolder scratch;
+  put_file(scratch / "broken.ics", "no calendar in here\r\n");
+  Session session = sample_session();
+  const std::string missing = (scratch / "missing.vcf").string();
+  const std::string broken = (scratch / "broken.ics").string();
+  const std::string out = (scratch / "out.ics").string();
+  const std::pair<std::string, std::string> cases[] = {
+      {fmt::format(R"({{"action":"exportIcs","path":{},"folder":"Inbox"}})", json_text(out)),
+       R"(bad parameters: "Inbox" cannot hold these items)"},
+      {fmt::format(R"({{"action":"importVcf","path":{},"folder":"Calendar"}})", json_text(missing)),
+       R"(bad parameters: "Calendar" cannot hold these items)"},
+      {fmt::format(R"({{"action":"importVcf","path":{}}})", json_text(missing)),
+       missing + " not found"},
+      {fmt::format(R"({{"action":"importMsg","path":{}}})", json_text(missing)),
+       missing + " not found"},
+      {fmt::format(R"({{"action":"exportCsv","path":{},"folder":424242}})", json_text(out)),
+       "bad parameters: no such folder 424242"},
+  };
+  for (const auto& [args, expected] : cases) {
+    EXPECT_EQ(run(session, "file.openExport", args), expected) << args;
+  }
+  const std::string damaged =
+      run(session, "file.openExport",
+          fmt::format(R"({{"action":"importIcs","path":{}}})", json_text(broken)));
+  EXPECT_NE(damaged.find("VCALENDAR"), std::string::npos) << damaged;
+  const std::string unwritable =
+      run(session, "file.openExport",
+          fmt::format(R"({{"action":"exportVcf","path":{}}})",
+                      json_text((scratch / "no" / "such" / "dir.vcf").string())));
+  EXPECT_NE(unwritable.find((scratch / "no" / "such").string()), std::string::npos) << unwritable;
+}
+
 }  // namespace
 }  // namespace qm::engine

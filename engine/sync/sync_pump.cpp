@@ -77,7 +77,7 @@ std::expected<uint64_t, CommandError> start_sync(Session& session,
     status.error = start.error();
     status.retry_at = hold_until(session);
     const std::string shown = fmt::format("{}: {}", account_name(session, id), start.error());
-    if (request.manual) queue_ui_request(session, ui::Error{shown});
+    if (request.notify_errors) queue_ui_request(session, ui::Error{shown});
     failures.push_back(shown);
     last_failure = start.error();
   }

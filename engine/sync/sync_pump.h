@@ -19,7 +19,7 @@ struct Session;
 
 // Starts a run for each account the request names (as the engine narrows them). An
 // account that cannot start keeps the text as its error and is left alone by the
-// scheduler for 300 seconds; a manual request also shows "{account name}: {text}". The
+// scheduler for 300 seconds; with notify_errors it also shows "{account name}: {text}". The
 // number of runs started; NotAvailable "Working offline" while offline; Failed when every
 // account to run failed to start: its text for one account, "{name}: {text}" for each
 // joined with "; " for several.

@@ -88,7 +88,7 @@ TEST(StartSync, CountsStartsAndKeepsEachRefusal) {
   struct Case {
     std::vector<model::AccountId> accounts;
     std::map<model::AccountId, std::expected<std::optional<uint64_t>, std::string>> answers;
-    bool manual;
+    bool notify_errors;
     std::string expected;
     std::vector<std::string> notices;
   };
@@ -114,7 +114,7 @@ TEST(StartSync, CountsStartsAndKeepsEachRefusal) {
     f.engine->answers = c.answers;
     SyncRequest request;
     request.receive = true;
-    request.manual = c.manual;
+    request.notify_errors = c.notify_errors;
     EXPECT_EQ(outcome(start_sync(f.session, c.accounts, request)), c.expected);
     EXPECT_EQ(f.engine->saves, 1);
     EXPECT_EQ(f.engine->refreshes, 1);
@@ -213,8 +213,8 @@ TEST(SyncAfterChange, SendsAtOnceWhenOnlineAndAsked) {
 
 TEST(MergeSyncRequest, FlagsOrFoldersJoin) {
   auto request = [](std::optional<std::vector<model::FolderId>> folders, bool send, bool receive,
-                    bool manual) {
-    return SyncRequest{std::move(folders), send, receive, manual};
+                    bool notify_errors) {
+    return SyncRequest{std::move(folders), send, receive, notify_errors};
   };
   struct Case {
     SyncRequest waiting;

@@ -6,7 +6,7 @@ namespace qm::engine {
 
 void merge_sync_request(SyncRequest& waiting, const SyncRequest& request) {
   waiting.send = waiting.send || request.send;
-  waiting.manual = waiting.manual || request.manual;
+  waiting.notify_errors = waiting.notify_errors || request.notify_errors;
   if (!request.receive) return;
   if (!waiting.receive) {
     waiting.folders = request.folders;

@@ -12,13 +12,13 @@ struct SyncRequest {
   std::optional<std::vector<model::FolderId>> folders;  // none: every folder
   bool send = false;                                    // send the Outbox
   bool receive = false;                                 // update folders, download new mail
-  bool manual = false;  // the user asked: a failure to start is shown to them
+  bool notify_errors = false;  // the user asked: a failure to start is shown to them
 
   friend bool operator==(const SyncRequest&, const SyncRequest&) = default;
 };
 
 // Folds a request into the one waiting while the account's run is active: send and
-// manual are or-ed; a request that receives joins its folders to the waiting ones
+// notify_errors are or-ed; a request that receives joins its folders to the waiting ones
 // (sorted, without repeats; every folder wins over a list), or hands them over when the
 // waiting request did not receive.
 void merge_sync_request(SyncRequest& waiting, const SyncRequest& request);

@@ -124,10 +124,15 @@ std::vector<Conversation> view_conversations(const Session& session, model::Sort
                                              std::vector<const MailItem*> items,
                                              ConversationKeys* keys) {
   const ConversationState state = conversation_state_of_folder(session, session.current_folder);
-  std::unordered_set<ItemId> in_view;
-  in_view.reserve(items.size());
-  for (const MailItem* item : items) in_view.insert(item->id);
-  if (in_view.empty()) return {};
+  if (items.empty()) return {};
+  // Sorted ids rather than a hash set: one allocation instead of one per message.
+  std::vector<ItemId> view_ids;
+  view_ids.reserve(items.size());
+  for (const MailItem* item : items) view_ids.push_back(item->id);
+  std::sort(view_ids.begin(), view_ids.end());
+  const auto in_view = [&](ItemId id) {
+    return std::binary_search(view_ids.begin(), view_ids.end(), id);
+  };
 
   DirectKeys direct;
   if (state.settings.from_other_folders && base::trim_white_space(session.view.search).empty()) {
@@ -137,8 +142,7 @@ std::vector<Conversation> view_conversations(const Session& session, model::Sort
   const std::unordered_set<ItemId> selected(session.selection.begin(), session.selection.end());
   std::vector<Conversation> out;
   for (model::ConversationSummary& thread : model::thread_conversations(items)) {
-    const auto first = std::find_if(thread.ids.begin(), thread.ids.end(),
-                                    [&](ItemId id) { return in_view.contains(id); });
+    const auto first = std::find_if(thread.ids.begin(), thread.ids.end(), in_view);
     if (first == thread.ids.end()) continue;
     Conversation c;
     c.subject = std::move(thread.topic);
@@ -156,7 +160,7 @@ std::vector<Conversation> view_conversations(const Session& session, model::Sort
       for (ItemId id : thread.ids) c.members.push_back({id, 1});
     }
     for (ItemId id : thread.ids) {
-      if (!in_view.contains(id)) c.outside_view.insert(id);
+      if (!in_view(id)) c.outside_view.insert(id);
     }
     const bool holds_focus = session.focused && std::find(thread.ids.begin(), thread.ids.end(),
                                                           *session.focused) != thread.ids.end();

@@ -12,7 +12,7 @@ ImapSyncConfig imap_sync_config(const model::ServerSettings& settings, Credentia
   ImapSyncConfig config;
   config.credential = std::move(server.credential);
   config.host = std::move(server.host);
-  config.auth = settings.auth;
+  config.auth = std::move(server.auth);
   config.options = server.options;
   config.port = server.port;
   config.security = server.security;
