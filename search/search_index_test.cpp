@@ -177,7 +177,7 @@ TEST(Evaluate, DateTermsAgreeWithTheOneItemMatcherAtDayEdges) {
   for (const int64_t t : instants) {
     ItemFields f = item(items.size() + 1, "x");
     f.date = t;
-    if (items.size() % 2 == 0) f.sent = t - 1;
+    if (items.size() % 2 == 1) f.sent = t - 1;  // the least instant sits at an even place
     items.push_back(f);
     index_item(index, f);
   }
