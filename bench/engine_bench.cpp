@@ -20,6 +20,7 @@
 
 #include "base/json_value.h"
 #include "base/testing/scratch_folder.h"
+#include "bench/size_args.h"
 #include "engine/dispatcher.h"
 #include "engine/session.h"
 #include "engine/testing/test_commands.h"
@@ -257,15 +258,7 @@ void BM_MemoryWithHistory(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--items=", 8) == 0) {
-      g_sizes.clear();
-      for (const char* at = argv[i] + 8; *at != '\0';) {
-        char* end = nullptr;
-        g_sizes.push_back(std::strtoul(at, &end, 10));
-        at = *end == ',' ? end + 1 : end;
-        if (end == at && *at != '\0') break;
-      }
-    }
+    read_sizes_arg(argv[i], "--items=", g_sizes);
     if (std::strncmp(argv[i], "--contacts=", 11) == 0)
       g_contacts = std::strtoul(argv[i] + 11, nullptr, 10);
   }

@@ -18,6 +18,7 @@
 #include "engine/compose_window.h"
 #include "engine/download_mark.h"
 #include "engine/options/option_values.h"
+#include "engine/secrets/secret_store.h"
 #include "engine/session_hooks.h"
 #include "engine/sync/sync_state.h"
 #include "engine/ui_request.h"
@@ -95,6 +96,9 @@ struct Session {
   // calendar.timeZone in minutes, or the calendar's named zone's offset now; the search
   // scope and the deleted-items flag of the options live in `search`.
   int32_t calendar_offset_min = 0;
+
+  // --- Account secrets (engine/secrets/secret_store.h)
+  std::unique_ptr<SecretStore> secrets = std::make_unique<MemorySecretStore>();
 
   // --- Where the user is
   ViewState view;

@@ -73,7 +73,7 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 std::expected<AtomicFileWriter, StoreError> AtomicFileWriter::create(
-    const std::filesystem::path& target, FileSystem& fs) {
+    const std::filesystem::path& target, FileSystem& fs, mode_t mode) {
   const std::filesystem::path folder = folder_of(target);
   const std::string prefix = fmt::format("{}{}-", temp_name_prefix(target), ::getpid());
   // A clash with an existing name is as unlikely as guessing the suffix; a few tries
@@ -82,7 +82,7 @@ std::expected<AtomicFileWriter, StoreError> AtomicFileWriter::create(
   std::filesystem::path temp;
   for (int attempt = 0; attempt < 4; ++attempt) {
     temp = folder / (prefix + random_suffix());
-    auto file = open_file(fs, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    auto file = open_file(fs, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
     if (file) return AtomicFileWriter(fs, std::move(*file), target, std::move(temp));
     last_error = file.error();
     if (last_error != EEXIST) break;
@@ -144,8 +144,9 @@ void AtomicFileWriter::abandon() {
 }
 
 std::expected<void, StoreError> write_file_atomic(const std::filesystem::path& target,
-                                                  std::string_view bytes, FileSystem& fs) {
-  auto writer = AtomicFileWriter::create(target, fs);
+                                                  std::string_view bytes, FileSystem& fs,
+                                                  mode_t mode) {
+  auto writer = AtomicFileWriter::create(target, fs, mode);
   if (!writer) return std::unexpected(writer.error());
   if (auto written = writer->write(bytes); !written) return written;
   return writer->commit();

@@ -19,11 +19,14 @@ namespace qm::store {
 // The temporary sibling is named "." + name + ".tmp-" + process id + "-" + 16 random hex
 // digits, and is created exclusively without following a symbolic link, so nothing
 // planted under a guessed name can redirect the write. Dropping the writer before
-// `commit` deletes the temporary file; the target is then untouched.
+// `commit` deletes the temporary file; the target is then untouched. The file is created
+// with `mode` (less the umask), so a private file is never readable by others, not even
+// while it is written.
 class AtomicFileWriter {
  public:
   static std::expected<AtomicFileWriter, StoreError> create(const std::filesystem::path& target,
-                                                            FileSystem& fs = default_file_system());
+                                                            FileSystem& fs = default_file_system(),
+                                                            mode_t mode = 0666);
 
   AtomicFileWriter(AtomicFileWriter&& other) noexcept;
   AtomicFileWriter& operator=(AtomicFileWriter&&) = delete;
@@ -72,7 +75,8 @@ class AtomicFileWriter {
 // Replaces the target's whole content by `bytes` as AtomicFileWriter does.
 std::expected<void, StoreError> write_file_atomic(const std::filesystem::path& target,
                                                   std::string_view bytes,
-                                                  FileSystem& fs = default_file_system());
+                                                  FileSystem& fs = default_file_system(),
+                                                  mode_t mode = 0666);
 
 // The temporary sibling name prefix of a target: "." + name + ".tmp-", where the name is
 // "file" when the target has none or it is not valid UTF-8.

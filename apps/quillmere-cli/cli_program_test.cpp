@@ -56,11 +56,12 @@ TEST(CliProgram, BrokenPipeEndsQuietly) {
 
 TEST(CliProgram, CommandsTableAgreesWithJson) {
   ScratchFolder scratch;
-  const auto json = run_cli({"commands", "--json", "--filter", "MARKREAD"}, scratch.path());
+  const auto json = run_cli({"commands", "--json", "--filter", "NAV."}, scratch.path());
   ASSERT_EQ(json.exit_code, 0) << json.err;
   const auto rows = base::read_json(json.out);
   ASSERT_TRUE(rows.has_value());
-  const auto text = run_cli({"commands", "--filter", "MARKREAD"}, scratch.path());
+  ASSERT_FALSE(rows->as_array()->empty()) << "the filter is matched regardless of case";
+  const auto text = run_cli({"commands", "--filter", "NAV."}, scratch.path());
   ASSERT_EQ(text.exit_code, 0);
   EXPECT_TRUE(text.out.starts_with("ID")) << text.out;
   EXPECT_TRUE(text.out.ends_with("\n" + std::to_string(rows->as_array()->size()) + " command(s)\n"))
@@ -145,31 +146,25 @@ TEST(CliProgram, RunReportsEachCommandAndStopsAtAFailure) {
   EXPECT_TRUE(run.out.starts_with("{\n  \"query\": {")) << run.out;
 }
 
-}  // namespace
-}  // namespace qm::cli
-
-namespace qm::cli {
-namespace {
-
 // The sample mailbox is dated from its fixed moment, so its listing never changes.
 TEST(CliProgram, ShowSampleGolden) {
-  base::testing::ScratchFolder scratch;
+  ScratchFolder scratch;
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"show"}, "show_sample_inbox.txt"},
       {{"show", "--sample", "--folder", "inbox/projects", "--limit", "2"},
        "show_sample_projects.txt"},
   };
   for (const auto& [args, file] : cases) {
-    const auto run = testing::run_cli(args, scratch.path());
+    const auto run = run_cli(args, scratch.path());
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, golden(file)) << file;
   }
-  const auto missing = testing::run_cli({"show", "--folder", "Nowhere"}, scratch.path());
+  const auto missing = run_cli({"show", "--folder", "Nowhere"}, scratch.path());
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_TRUE(missing.err.starts_with("quillmere-cli: no folder named `Nowhere` (folders: "))
       << missing.err;
-  const auto none = testing::run_cli({"show", "--limit", "0"}, scratch.path());
+  const auto none = run_cli({"show", "--limit", "0"}, scratch.path());
   EXPECT_EQ(none.out.substr(none.out.find('\n') + 1), "… 29 more row(s)\n");
 }
 
