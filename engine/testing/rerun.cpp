@@ -56,7 +56,8 @@ RerunResult rerun_current_test(const std::vector<std::string>& prefix,
       variables.erase(name);
     }
   }
-  variables[kRerunVariable] = "1";
+  // Moved in rather than assigned from a literal, which GCC 12 at -O3 wrongly flags.
+  variables.insert_or_assign(std::string(kRerunVariable), std::string("1"));
 
   std::vector<std::string> entries;
   for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
