@@ -14,6 +14,9 @@ namespace {
 
 constexpr size_t kMaxParams = 256;
 constexpr unsigned kMaxSection = 1000;
+// Pieces read in all: the sections of a long value are pieces of one parameter, so the
+// parameter limit alone would cut a long file name that the writer split.
+constexpr size_t kMaxPieces = kMaxSection + kMaxParams;
 
 class Scanner {
  public:
@@ -168,7 +171,7 @@ HeaderParams parse_header_params(std::string_view text) {
   result.value = base::remove_white_space(sc.read_until(";"));
 
   std::vector<std::pair<std::string, std::string>> raw;
-  while (!sc.at_end() && raw.size() < kMaxParams) {
+  while (!sc.at_end() && raw.size() < kMaxPieces) {
     sc.advance();  // the ";"
     sc.skip_cfws();
     std::string name = sc.read_until(";=");
@@ -193,6 +196,7 @@ HeaderParams parse_header_params(std::string_view text) {
     auto it = std::find_if(records.begin(), records.end(),
                            [&](const Record& r) { return r.base == base; });
     if (it == records.end()) {
+      if (records.size() == kMaxParams) continue;
       records.push_back({base, std::nullopt, {}});
       it = records.end() - 1;
     }

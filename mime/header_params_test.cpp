@@ -26,7 +26,8 @@ TEST(HeaderParams, Table) {
       {"x; x*1000=v; novalue; =empty", "x", {{"x*1000", "v"}}},
       {"x; a**=1; b*x=2", "x", {{"a**", "1"}, {"b*x", "2"}}},
       {"x; file name=x", "x", {{"filename", "x"}}},
-      {"x; filename=\"=?utf-8?q?caf=C3=A9?=\"; other=\"=?utf-8?q?a?=\"", "x",
+      {"x; filename=\"=?utf-8?q?caf=C3=A9?=\"; other=\"=?utf-8?q?a?=\"",
+       "x",
        {{"filename", "caf\xC3\xA9"}, {"other", "=?utf-8?q?a?="}}},
       {"  te xt / pl ain ; a=1", "text/plain", {{"a", "1"}}},
       {"x; a=\"unterminated", "x", {{"a", "unterminated"}}},
@@ -47,6 +48,16 @@ TEST(HeaderParams, AtMost256Parameters) {
   const HeaderParams hp = parse_header_params(v);
   ASSERT_EQ(hp.params.size(), 256u);
   EXPECT_EQ(hp.params.back().first, "p255");
+}
+
+TEST(HeaderParams, SectionsOfALongValueAreNotCountedAsParameters) {
+  std::string v = "x";
+  for (int i = 0; i < 400; ++i) v += "; name*" + std::to_string(i) + "=ab";
+  v += "; size=5";
+  const HeaderParams hp = parse_header_params(v);
+  ASSERT_EQ(hp.params.size(), 2u);
+  EXPECT_EQ(hp.params[0].second.size(), 800u);
+  EXPECT_EQ(hp.params[1], (std::pair<std::string, std::string>("size", "5")));
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ TEST(FoldHeader, Table) {
   size_t start = 0;
   for (;;) {
     const size_t end = folded.find("\r\n", start);
-    const std::string line = folded.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string line =
+        folded.substr(start, end == std::string::npos ? std::string::npos : end - start);
     EXPECT_LE(line.size(), 78u) << line;
     EXPECT_TRUE(start == 0 || line[0] == ' ') << line;
     if (end == std::string::npos) break;
@@ -58,7 +59,10 @@ TEST(FormatParam, Table) {
       {"name", "", "name=\"\""},
       {"name", "a=?b", "name*=utf-8''a%3D%3Fb"},
       {"other", "a=?b", "other=\"a=?b\""},
-      {"filename", "\xC3\x9C" "ber.txt", "filename*=utf-8''%C3%9Cber.txt"},
+      {"filename",
+       "\xC3\x9C"
+       "ber.txt",
+       "filename*=utf-8''%C3%9Cber.txt"},
       {"name", "q\"b\\", "name=\"q\\\"b\\\\\""},
       {"name", std::string(61, 'a'), "name*0=\"" + std::string(60, 'a') + "\"; name*1=\"a\""},
   };
@@ -82,9 +86,25 @@ TEST(FormatParam, Table) {
 
 TEST(FormatParam, ReadsBackThroughTheParameterParser) {
   const std::string values[] = {
-      "utf-8", "text/html", "", "  spaced  ", "quote \" and \\ backslash", "semi;colon",
-      "caf\xC3\xA9", "=?utf-8?q?x?=", std::string(150, 'x'), "tab\there", "line\r\nbreak",
+      "utf-8",
+      "text/html",
+      "",
+      "  spaced  ",
+      "quote \" and \\ backslash",
+      "semi;colon",
+      "caf\xC3\xA9",
+      "=?utf-8?q?x?=",
+      std::string(150, 'x'),
+      "tab\there",
+      "line\r\nbreak",
       "\xE2\x82\xAC plain and \xC3\xA9 " + std::string(70, 'y'),
+      // Longer than 256 sections of 60 characters.
+      [] {
+        std::string days;
+        for (int i = 0; i < 2000; ++i) days += "\xE6\x97\xA5";
+        return days;
+      }(),
+      std::string(20'000, 'z') + " z",
   };
   for (const std::string& value : values) {
     for (const char* name : {"name", "filename", "boundary"}) {

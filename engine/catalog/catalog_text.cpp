@@ -6,8 +6,8 @@ namespace qm::engine {
 // row by row (feature_catalog.h has the format).
 std::string_view feature_catalog_text() {
   static constexpr std::string_view kText =
-    "# Reference feature catalog: the controls of this program's ribbons, menus and context\r\n"
-    "# menus, one row each: area | location | label | command id, or \"-\" | reason.\r\n"
+    "# Reference feature catalog: the controls of the ribbons, menus, context menus and window\r\n"
+    "# frame, one row each: area | location | label | command id, or \"-\" | reason.\r\n"
     "# A ribbon location is \"tab › group\", with \"› control\" for the entries of its menus;\r\n"
     "# a context-menu location names the menu.\r\n"
     "# Dynamic entries (quick steps, categories, views, arrangements, signatures) are one\r\n"

@@ -13,6 +13,7 @@
 #include "formats/msg/msg_bridge.h"
 #include "formats/vcard/vcard_read.h"
 #include "formats/vcard/vcard_write.h"
+#include "mailfiles/import_filing.h"
 #include "model/folder_tree.h"
 #include "store/durable_file.h"
 
@@ -52,8 +53,9 @@ CommandResult import_msg(Session& session, const std::string& path, const base::
   if (!bytes) return std::unexpected(bytes.error());
   auto item = formats::import_msg(*bytes, *folder, now(session));
   if (!item) return std::unexpected(format_failure(item.error()));
-  const model::ItemId id = model::insert_mail_item(session.data, std::move(*item));
-  return base::JsonObject{{"folder", *folder}, {"ids", base::JsonArray{id}}, {"imported", 1}};
+  auto id = mailfiles::next_item_id(session.data, std::move(*item));
+  if (!id) return std::unexpected(command_failed(store::fmt_store_error(id.error())));
+  return base::JsonObject{{"folder", *folder}, {"ids", base::JsonArray{*id}}, {"imported", 1}};
 }
 
 // Appointments go to the target folder, tasks to the Tasks folder of its account (dropped

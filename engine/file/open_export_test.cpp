@@ -8,6 +8,7 @@
 #include "engine/dispatcher.h"
 #include "engine/session.h"
 #include "engine/testing/sample_session.h"
+#include "formats/msg/msg_bridge.h"
 #include "model/mailbox.h"
 
 namespace qm::engine {
@@ -187,6 +188,22 @@ TEST(OpenExport, CalendarAndContactFilesRoundTrip) {
   EXPECT_EQ(session.data.appointments, before.appointments);
   EXPECT_EQ(session.data.contacts, before.contacts);
   EXPECT_EQ(session.data.tasks, before.tasks);
+}
+
+TEST(OpenExport, MsgFileIntoAFolderNamedByPath) {
+  ScratchFolder scratch;
+  Session session = sample_session();
+  const model::MailItem& original = *session.data.mail.begin();
+  put_file(scratch / "saved.msg", formats::export_msg(original).value());
+  const model::FolderId projects = folder_named(session.data, "Projects");
+  const std::string out =
+      run(session, "file.openExport",
+          fmt::format(R"({{"action":"import","path":{},"folder":"Inbox/Projects"}})",
+                      json_text((scratch / "saved.msg").string())));
+  ASSERT_TRUE(out.starts_with(fmt::format(R"({{"folder":{},"ids":[)", projects))) << out;
+  const auto in_projects = model::mail_in_folder(session.data, projects);
+  ASSERT_FALSE(in_projects.empty());
+  EXPECT_EQ(in_projects.back()->subject, original.subject);
 }
 
 TEST(OpenExport, CalendarAndContactErrors) {
