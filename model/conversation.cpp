@@ -17,23 +17,26 @@ namespace {
 
 constexpr std::string_view kFullwidthColon = "\xEF\xBC\x9A";  // U+FF1A
 
-// The messages with repeated ids left out, in input order.
-std::vector<const MailItem*> distinct(std::span<const MailItem* const> items) {
+// The positions of the messages with repeated ids left out, in input order.
+std::vector<size_t> distinct_positions(std::span<const MailItem* const> items) {
+  std::vector<size_t> out(items.size());
+  std::iota(out.begin(), out.end(), 0);
   // Repeats are rare: sorted ids tell without a hash set.
   std::vector<ItemId> ids;
   ids.reserve(items.size());
   for (const MailItem* item : items) ids.push_back(item->id);
   std::sort(ids.begin(), ids.end());
-  if (std::adjacent_find(ids.begin(), ids.end()) == ids.end()) {
-    return std::vector<const MailItem*>(items.begin(), items.end());
-  }
-  std::vector<const MailItem*> out;
-  out.reserve(items.size());
+  if (std::adjacent_find(ids.begin(), ids.end()) == ids.end()) return out;
   std::unordered_set<ItemId> seen;
   seen.reserve(items.size());
-  for (const MailItem* item : items) {
-    if (seen.insert(item->id).second) out.push_back(item);
-  }
+  std::erase_if(out, [&](size_t i) { return !seen.insert(items[i]->id).second; });
+  return out;
+}
+
+// The messages with repeated ids left out, in input order.
+std::vector<const MailItem*> distinct(std::span<const MailItem* const> items) {
+  std::vector<const MailItem*> out;
+  for (size_t i : distinct_positions(items)) out.push_back(items[i]);
   return out;
 }
 
@@ -70,10 +73,11 @@ bool newer(const MailItem* a, const MailItem* b) {
   return a->id > b->id;
 }
 
-uint64_t conversation_hash(const std::vector<const MailItem*>& newest_first) {
+// `oldest_key` is the conversation key of the oldest member.
+uint64_t conversation_hash(const std::vector<const MailItem*>& newest_first,
+                           std::string_view oldest_key) {
   const MailItem* oldest = newest_first.back();
-  const std::string key = conversation_key(oldest->subject);
-  if (!key.empty()) return base::fnv1a64(key);
+  if (!oldest_key.empty()) return base::fnv1a64(oldest_key);
   for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) {
     if ((*it)->message_id) return base::fnv1a64(normalize_message_id(*(*it)->message_id));
   }
@@ -147,10 +151,22 @@ std::string conversation_key(std::string_view subject) {
 }
 
 std::vector<ConversationSummary> thread_conversations(std::span<const MailItem* const> items) {
-  const std::vector<const MailItem*> messages = distinct(items);
+  std::vector<std::string> keys;
+  keys.reserve(items.size());
+  for (const MailItem* item : items) keys.push_back(conversation_key(item->subject));
+  return thread_conversations(items, keys);
+}
+
+std::vector<ConversationSummary> thread_conversations(std::span<const MailItem* const> items,
+                                                      std::span<const std::string> keys) {
+  const std::vector<size_t> positions = distinct_positions(items);
+  std::vector<const MailItem*> messages;
+  messages.reserve(positions.size());
+  for (size_t p : positions) messages.push_back(items[p]);
+  const auto key_of = [&](size_t i) { return std::string_view(keys[positions[i]]); };
   DisjointSets sets(messages.size());
 
-  // Views into the messages' own ids, which outlive this call.
+  // Views into the messages' own ids and the keys, which outlive this call.
   std::unordered_map<std::string_view, size_t> by_id;
   by_id.reserve(messages.size() * 2);
   for (size_t i = 0; i < messages.size(); ++i) {
@@ -159,14 +175,12 @@ std::vector<ConversationSummary> thread_conversations(std::span<const MailItem* 
     for (const std::string& id : m.in_reply_to) link_by(by_id, sets, i, bare_message_id(id));
     for (const std::string& id : m.references) link_by(by_id, sets, i, bare_message_id(id));
   }
-  std::unordered_map<std::string, size_t> by_key;
+  std::unordered_map<std::string_view, size_t> by_key;
   by_key.reserve(messages.size());
-  for (size_t i = 0; i < messages.size(); ++i) {
-    link_by(by_key, sets, i, conversation_key(messages[i]->subject));
-  }
+  for (size_t i = 0; i < messages.size(); ++i) link_by(by_key, sets, i, key_of(i));
 
   // Members by the position of their set's root among the roots first met.
-  std::vector<std::vector<const MailItem*>> groups;
+  std::vector<std::vector<size_t>> groups;
   std::vector<size_t> group_of_root(messages.size(), SIZE_MAX);
   for (size_t i = 0; i < messages.size(); ++i) {
     size_t& group = group_of_root[sets.find(i)];
@@ -174,21 +188,26 @@ std::vector<ConversationSummary> thread_conversations(std::span<const MailItem* 
       group = groups.size();
       groups.emplace_back();
     }
-    groups[group].push_back(messages[i]);
+    groups[group].push_back(i);
   }
 
   std::vector<ConversationSummary> out;
   out.reserve(groups.size());
-  for (std::vector<const MailItem*>& members : groups) {
-    std::sort(members.begin(), members.end(), newer);
+  std::vector<const MailItem*> members;
+  for (std::vector<size_t>& group : groups) {
+    std::sort(group.begin(), group.end(),
+              [&](size_t a, size_t b) { return newer(messages[a], messages[b]); });
+    members.clear();
     ConversationSummary s;
-    for (const MailItem* m : members) {
+    for (size_t i : group) {
+      const MailItem* m = messages[i];
+      members.push_back(m);
       s.ids.push_back(m->id);
       if (!m->read) ++s.unread;
     }
     s.latest = members.front()->received;
     s.topic = std::string(strip_reply_prefixes(members.back()->subject));
-    s.key_hash = conversation_hash(members);
+    s.key_hash = conversation_hash(members, key_of(group.back()));
     out.push_back(std::move(s));
   }
   std::stable_sort(out.begin(), out.end(),

@@ -51,6 +51,9 @@ std::string conversation_key(std::string_view subject);
 // Groups the messages (in any order, duplicates by id counted once) into conversations
 // by shared message ids and by equal conversation keys; newest conversation first.
 std::vector<ConversationSummary> thread_conversations(std::span<const MailItem* const> items);
+// The same with each message's conversation key handed in: `keys[i]` is that of `items[i]`.
+std::vector<ConversationSummary> thread_conversations(std::span<const MailItem* const> items,
+                                                      std::span<const std::string> keys);
 
 // The messages as a reply tree in display order: oldest root first, every message
 // before its replies, each with its depth.

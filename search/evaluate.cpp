@@ -1,6 +1,7 @@
 #include "search/evaluate.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "model/overloaded.h"
 #include "search/query_values.h"
@@ -40,6 +41,58 @@ ItemSet scan_items(const SearchIndex& index, Test&& test) {
   return set;
 }
 
+// Common words leave a phrase check on almost every item, and the records and position
+// bytes of the items lie all over the heap: asking for them a few candidates ahead of the
+// check hides most of the memory latency that would otherwise dominate.
+void fetch_ahead(const SearchIndex& index, const std::vector<uint32_t>& candidates, size_t i) {
+  constexpr size_t kRecordsAhead = 24;
+  constexpr size_t kBytesAhead = 12;
+  constexpr size_t kLine = 64;
+  if (i + kRecordsAhead < candidates.size()) {
+    const IndexedItem& r = index.items[candidates[i + kRecordsAhead]];
+    __builtin_prefetch(&r.positions);
+    __builtin_prefetch(&r.field_byte_ends);
+  }
+  if (i + kBytesAhead < candidates.size()) {
+    const IndexedItem& r = index.items[candidates[i + kBytesAhead]];
+    const size_t lines = std::min<size_t>(r.positions.size(), 16 * kLine);
+    for (size_t at = 0; at < lines; at += kLine) __builtin_prefetch(r.positions.data() + at);
+  }
+}
+
+// The least instant at which `reached` holds, `reached` being false and then true as time
+// goes on; nothing when it never holds.
+template <class Reached>
+std::optional<int64_t> first_instant(Reached&& reached) {
+  // Instants in unsigned order, so that the bisection cannot overflow.
+  auto instant = [](uint64_t u) { return std::bit_cast<int64_t>(u ^ (uint64_t{1} << 63)); };
+  uint64_t low = 0, high = UINT64_MAX;
+  if (!reached(instant(high))) return std::nullopt;
+  while (low < high) {
+    const uint64_t mid = low + (high - low) / 2;
+    if (reached(instant(mid))) {
+      high = mid;
+    } else {
+      low = mid + 1;
+    }
+  }
+  return instant(low);
+}
+
+// The instants whose local day lies in a day range. The local day never decreases as time
+// goes on, so they form one span, found once instead of a day computed for every item.
+struct InstantSpan {
+  std::optional<int64_t> first;  // nothing: no instant
+  std::optional<int64_t> after;  // the first instant past the span; nothing: none
+
+  bool holds(int64_t time) const { return first && *first <= time && (!after || time < *after); }
+};
+
+InstantSpan instants_of_days(const DayRange& days, int32_t offset_min) {
+  return {first_instant([&](int64_t t) { return local_day(t, offset_min) >= days.first; }),
+          first_instant([&](int64_t t) { return local_day(t, offset_min) > days.last; })};
+}
+
 ItemSet text_term_set(const SearchIndex& index, const TextTerm& term) {
   const uint8_t mask = text_field_mask(term.field);
   const auto lists = term_token_ids(index, term);
@@ -66,11 +119,14 @@ ItemSet text_term_set(const SearchIndex& index, const TextTerm& term) {
   }
   and_into(acc, index.live);
   if (lists.size() >= 2) {
-    ItemSet checked = acc;
-    for_each_item(acc, index.items.size(), [&](uint32_t n) {
-      if (phrase_missing(index, n, mask, lists)) checked[n / 64] &= ~(uint64_t{1} << (n % 64));
-    });
-    acc = std::move(checked);
+    const PhraseWords phrase = prepare_phrase(lists);
+    std::vector<uint32_t> candidates;
+    for_each_item(acc, index.items.size(), [&](uint32_t n) { candidates.push_back(n); });
+    for (size_t i = 0; i < candidates.size(); ++i) {
+      fetch_ahead(index, candidates, i);
+      const uint32_t n = candidates[i];
+      if (phrase_missing(index, n, mask, phrase)) acc[n / 64] &= ~(uint64_t{1} << (n % 64));
+    }
   }
   return acc;
 }
@@ -129,10 +185,10 @@ ItemSet term_set(const SearchIndex& index, const QueryTerm& term, const QueryCon
           },
           [&](const DateTerm& t) {
             const DayRange days = date_term_days(context, t.range);
+            const InstantSpan span = instants_of_days(days, context.offset_min);
             return scan_items(index, [&](const IndexedItem& r) {
               const int64_t time = t.sent && r.sent ? *r.sent : r.date;
-              const int64_t day = local_day(time, context.offset_min);
-              return days.first <= day && day <= days.last;
+              return span.holds(time);
             });
           },
           [&](const SizeTerm& t) {
@@ -178,31 +234,59 @@ std::vector<std::vector<uint32_t>> term_token_ids(const SearchIndex& index, cons
   return lists;
 }
 
-bool phrase_missing(const SearchIndex& index, uint32_t n, uint8_t mask,
-                    const std::vector<std::vector<uint32_t>>& lists) {
-  if (n >= index.items.size()) return true;
-  const IndexedItem& r = index.items[n];
-  const size_t k = lists.size();
+PhraseWords prepare_phrase(std::vector<std::vector<uint32_t>> lists) {
+  PhraseWords phrase;
   const bool single = std::all_of(lists.begin(), lists.end(),
                                   [](const std::vector<uint32_t>& l) { return l.size() == 1; });
   if (single) {
-    // Words looked up exactly: their encoded ids in a row are one byte pattern, found in
-    // the field's bytes where it starts at a token boundary.
     std::vector<uint32_t> ids;
     for (const auto& l : lists) ids.push_back(l[0]);
-    const std::string pattern = encoded_positions(ids);
+    phrase.pattern = encoded_positions(ids);
+  }
+  phrase.lists = std::move(lists);
+  return phrase;
+}
+
+bool phrase_missing(const SearchIndex& index, uint32_t n, uint8_t mask,
+                    const std::vector<std::vector<uint32_t>>& lists) {
+  return phrase_missing(index, n, mask, prepare_phrase(lists));
+}
+
+bool phrase_missing(const SearchIndex& index, uint32_t n, uint8_t mask, const PhraseWords& phrase) {
+  if (n >= index.items.size()) return true;
+  const IndexedItem& r = index.items[n];
+  const auto& lists = phrase.lists;
+  const size_t k = lists.size();
+  if (!phrase.pattern.empty()) {
+    // Words looked up exactly: their encoded ids in a row are one byte pattern, found in
+    // the field's bytes where it starts at a token boundary. Neighbouring fields of the
+    // mask are searched as one span (a field's start is a token boundary in the span too);
+    // a match that runs into the next field does not count.
     const std::string_view bytes(reinterpret_cast<const char*>(r.positions.data()),
                                  r.positions.size());
-    for (int order = 0; order < kFieldCount; ++order) {
-      if ((mask & (1 << order)) == 0) continue;
-      const size_t from = order == 0 ? 0 : r.field_byte_ends[order - 1];
-      const size_t to = std::min<size_t>(r.field_byte_ends[order], bytes.size());
-      if (from >= to) continue;
-      const std::string_view field = bytes.substr(from, to - from);
-      for (size_t at = field.find(pattern); at != std::string_view::npos;
-           at = field.find(pattern, at + 1)) {
-        if (at == 0 || (static_cast<uint8_t>(field[at - 1]) & 0x80) == 0) return false;
+    auto field_start = [&](int order) -> size_t {
+      return order == 0 ? 0 : std::min<size_t>(r.field_byte_ends[order - 1], bytes.size());
+    };
+    auto field_end = [&](int order) -> size_t {
+      return std::min<size_t>(r.field_byte_ends[order], bytes.size());
+    };
+    for (int order = 0; order < kFieldCount;) {
+      if ((mask & (1 << order)) == 0) {
+        ++order;
+        continue;
       }
+      int next = order;
+      while (next < kFieldCount && (mask & (1 << next)) != 0) ++next;
+      const size_t from = field_start(order);
+      const size_t to = std::max(from, field_end(next - 1));
+      const std::string_view span = bytes.substr(from, to - from);
+      int field = order;
+      for (size_t at = find_token_run(span, phrase.pattern, 0); at != std::string_view::npos;
+           at = find_token_run(span, phrase.pattern, at + 1)) {
+        while (field + 1 < next && field_end(field) <= from + at) ++field;
+        if (from + at + phrase.pattern.size() <= field_end(field)) return false;
+      }
+      order = next;
     }
     return true;
   }

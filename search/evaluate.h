@@ -46,6 +46,15 @@ std::vector<std::vector<uint32_t>> term_token_ids(const SearchIndex& index, cons
 bool phrase_missing(const SearchIndex& index, uint32_t n, uint8_t mask,
                     const std::vector<std::vector<uint32_t>>& lists);
 
+// A phrase's id lists prepared once for checking many items: when every word has exactly
+// one id, the ids in a row are also one pattern of stored position bytes.
+struct PhraseWords {
+  std::vector<std::vector<uint32_t>> lists;
+  std::string pattern;  // empty unless every list holds one id
+};
+PhraseWords prepare_phrase(std::vector<std::vector<uint32_t>> lists);
+bool phrase_missing(const SearchIndex& index, uint32_t n, uint8_t mask, const PhraseWords& phrase);
+
 QueryCounts run_query_counts(const SearchIndex& index, const Query& query,
                              const QueryContext& context, const ScopeFilter& scope);
 

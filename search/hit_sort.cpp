@@ -15,9 +15,10 @@ constexpr int kDigitBits = 11;
 constexpr size_t kBuckets = size_t{1} << kDigitBits;
 
 // Ascending keys give descending scores, then descending dates (clamped to 32 bits, so
-// distant dates tie and are settled by the full comparison).
+// distant dates tie and are settled by the full comparison). The two zeros, which compare
+// equal, share a key.
 uint64_t order_key(const SearchHit& h) {
-  uint32_t score = std::bit_cast<uint32_t>(h.score);
+  uint32_t score = std::bit_cast<uint32_t>(h.score == 0.0f ? 0.0f : h.score);
   score = (score & 0x80000000u) ? ~score : score | 0x80000000u;
   const int64_t clamped = std::clamp<int64_t>(h.date, std::numeric_limits<int32_t>::min(),
                                               std::numeric_limits<int32_t>::max());

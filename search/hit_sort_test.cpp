@@ -17,7 +17,10 @@ TEST(SortHits, LongListsComeOutInTheSameOrderAsByComparison) {
       // Few distinct scores and dates, so that ties are common; a few dates far outside
       // 32 bits of seconds.
       const int64_t date = wide(rng) == 0 ? (int64_t{1} << 40) * day(rng) : 1700000000 + day(rng);
-      hits.push_back(SearchHit{i * 7919 % n, date, static_cast<float>(score(rng)) / 8.0f});
+      // Scores below zero and both zeros too, which compare equal.
+      float s = static_cast<float>(score(rng) - 4) / 8.0f;
+      if (s == 0.0f && wide(rng) < 5) s = -0.0f;
+      hits.push_back(SearchHit{i * 7919 % n, date, s});
     }
     std::vector<SearchHit> expected = hits;
     std::sort(expected.begin(), expected.end(), compare_hits);

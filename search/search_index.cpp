@@ -1,6 +1,7 @@
 #include "search/search_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "base/unicode.h"
@@ -125,6 +126,41 @@ std::string encoded_positions(const std::vector<uint32_t>& ids) {
   std::vector<uint8_t> bytes;
   for (const uint32_t id : ids) encode_position(bytes, id);
   return std::string(bytes.begin(), bytes.end());
+}
+
+size_t find_token_run(std::string_view bytes, std::string_view pattern, size_t from) {
+  if (pattern.empty() || bytes.size() < pattern.size()) return std::string_view::npos;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto first = static_cast<uint8_t>(pattern[0]);
+  auto starts_here = [&](size_t at) {
+    return data[at] == first && (at == 0 || (data[at - 1] & 0x80) == 0) &&
+           bytes.compare(at, pattern.size(), pattern) == 0;
+  };
+  const size_t last = bytes.size() - pattern.size();  // the last possible start
+  size_t at = from;
+  if (pattern.size() >= 2) {
+    // The pattern's first byte pair is rare even when its words are frequent: 16 starts
+    // at a time are tested for it at once, and only a block that has it is looked at
+    // closely.
+    using Block = uint8_t __attribute__((vector_size(16)));
+    const auto second = static_cast<uint8_t>(pattern[1]);
+    for (; at + 16 <= last; at += 16) {
+      Block here, next;
+      std::memcpy(&here, data + at, sizeof here);
+      std::memcpy(&next, data + at + 1, sizeof next);
+      const auto pair = (here == first) & (next == second);
+      uint64_t halves[2];
+      std::memcpy(halves, &pair, sizeof halves);
+      if ((halves[0] | halves[1]) == 0) continue;
+      for (size_t s = at; s < at + 16; ++s) {
+        if (starts_here(s)) return s;
+      }
+    }
+  }
+  for (; at <= last; ++at) {
+    if (starts_here(at)) return at;
+  }
+  return std::string_view::npos;
 }
 
 void append_address(std::string& packed, uint8_t bit, std::string_view folded) {

@@ -41,7 +41,19 @@ struct [[gnu::packed]] Posting {
 };
 
 struct IndexedItem {
+  // The fields that scans and ranking read for every hit come first, so that a record
+  // costs one cache line to read.
+  uint64_t id = 0;
+  int64_t date = 0;
+  uint64_t folder = 0;
+  uint64_t size = 0;
   std::optional<int64_t> sent;
+  bool live = true;
+  bool read = false;
+  bool flagged = false;
+  bool has_attachments = false;
+  uint8_t importance = 1;
+  uint8_t kind = 0;
   std::optional<int64_t> expires;
   // (field bit, folded address) entries, packed as the bit, a 4-byte length and the bytes
   // (for_each_address reads them).
@@ -50,18 +62,8 @@ struct IndexedItem {
   // The item's token sequence: the six fields in order, kPositionSeparator between two
   // texts of one field; stored as variable-length numbers (decode_positions reads it).
   std::vector<uint8_t> positions;
-  uint64_t id = 0;
-  uint64_t folder = 0;
-  int64_t date = 0;
-  uint64_t size = 0;
   std::array<uint32_t, kFieldCount> field_ends{};       // field i spans [ends[i-1], ends[i])
   std::array<uint32_t, kFieldCount> field_byte_ends{};  // the same in bytes of `positions`
-  bool live = true;
-  bool read = false;
-  bool flagged = false;
-  bool has_attachments = false;
-  uint8_t importance = 1;
-  uint8_t kind = 0;
 };
 
 struct CachedHits {
@@ -141,6 +143,9 @@ void decode_field_positions(const IndexedItem& item, int field, std::vector<uint
 // Token ids in the stored form of positions. The form is self-delimiting and never holds a
 // zero byte except as the separator.
 std::string encoded_positions(const std::vector<uint32_t>& ids);
+// The first offset from `from` on at which stored position bytes hold `pattern` (the
+// encoded form of one or more ids) starting at a token boundary; npos when there is none.
+size_t find_token_run(std::string_view bytes, std::string_view pattern, size_t from);
 
 void append_address(std::string& packed, uint8_t bit, std::string_view folded);
 // Calls fn(bit, folded address) for each address entry of the item, in order.

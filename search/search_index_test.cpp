@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "search/evaluate.h"
@@ -136,6 +137,64 @@ TEST(Evaluate, SetsScopesAndTerms) {
   EXPECT_EQ(search(index, "from:me", context), std::vector<uint64_t>{});
   EXPECT_EQ(run_query_counts(index, parse_query("red OR contact"), context, {}),
             (QueryCounts{3, 2}));
+}
+
+TEST(Evaluate, PhrasesStayInsideOneTextOfOneField) {
+  SearchIndex index;
+  // Fields next to each other in the stored positions: the subject's last word and the
+  // body's first are neighbours there.
+  index_item(index, item(1, "a red", "dog b"));
+  ItemFields crossing_then_inside = item(2, "red", "dog red dog");
+  ItemFields addresses = item(3, "");
+  addresses.to = {{"", "x@red"}, {"dog", "y@z"}};
+  ItemFields frequent = item(4, repeat("red red", 40), repeat("dog red red", 60) + "red dog");
+  for (const auto& f : {crossing_then_inside, addresses, frequent}) index_item(index, f);
+  struct Case {
+    std::string_view query;
+    std::vector<uint64_t> ids;
+  } cases[] = {
+      {"\"red dog\"", {2, 4}},   {"subject:\"red dog\"", {}}, {"body:\"red dog\"", {2, 4}},
+      {"\"a red\"", {1}},        {"\"dog b\"", {1}},          {"to:\"x red\"", {3}},
+      {"subject:\"x red\"", {}}, {"\"red red red\"", {4}},
+  };
+  for (const auto& k : cases) EXPECT_EQ(search(index, k.query), k.ids) << k.query;
+}
+
+TEST(Evaluate, DateTermsAgreeWithTheOneItemMatcherAtDayEdges) {
+  constexpr int64_t kMidnight = 1717200000;  // 2024-06-01 00:00 UTC
+  const int64_t instants[] = {kMidnight - 1,
+                              kMidnight,
+                              kMidnight + 86399,
+                              kMidnight + 86400,
+                              kMidnight + 3 * 86400 - 1,
+                              kMidnight - 7200,
+                              kMidnight - 7201,
+                              kMidnight + 50400,
+                              std::numeric_limits<int64_t>::min(),
+                              std::numeric_limits<int64_t>::max()};
+  SearchIndex index;
+  std::vector<ItemFields> items;
+  for (const int64_t t : instants) {
+    ItemFields f = item(items.size() + 1, "x");
+    f.date = t;
+    if (items.size() % 2 == 1) f.sent = t - 1;  // the least instant sits at an even place
+    items.push_back(f);
+    index_item(index, f);
+  }
+  for (const int32_t offset : {0, 120, -120, -720, 840, 1439, -1439}) {
+    QueryContext context;
+    context.now = kMidnight + 40000;
+    context.offset_min = offset;
+    for (const char* text :
+         {"received:2024-06-01", "received:2024-06-01..2024-06-03", "received:>=2024-06-02",
+          "received:<2024-06-01", "sent:2024-05-31", "received:today", "received:<=today"}) {
+      std::vector<uint64_t> expected;
+      for (const auto& f : items) {
+        if (query_matches_item(parse_query(text), f, context)) expected.push_back(f.id);
+      }
+      EXPECT_EQ(search(index, text, context), expected) << text << " at offset " << offset;
+    }
+  }
 }
 
 TEST(Ranking, ScoresFollowFieldsIdfAndRecency) {

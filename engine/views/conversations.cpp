@@ -26,17 +26,6 @@ constexpr std::string_view kSetEntry = "set:";
 constexpr std::string_view kOpenEntry = "open:";
 constexpr std::string_view kShutEntry = "shut:";
 
-class DirectKeys final : public ConversationKeys {
- public:
-  const std::string& key_of(const MailItem& item) override {
-    key_ = model::conversation_key(item.subject);
-    return key_;
-  }
-
- private:
-  std::string key_;
-};
-
 // An unsigned number in `base` with an optional leading "+"; none for anything else or a
 // value beyond 64 bits.
 std::optional<uint64_t> parse_unsigned(std::string_view text, int base) {
@@ -75,8 +64,9 @@ std::unordered_set<model::FolderId> candidate_folders(const model::Mailbox& data
 // The messages of the account's other folders that share an id or a key with the view's,
 // in stored order. The other folders' messages are indexed (they are usually far fewer
 // than the view's) and the view's messages look themselves up.
+// `keys` holds the conversation key of each message and grows with `items`.
 void add_related(const Session& session, std::vector<const MailItem*>& items,
-                 ConversationKeys& keys) {
+                 std::vector<std::string>& keys) {
   const model::Folder* current = session.data.folders.find(session.current_folder);
   if (current == nullptr) return;
   const std::unordered_set<model::FolderId> folders = candidate_folders(session.data, *current);
@@ -88,15 +78,18 @@ void add_related(const Session& session, std::vector<const MailItem*>& items,
   if (candidates.empty()) return;
 
   // Views into the stored messages, which outlive this call.
+  std::vector<std::string> candidate_keys;
+  candidate_keys.reserve(candidates.size());
+  for (const MailItem* m : candidates)
+    candidate_keys.push_back(model::conversation_key(m->subject));
   std::unordered_map<std::string_view, std::vector<size_t>> by_id;
-  std::unordered_map<std::string, std::vector<size_t>> by_key;
+  std::unordered_map<std::string_view, std::vector<size_t>> by_key;
   for (size_t i = 0; i < candidates.size(); ++i) {
     const MailItem& m = *candidates[i];
     if (m.message_id) by_id[*m.message_id].push_back(i);
     for (const std::string& id : m.in_reply_to) by_id[id].push_back(i);
     for (const std::string& id : m.references) by_id[id].push_back(i);
-    const std::string& key = keys.key_of(m);
-    if (!key.empty()) by_key[key].push_back(i);
+    if (!candidate_keys[i].empty()) by_key[candidate_keys[i]].push_back(i);
   }
   std::vector<bool> related(candidates.size(), false);
   auto mark = [&](const auto& index, const auto& text) {
@@ -104,16 +97,17 @@ void add_related(const Session& session, std::vector<const MailItem*>& items,
     if (it == index.end()) return;
     for (size_t i : it->second) related[i] = true;
   };
-  for (const MailItem* item : items) {
-    if (item->message_id) mark(by_id, std::string_view(*item->message_id));
-    for (const std::string& id : item->in_reply_to) mark(by_id, std::string_view(id));
-    for (const std::string& id : item->references) mark(by_id, std::string_view(id));
-    if (by_key.empty()) continue;
-    const std::string& key = keys.key_of(*item);
-    if (!key.empty()) mark(by_key, key);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const MailItem& item = *items[i];
+    if (item.message_id) mark(by_id, std::string_view(*item.message_id));
+    for (const std::string& id : item.in_reply_to) mark(by_id, std::string_view(id));
+    for (const std::string& id : item.references) mark(by_id, std::string_view(id));
+    if (!keys[i].empty()) mark(by_key, std::string_view(keys[i]));
   }
   for (size_t i = 0; i < candidates.size(); ++i) {
-    if (related[i]) items.push_back(candidates[i]);
+    if (!related[i]) continue;
+    items.push_back(candidates[i]);
+    keys.push_back(std::move(candidate_keys[i]));
   }
 }
 
@@ -121,8 +115,7 @@ void add_related(const Session& session, std::vector<const MailItem*>& items,
 
 std::vector<Conversation> view_conversations(const Session& session, model::SortOrder order,
                                              model::ArrangeBy arrangement,
-                                             std::vector<const MailItem*> items,
-                                             ConversationKeys* keys) {
+                                             std::vector<const MailItem*> items) {
   const ConversationState state = conversation_state_of_folder(session, session.current_folder);
   if (items.empty()) return {};
   // Sorted ids rather than a hash set: one allocation instead of one per message.
@@ -134,14 +127,16 @@ std::vector<Conversation> view_conversations(const Session& session, model::Sort
     return std::binary_search(view_ids.begin(), view_ids.end(), id);
   };
 
-  DirectKeys direct;
+  std::vector<std::string> keys;
+  keys.reserve(items.size());
+  for (const MailItem* item : items) keys.push_back(model::conversation_key(item->subject));
   if (state.settings.from_other_folders && base::trim_white_space(session.view.search).empty()) {
-    add_related(session, items, keys != nullptr ? *keys : direct);
+    add_related(session, items, keys);
   }
 
   const std::unordered_set<ItemId> selected(session.selection.begin(), session.selection.end());
   std::vector<Conversation> out;
-  for (model::ConversationSummary& thread : model::thread_conversations(items)) {
+  for (model::ConversationSummary& thread : model::thread_conversations(items, keys)) {
     const auto first = std::find_if(thread.ids.begin(), thread.ids.end(), in_view);
     if (first == thread.ids.end()) continue;
     Conversation c;

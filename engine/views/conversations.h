@@ -58,19 +58,11 @@ struct ConversationState {
 
 inline constexpr size_t kMaxOpenConversations = 1000;
 
-// The subject's conversation key; the list model hands in a cache of them.
-class ConversationKeys {
- public:
-  virtual ~ConversationKeys() = default;
-  virtual const std::string& key_of(const model::MailItem& item) = 0;
-};
-
 // The conversations of the view's messages (`items`, in view order), ordered like the
-// view. `keys` may be null.
+// view.
 std::vector<Conversation> view_conversations(const Session& session, model::SortOrder order,
                                              model::ArrangeBy arrangement,
-                                             std::vector<const model::MailItem*> items,
-                                             ConversationKeys* keys = nullptr);
+                                             std::vector<const model::MailItem*> items);
 
 // The conversation of the current view that holds the message (also as a member from
 // another folder); none when the folder does not show conversations.

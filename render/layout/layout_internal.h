@@ -34,11 +34,14 @@ struct LayoutContext {
   // The numbers of the items of the enclosing numbered lists, outermost first.
   std::vector<uint64_t> enclosing_numbers;
   Segmenter segmenter;
+  // Scratch space of segmenting, kept so that each paragraph does not allocate it anew.
+  std::vector<uint64_t> grapheme_ends;
+  std::vector<LineBreak> line_breaks;
   // Recently resolved styles: resolving parses a family list, which a long document of few
   // styles should not repeat per run.
   std::vector<std::pair<model::TextStyle, RunStyle>> style_cache;
   // Advances of the ASCII characters per face and size, for measuring the common clusters
-  // of one byte without a lookup per character.
+  // of one byte without a lookup per character; already made sane (sane_width).
   struct AsciiAdvances {
     uint16_t face;
     float size;
@@ -85,16 +88,19 @@ struct ParagraphText {
 
 enum class ClusterKind : uint8_t { Text, Space, Tab, LineEnd, Picture };
 
+// 32 bits hold every index and offset: paragraph text stops at kMaxParagraphBytes. A small
+// cluster keeps the many passes over a paragraph's clusters in cache.
 struct Cluster {
   ClusterKind kind = ClusterKind::Text;
-  uint64_t picture = 0;
-  uint64_t start = 0, end = 0;
-  uint64_t offset = 0;      // characters before the cluster
-  uint64_t end_offset = 0;  // characters up to its end
-  uint64_t run = 0;
-  float width = 0;
   uint8_t break_class = 0;  // 0 none, 1 allowed before, 2 required before
+  uint32_t picture = 0;
+  uint32_t start = 0, end = 0;
+  uint32_t offset = 0;      // characters before the cluster
+  uint32_t end_offset = 0;  // characters up to its end
+  uint32_t run = 0;
+  float width = 0;
 };
+static_assert(kMaxParagraphBytes <= UINT32_MAX);
 
 struct FittedLine {
   size_t first = 0, end = 0;

@@ -7,10 +7,6 @@
 namespace qm::render::layout {
 namespace {
 
-bool is_space_or_end(const Cluster& c) {
-  return c.kind == ClusterKind::Space || c.kind == ClusterKind::LineEnd;
-}
-
 bool ends_with_line_break(std::string_view bytes) {
   if (bytes.empty()) return false;
   const char last = bytes.back();
@@ -59,45 +55,53 @@ float layout_lines(LayoutContext& context, ParagraphText& text, model::Align ali
   float y = region.y;
   uint64_t previous_end = 0;  // offset after the previous line's last cluster
   std::vector<float> positions, xs;
+  // Highlights go under the line's text, so a line's items are gathered before they are added.
+  struct Drawn {
+    PrintItem item;
+    std::optional<TextBox> box;
+  };
+  std::vector<PrintItem> highlights;
+  std::vector<Drawn> drawn;
   for (size_t l = 0; l < lines.size(); ++l) {
     const FittedLine& line = lines[l];
     const bool last_line = l + 1 == lines.size();
 
+    // One pass over the line's clusters for its metrics and their positions from the line
+    // start; the content ends after the last visible cluster.
     float ascent = text.strut ? text.strut->ascent : 0;
     float descent = text.strut ? text.strut->descent : 0;
     float gap = text.strut ? text.strut->line_gap : 0;
+    std::optional<uint32_t> measured_run;  // every cluster of a run has the run's metrics
+    positions.resize(line.end - line.first + 1);
+    float sum = 0;
+    size_t content_end = line.first;       // index past the last cluster that is not space or end
+    size_t spaces = 0, spaces_so_far = 0;  // spaces before content_end, and before i
     for (size_t i = line.first; i < line.end; ++i) {
       const Cluster& c = clusters[i];
       if (c.kind == ClusterKind::Picture) {
         ascent = std::max(ascent, text.images[c.picture].height);
-      } else {
+      } else if (c.run != measured_run) {
+        measured_run = c.run;
         const RunStyle& s = style_of(c);
         ascent = std::max(ascent, s.ascent + s.shift);
         descent = std::max(descent, s.descent - s.shift);
         gap = std::max(gap, s.line_gap);
       }
+      positions[i - line.first] = sum;
+      sum += c.kind == ClusterKind::Tab ? tab_width(sum, style_of(c).space_advance) : c.width;
+      if (c.kind == ClusterKind::Space) {
+        ++spaces_so_far;
+      } else if (c.kind != ClusterKind::LineEnd) {
+        content_end = i + 1;
+        spaces = spaces_so_far;
+      }
     }
+    positions[line.end - line.first] = sum;
     const float content = ascent + descent;
     const float natural = content + gap;
     const float height = factor ? std::max(natural * *factor, content) : natural;
     const float baseline = y + (height - content) / 2 + ascent;
-
-    // Positions from the line start; the content ends after the last visible cluster.
-    positions.assign(line.end - line.first + 1, 0);
-    float sum = 0;
-    size_t content_end = line.first;  // index past the last cluster that is not space or end
-    for (size_t i = line.first; i < line.end; ++i) {
-      const Cluster& c = clusters[i];
-      positions[i - line.first] = sum;
-      sum += c.kind == ClusterKind::Tab ? tab_width(sum, style_of(c).space_advance) : c.width;
-      if (!is_space_or_end(c)) content_end = i + 1;
-    }
-    positions[line.end - line.first] = sum;
     const float content_width = positions[content_end - line.first];
-    size_t spaces = 0;
-    for (size_t i = line.first; i < content_end; ++i) {
-      if (clusters[i].kind == ClusterKind::Space) ++spaces;
-    }
     const float free = std::max(region.width - content_width, 0.0f);
     float offset = 0;
     if (align == model::Align::Center) offset = free / 2;
@@ -105,24 +109,38 @@ float layout_lines(LayoutContext& context, ParagraphText& text, model::Align ali
     const bool justify = align == model::Align::Justify && free > 0 && std::isfinite(free) &&
                          spaces > 0 && !last_line && !line.hard;
     const float room = justify ? free / static_cast<float>(spaces) : 0;
-    // x of cluster i with the justification room of the spaces before it.
-    xs.assign(line.end - line.first + 1, 0);
+
+    LayoutLine laid;
+    laid.path = path;
+    laid.x = region.x;
+    laid.y = y;
+    laid.height = height;
+    laid.baseline = baseline;
+    laid.carets.reserve(line.end - line.first + 1);
+    const float right = region.x + region.width;
+    auto stop = [&](uint64_t offset_chars, float x) {
+      laid.carets.push_back({offset_chars, wrap ? std::min(x, right) : x});
+    };
+
+    // x of cluster i with the justification room of the spaces before it, and a caret stop
+    // at each cluster.
+    xs.resize(line.end - line.first + 1);
     {
+      const float left = region.x + offset;
       size_t seen = 0;
       for (size_t i = line.first; i <= line.end; ++i) {
-        xs[i - line.first] = region.x + offset + positions[i - line.first] + room * seen;
+        const float x = left + positions[i - line.first] + room * seen;
+        xs[i - line.first] = x;
+        if (i == line.end) break;
+        laid.carets.push_back({clusters[i].offset, wrap ? std::min(x, right) : x});
         if (i < content_end && clusters[i].kind == ClusterKind::Space) ++seen;
       }
     }
     auto x_of = [&](size_t i) { return xs[i - line.first]; };
 
     // Highlights first, then text and pictures in order.
-    std::vector<PrintItem> highlights;
-    struct Drawn {
-      PrintItem item;
-      std::optional<TextBox> box;
-    };
-    std::vector<Drawn> drawn;
+    highlights.clear();
+    drawn.clear();
     for (size_t i = line.first; i < content_end;) {
       const Cluster& c = clusters[i];
       const TextRun& run = text.runs[c.run];
@@ -144,16 +162,17 @@ float layout_lines(LayoutContext& context, ParagraphText& text, model::Align ali
         continue;
       }
       size_t end = i + 1;
+      float w = 0;  // the sum of the box's widths, in cluster order
+      w += c.width;
       if (!(justify && c.kind == ClusterKind::Space)) {
         while (
             end < content_end && clusters[end].run == c.run &&
             (clusters[end].kind == ClusterKind::Text || clusters[end].kind == ClusterKind::Space)) {
+          w += clusters[end].width;
           ++end;
           if (justify && clusters[end - 1].kind == ClusterKind::Space) break;
         }
       }
-      float w = 0;
-      for (size_t k = i; k < end; ++k) w += clusters[k].width;
       const RunStyle& s = style_of(c);
       const float x = x_of(i);
       const float top = baseline - s.shift - s.ascent;
@@ -184,21 +203,10 @@ float layout_lines(LayoutContext& context, ParagraphText& text, model::Align ali
       }
     }
 
-    LayoutLine laid;
-    laid.path = path;
-    laid.x = region.x;
-    laid.y = y;
-    laid.height = height;
-    laid.baseline = baseline;
-    const float right = region.x + region.width;
-    auto stop = [&](uint64_t offset_chars, float x) {
-      laid.carets.push_back({offset_chars, wrap ? std::min(x, right) : x});
-    };
     if (line.first == line.end) {
       laid.start = laid.end = previous_end;
       stop(previous_end, region.x + offset);
     } else {
-      for (size_t i = line.first; i < line.end; ++i) stop(clusters[i].offset, x_of(i));
       const Cluster& tail = clusters[line.end - 1];
       if (last_line) {
         stop(tail.end_offset,

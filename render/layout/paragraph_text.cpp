@@ -96,11 +96,11 @@ void add_inlines(LayoutContext& context, const std::vector<model::Inline>& inlin
 
 std::vector<Cluster> segment_paragraph(LayoutContext& context, const ParagraphText& text) {
   std::vector<Cluster> clusters;
-  std::vector<uint64_t> ends;
+  std::vector<uint64_t>& ends = context.grapheme_ends;
   context.segmenter.graphemes(text.text, ends);
   clusters.reserve(ends.size() + text.runs.size());
   const std::string_view all = text.text;
-  uint64_t chars = 0;
+  uint32_t chars = 0;
   size_t next_end = 0;  // index into `ends`
   for (size_t r = 0; r < text.runs.size(); ++r) {
     const TextRun& run = text.runs[r];
@@ -108,17 +108,17 @@ std::vector<Cluster> segment_paragraph(LayoutContext& context, const ParagraphTe
     const RunStyle& style = text.styles[run.style];
     if (run.kind == RunKind::Picture) {
       if (run.picture >= text.images.size()) continue;
-      Cluster c{ClusterKind::Picture,
-                run.picture,
-                run.start,
-                run.end,
-                chars,
-                chars + 1,
-                r,
-                text.images[run.picture].width,
-                1};
-      clusters.push_back(c);
-      ++chars;
+      // Filled in place: a cluster built aside and copied in stalls on the copy.
+      Cluster& c = clusters.emplace_back();
+      c.kind = ClusterKind::Picture;
+      c.break_class = 1;
+      c.picture = static_cast<uint32_t>(run.picture);
+      c.start = static_cast<uint32_t>(run.start);
+      c.end = static_cast<uint32_t>(run.end);
+      c.offset = chars;
+      c.end_offset = ++chars;
+      c.run = static_cast<uint32_t>(r);
+      c.width = text.images[run.picture].width;
       continue;
     }
     // Cluster boundaries: those of the whole text inside the run, and the run's own ends.
@@ -129,15 +129,16 @@ std::vector<Cluster> segment_paragraph(LayoutContext& context, const ParagraphTe
       while (next_end < ends.size() && ends[next_end] <= start) ++next_end;
       if (next_end < ends.size() && ends[next_end] < run.end) end = ends[next_end];
       const std::string_view bytes = all.substr(start, end - start);
-      Cluster c;
-      c.start = start;
-      c.end = end;
-      c.run = r;
+      Cluster& c = clusters.emplace_back();
+      c.start = static_cast<uint32_t>(start);
+      c.end = static_cast<uint32_t>(end);
+      c.run = static_cast<uint32_t>(r);
       c.offset = chars;
+      start = end;
       const auto byte = static_cast<unsigned char>(bytes[0]);
       if (bytes.size() == 1 && byte < 0x80) {
         // One ASCII character: the common case, decided without decoding.
-        ++chars;
+        c.end_offset = ++chars;
         if (run.kind == RunKind::LineBreak) {
           c.kind = ClusterKind::LineEnd;
         } else if (byte == '\t') {
@@ -146,14 +147,11 @@ std::vector<Cluster> segment_paragraph(LayoutContext& context, const ParagraphTe
           c.kind = ClusterKind::LineEnd;
         } else {
           c.kind = byte == ' ' ? ClusterKind::Space : ClusterKind::Text;
-          c.width = sane_width(ascii[byte]);
+          c.width = ascii[byte];
         }
-        c.end_offset = chars;
-        clusters.push_back(c);
-        start = end;
         continue;
       }
-      chars += base::count_scalars(bytes);
+      chars += static_cast<uint32_t>(base::count_scalars(bytes));
       c.end_offset = chars;
       size_t pos = 0;
       const char32_t first = base::decode_utf8(bytes, pos);
@@ -173,12 +171,10 @@ std::vector<Cluster> segment_paragraph(LayoutContext& context, const ParagraphTe
         c.kind = all_space ? ClusterKind::Space : ClusterKind::Text;
         c.width = sane_width(text_width(*context.fonts, style.face, bytes, style.size));
       }
-      clusters.push_back(c);
-      start = end;
     }
   }
 
-  std::vector<LineBreak> breaks;
+  std::vector<LineBreak>& breaks = context.line_breaks;
   context.segmenter.line_breaks(text.text, breaks);
   size_t i = 0;
   for (const LineBreak& b : breaks) {
@@ -192,7 +188,7 @@ std::vector<Cluster> segment_paragraph(LayoutContext& context, const ParagraphTe
       }
     }
   }
-  for (size_t k = 0; k < clusters.size(); ++k) {
+  for (size_t k = 0; k < clusters.size() && !text.images.empty(); ++k) {
     if (clusters[k].break_class != 0) continue;
     if (clusters[k].kind == ClusterKind::Picture ||
         (k > 0 && clusters[k - 1].kind == ClusterKind::Picture)) {

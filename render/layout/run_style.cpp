@@ -114,7 +114,9 @@ const LayoutContext::AsciiAdvances& LayoutContext::ascii_advances(uint16_t face,
   AsciiAdvances& table = ascii_cache.emplace_back();
   table.face = face;
   table.size = size;
-  for (char32_t c = 0; c < 128; ++c) table.advance[c] = char_advance(*fonts, face, c, size);
+  for (char32_t c = 0; c < 128; ++c) {
+    table.advance[c] = sane_width(char_advance(*fonts, face, c, size));
+  }
   return table;
 }
 
