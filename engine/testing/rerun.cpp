@@ -56,8 +56,8 @@ RerunResult rerun_current_test(const std::vector<std::string>& prefix,
       variables.erase(name);
     }
   }
-  // Moved in rather than assigned from a literal, which GCC 12 at -O3 wrongly flags.
-  variables.insert_or_assign(std::string(kRerunVariable), std::string("1"));
+  // Not `variables[...] = "1"`: GCC 12 at -O2 reports a false overlap in that assignment.
+  variables.insert_or_assign(std::string(kRerunVariable), std::string(1, '1'));
 
   std::vector<std::string> entries;
   for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);

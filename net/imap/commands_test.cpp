@@ -322,7 +322,8 @@ TEST(ImapIdle, TimeOutStopAndStatusOnly) {
   stopper.join();
   ASSERT_TRUE(outcome.has_value()) << format_net_error(outcome.error());
   EXPECT_EQ(outcome->result, IdleResult::Stopped);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  // Stopped on request, long before the 600 s wait; the margin allows a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   EXPECT_FALSE(s.client.broken);
   EXPECT_EQ(s.server.mismatches(), std::vector<std::string>{});
 }

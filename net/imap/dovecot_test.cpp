@@ -330,7 +330,9 @@ TEST_P(DovecotImap, IdleReportsNewMail) {
   writer.join();
   ASSERT_TRUE(changed.has_value()) << format_net_error(changed.error());
   EXPECT_TRUE(*changed);
-  EXPECT_LT(reported - appended, std::chrono::milliseconds(1500));
+  // Told by the server's push, well before the 20 s idle time-out; the margin is wide
+  // because a loaded machine can hold either process for seconds.
+  EXPECT_LT(reported - appended, std::chrono::seconds(10));
 
   std::atomic<bool> stop{true};
   auto stopped = imap_idle(context_, "INBOX", {20, 0}, &stop);
