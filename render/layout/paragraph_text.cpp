@@ -97,8 +97,8 @@ void add_inlines(LayoutContext& context, const std::vector<model::Inline>& inlin
 std::vector<Cluster> segment_paragraph(LayoutContext& context, const ParagraphText& text) {
   std::vector<Cluster> clusters;
   std::vector<uint64_t>& ends = context.grapheme_ends;
-  context.segmenter.graphemes(text.text, ends);
-  clusters.reserve(ends.size() + text.runs.size());
+  const bool listed = context.segmenter.graphemes(text.text, ends);
+  clusters.reserve((listed ? ends.size() : text.text.size()) + text.runs.size());
   const std::string_view all = text.text;
   uint32_t chars = 0;
   size_t next_end = 0;  // index into `ends`
@@ -126,8 +126,14 @@ std::vector<Cluster> segment_paragraph(LayoutContext& context, const ParagraphTe
     while (next_end < ends.size() && ends[next_end] <= run.start) ++next_end;
     for (uint64_t start = run.start; start < run.end;) {
       uint64_t end = run.end;
-      while (next_end < ends.size() && ends[next_end] <= start) ++next_end;
-      if (next_end < ends.size() && ends[next_end] < run.end) end = ends[next_end];
+      if (!listed) {
+        // ASCII: one character a cluster, except CR LF within the run.
+        end = start + 1;
+        if (all[start] == '\r' && end < run.end && all[end] == '\n') ++end;
+      } else {
+        while (next_end < ends.size() && ends[next_end] <= start) ++next_end;
+        if (next_end < ends.size() && ends[next_end] < run.end) end = ends[next_end];
+      }
       const std::string_view bytes = all.substr(start, end - start);
       Cluster& c = clusters.emplace_back();
       c.start = static_cast<uint32_t>(start);

@@ -55,21 +55,15 @@ bool for_each_boundary(std::unique_ptr<icu::BreakIterator>& iterator, bool line,
 
 }  // namespace
 
-void Segmenter::graphemes(std::string_view text, std::vector<uint64_t>& ends) {
+bool Segmenter::graphemes(std::string_view text, std::vector<uint64_t>& ends) {
   ends.clear();
-  if (is_ascii(text)) {
-    // Every ASCII character is a cluster of its own, except CR LF.
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-      ends.push_back(i + 1);
-    }
-    return;
-  }
+  if (is_ascii(text)) return false;
   if (!for_each_boundary(iterators_->grapheme, false, text,
                          [&](uint64_t p, int32_t) { ends.push_back(p); })) {
     ends.clear();
     for (size_t i = 1; i <= text.size(); ++i) ends.push_back(i);
   }
+  return true;
 }
 
 void Segmenter::line_breaks(std::string_view text, std::vector<LineBreak>& breaks) {

@@ -23,7 +23,9 @@ class Segmenter {
   Segmenter& operator=(Segmenter&&) noexcept;
 
   // The byte offsets where grapheme clusters end, ascending; the last is text.size().
-  void graphemes(std::string_view text, std::vector<uint64_t>& ends);
+  // Returns false and leaves `ends` empty for plain ASCII text, where every character is a
+  // cluster of its own except CR LF, so that callers can skip the list.
+  bool graphemes(std::string_view text, std::vector<uint64_t>& ends);
   // Every break opportunity after the start of the text, in order (the end of the text
   // included).
   void line_breaks(std::string_view text, std::vector<LineBreak>& breaks);
