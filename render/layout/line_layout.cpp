@@ -73,6 +73,7 @@ float layout_lines(LayoutContext& context, ParagraphText& text, model::Align ali
     float gap = text.strut ? text.strut->line_gap : 0;
     std::optional<uint32_t> measured_run;  // every cluster of a run has the run's metrics
     positions.resize(line.end - line.first + 1);
+    float* const position = positions.data();  // by index from the line's first cluster
     float sum = 0;
     size_t content_end = line.first;       // index past the last cluster that is not space or end
     size_t spaces = 0, spaces_so_far = 0;  // spaces before content_end, and before i
@@ -87,7 +88,7 @@ float layout_lines(LayoutContext& context, ParagraphText& text, model::Align ali
         descent = std::max(descent, s.descent - s.shift);
         gap = std::max(gap, s.line_gap);
       }
-      positions[i - line.first] = sum;
+      position[i - line.first] = sum;
       sum += c.kind == ClusterKind::Tab ? tab_width(sum, style_of(c).space_advance) : c.width;
       if (c.kind == ClusterKind::Space) {
         ++spaces_so_far;
@@ -96,12 +97,12 @@ float layout_lines(LayoutContext& context, ParagraphText& text, model::Align ali
         spaces = spaces_so_far;
       }
     }
-    positions[line.end - line.first] = sum;
+    position[line.end - line.first] = sum;
     const float content = ascent + descent;
     const float natural = content + gap;
     const float height = factor ? std::max(natural * *factor, content) : natural;
     const float baseline = y + (height - content) / 2 + ascent;
-    const float content_width = positions[content_end - line.first];
+    const float content_width = position[content_end - line.first];
     const float free = std::max(region.width - content_width, 0.0f);
     float offset = 0;
     if (align == model::Align::Center) offset = free / 2;
@@ -116,24 +117,28 @@ float layout_lines(LayoutContext& context, ParagraphText& text, model::Align ali
     laid.y = y;
     laid.height = height;
     laid.baseline = baseline;
-    laid.carets.reserve(line.end - line.first + 1);
     const float right = region.x + region.width;
     auto stop = [&](uint64_t offset_chars, float x) {
       laid.carets.push_back({offset_chars, wrap ? std::min(x, right) : x});
     };
 
     // x of cluster i with the justification room of the spaces before it, and a caret stop
-    // at each cluster.
+    // at each cluster. Written through plain pointers, so that the loop need not reload the
+    // vectors' bounds after every store.
     xs.resize(line.end - line.first + 1);
+    laid.carets.resize(line.end - line.first);
     {
       const float left = region.x + offset;
+      float* const x_at = xs.data();
+      CaretStop* const caret = laid.carets.data();
       size_t seen = 0;
-      for (size_t i = line.first; i <= line.end; ++i) {
-        const float x = left + positions[i - line.first] + room * seen;
-        xs[i - line.first] = x;
-        if (i == line.end) break;
-        laid.carets.push_back({clusters[i].offset, wrap ? std::min(x, right) : x});
-        if (i < content_end && clusters[i].kind == ClusterKind::Space) ++seen;
+      for (size_t k = 0; k <= line.end - line.first; ++k) {
+        const float x = left + position[k] + room * static_cast<float>(seen);
+        x_at[k] = x;
+        if (k == line.end - line.first) break;
+        const Cluster& c = clusters[line.first + k];
+        caret[k] = {c.offset, wrap ? std::min(x, right) : x};
+        if (line.first + k < content_end && c.kind == ClusterKind::Space) ++seen;
       }
     }
     auto x_of = [&](size_t i) { return xs[i - line.first]; };
