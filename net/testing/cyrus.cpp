@@ -2,12 +2,17 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include <fmt/core.h>
@@ -36,6 +41,43 @@ bool http_answers(uint16_t port) {
   const std::string status = read_line(fd);
   ::close(fd);
   return status.starts_with("HTTP/1.1 ");
+}
+
+// The socket inodes that process `pid` holds open.
+std::set<std::string> socket_inodes(const std::string& pid) {
+  std::set<std::string> inodes;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator("/proc/" + pid + "/fd", ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    const std::string target = fs::read_symlink(it->path(), ec).string();
+    if (!ec && target.starts_with("socket:[")) inodes.insert(target.substr(8, target.size() - 9));
+  }
+  return inodes;
+}
+
+// Whether the master whose pid file is `pid_file` listens on `port` itself. Ports are picked
+// free and bound a moment later, by then perhaps by another test's server: an answer on the
+// port alone does not show that it is ours.
+bool master_listens_on(const std::string& pid_file, uint16_t port) {
+  std::string pid;
+  std::ifstream(pid_file) >> pid;
+  if (pid.empty()) return false;
+  const std::set<std::string> ours = socket_inodes(pid);
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the column titles
+  while (std::getline(table, line)) {
+    // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+        timeout >> inode;
+    const size_t colon = local.find(':');
+    if (colon == std::string::npos || state != "0A") continue;  // 0A: listening
+    if (std::stoul(local.substr(colon + 1), nullptr, 16) == port && ours.contains(inode))
+      return true;
+  }
+  return false;
 }
 
 void chown_tree(const std::string& root, uid_t uid, gid_t gid) {
@@ -124,7 +166,8 @@ SERVICES {{
   if (!process_) return false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < until) {
-    if (http_answers(http_port)) {
+    if (http_answers(http_port) && master_listens_on(d + "/master.pid", http_port) &&
+        master_listens_on(d + "/master.pid", lmtp_port)) {
       http_port_ = http_port;
       lmtp_port_ = lmtp_port;
       return true;
@@ -139,6 +182,10 @@ SERVICES {{
 bool Cyrus::deliver(const std::string& message) const {
   const int fd = connect_loopback(lmtp_port_);
   if (fd < 0) return false;
+  // The master starts an LMTP server for each connection, which takes seconds on a busy
+  // machine.
+  const timeval patience{60, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
   bool ok = reply(fd).starts_with("220");
   for (const std::string& command :
        {std::string("LHLO test"), std::string("MAIL FROM:<sender@test>"),
