@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "base/ascii.h"
 #include "base/fnv.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
-#include "model/first_use.h"
 #include "model/message_id.h"
 
 namespace qm::model {
@@ -18,23 +17,23 @@ namespace {
 
 constexpr std::string_view kFullwidthColon = "\xEF\xBC\x9A";  // U+FF1A
 
-// The positions of the messages with repeated ids left out, in input order.
+// The positions of the messages with repeated ids left out (the first of each kept), in
+// the order of their ids: stored messages lie in memory about in that order, so the
+// passes over them read nearby memory rather than jumping about as the list order does.
 std::vector<size_t> distinct_positions(std::span<const MailItem* const> items) {
-  std::vector<size_t> out(items.size());
-  std::iota(out.begin(), out.end(), 0);
-  // Repeats are rare: sorted ids tell without a hash set.
-  std::vector<ItemId> ids;
-  ids.reserve(items.size());
-  for (const MailItem* item : items) ids.push_back(item->id);
-  std::sort(ids.begin(), ids.end());
-  if (std::adjacent_find(ids.begin(), ids.end()) == ids.end()) return out;
-  std::unordered_set<ItemId> seen;
-  seen.reserve(items.size());
-  std::erase_if(out, [&](size_t i) { return !seen.insert(items[i]->id).second; });
+  std::vector<std::pair<ItemId, size_t>> by_id;
+  by_id.reserve(items.size());
+  for (size_t i = 0; i < items.size(); ++i) by_id.emplace_back(items[i]->id, i);
+  std::sort(by_id.begin(), by_id.end());
+  std::vector<size_t> out;
+  out.reserve(items.size());
+  for (size_t i = 0; i < by_id.size(); ++i) {
+    if (i == 0 || by_id[i].first != by_id[i - 1].first) out.push_back(by_id[i].second);
+  }
   return out;
 }
 
-// The messages with repeated ids left out, in input order.
+// The messages with repeated ids left out, in the order of their ids.
 std::vector<const MailItem*> distinct(std::span<const MailItem* const> items) {
   std::vector<const MailItem*> out;
   for (size_t i : distinct_positions(items)) out.push_back(items[i]);
@@ -60,11 +59,30 @@ struct DisjointSets {
   }
 };
 
-// Links message i to the first message that used the same text, else claims the text.
-void link_by(FirstUse& seen, DisjointSets& sets, size_t i, std::string_view text) {
-  if (text.empty()) return;
-  const size_t first = seen.claim(text, i);
-  if (first != i) sets.join(i, first);
+// One occurrence of a text (a message id or a conversation key) in message `owner`.
+struct Mention {
+  size_t hash = 0;
+  std::string_view text;
+  size_t owner = 0;
+};
+
+void mention(std::vector<Mention>& out, std::string_view text, size_t owner) {
+  if (!text.empty()) out.push_back({std::hash<std::string_view>{}(text), text, owner});
+}
+
+// Joins the messages that mention the same text. Sorting the mentions side by side
+// rather than probing a hash table keeps to memory already near at hand; which message
+// joins which does not change the sets.
+void join_shared(std::vector<Mention>& mentions, DisjointSets& sets) {
+  std::sort(mentions.begin(), mentions.end(), [](const Mention& a, const Mention& b) {
+    if (a.hash != b.hash) return a.hash < b.hash;
+    return a.text < b.text;
+  });
+  for (size_t i = 1; i < mentions.size(); ++i) {
+    const Mention& a = mentions[i - 1];
+    const Mention& b = mentions[i];
+    if (a.hash == b.hash && a.text == b.text) sets.join(a.owner, b.owner);
+  }
 }
 
 // Newest first: later `received` seconds, then larger id.
@@ -167,19 +185,19 @@ std::vector<ConversationSummary> thread_conversations(std::span<const MailItem* 
   DisjointSets sets(messages.size());
 
   // Views into the messages' own ids and the keys, which outlive this call.
-  size_t id_count = 0;
-  for (const MailItem* m : messages) {
-    id_count += (m->message_id ? 1 : 0) + m->in_reply_to.size() + m->references.size();
-  }
-  FirstUse by_id(id_count);
+  std::vector<Mention> ids;
+  ids.reserve(messages.size() * 2);
   for (size_t i = 0; i < messages.size(); ++i) {
     const MailItem& m = *messages[i];
-    if (m.message_id) link_by(by_id, sets, i, bare_message_id(*m.message_id));
-    for (const std::string& id : m.in_reply_to) link_by(by_id, sets, i, bare_message_id(id));
-    for (const std::string& id : m.references) link_by(by_id, sets, i, bare_message_id(id));
+    if (m.message_id) mention(ids, bare_message_id(*m.message_id), i);
+    for (const std::string& id : m.in_reply_to) mention(ids, bare_message_id(id), i);
+    for (const std::string& id : m.references) mention(ids, bare_message_id(id), i);
   }
-  FirstUse by_key(messages.size());
-  for (size_t i = 0; i < messages.size(); ++i) link_by(by_key, sets, i, key_of(i));
+  join_shared(ids, sets);
+  std::vector<Mention> subjects;
+  subjects.reserve(messages.size());
+  for (size_t i = 0; i < messages.size(); ++i) mention(subjects, key_of(i), i);
+  join_shared(subjects, sets);
 
   // Members by the position of their set's root among the roots first met.
   std::vector<std::vector<size_t>> groups;

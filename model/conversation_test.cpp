@@ -85,6 +85,28 @@ TEST(ThreadConversations, GroupsByIdsAndSubjects) {
   EXPECT_EQ(conversations[1].ids, std::vector<ItemId>{4});
 }
 
+TEST(ThreadConversations, TheOrderOfTheInputChangesNothing) {
+  // A chain joined through a middle message, one joined by subject only, and one alone.
+  const std::vector<MailItem> items = {
+      mail(7, 100, "Plan", "p1@x"),
+      mail(2, 400, "Re: Plan", "p3@x", {"p2@x"}),
+      mail(9, 200, "Other words", "p2@x", {}, {"p1@x"}),
+      mail(4, 300, "fw: Trip", std::nullopt),
+      mail(5, 150, "Trip", "t@x"),
+      mail(3, 250, "Lone", "l@x"),
+  };
+  const auto want = thread_conversations(refs(items));
+  ASSERT_EQ(want.size(), 3u);
+  EXPECT_EQ(want[0].ids, (std::vector<ItemId>{2, 9, 7}));
+  const std::vector<std::vector<size_t>> orders = {
+      {5, 4, 3, 2, 1, 0}, {3, 0, 5, 1, 4, 2}, {1, 1, 0, 2, 5, 4, 3, 0}};
+  for (const std::vector<size_t>& order : orders) {
+    std::vector<const MailItem*> shuffled;
+    for (size_t i : order) shuffled.push_back(&items[i]);
+    EXPECT_EQ(thread_conversations(shuffled), want);
+  }
+}
+
 TEST(ThreadConversations, KeyHashFallsBackOnIdsForEmptySubjects) {
   std::vector<MailItem> items = {
       mail(5, 100, "Re:", std::nullopt, {"p@x"}),
