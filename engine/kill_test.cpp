@@ -85,9 +85,6 @@ TEST(KillTest, AKilledSessionLeavesTheDataSetOfAnAcknowledgedCommand) {
       (void)execute_command(sim, c.id, c.args);
       after.push_back(without_counter(sim.data));
     }
-    // A killed holder's lock file blocks the profile for an hour (only the kernel lock
-    // dies with it); the next round's child needs the profile now.
-    std::filesystem::remove(dir.path() / "lock");
     const model::Mailbox left = without_counter(testing::reload_profile(dir.path()));
     EXPECT_TRUE(left == after[acked] || left == after[acked + 1])
         << "acknowledged " << acked << " commands";

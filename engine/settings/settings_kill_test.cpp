@@ -63,7 +63,6 @@ TEST(SettingsKillTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
-    std::filesystem::remove(dir / "lock");
 
     auto loaded = load_settings_file(dir.path());
     ASSERT_TRUE(loaded) << loaded.error().text;
