@@ -9,6 +9,7 @@
 #include "engine/session.h"
 #include "engine/testing/state_samples.h"
 #include "engine/testing/test_commands.h"
+#include "engine/views/conversations.h"
 #include "model/account_setup.h"
 #include "model/default_data_set.h"
 #include "model/folder_changes.h"
@@ -175,6 +176,56 @@ TEST(SelectionSteps, FixedPicks) {
   data.accounts.edit()[0].display_name.clear();
   EXPECT_FALSE(folder_matches_account_path(inbox, data, "\\inbox"));
   EXPECT_TRUE(folder_matches_account_path(inbox, data, "me@home.example\\inbox"));
+}
+
+TEST(SelectionSteps, AccountsWithRunningSync) {
+  AccountSyncStatus going;
+  going.in_flight = InFlight{{7}, {}};
+  going.job = 40;
+  AccountSyncStatus finished;  // the run ended: its job number stays, the slot is empty
+  finished.job = 41;
+  finished.last_sync = 1000;
+  AccountSyncStatus failed;
+  failed.error = "refused";
+  using Table = std::map<model::AccountId, AccountSyncStatus>;
+  struct Case {
+    Table status;
+    std::vector<model::AccountId> running;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{{2, finished}, {3, failed}}, {}},
+      {{{9, going}, {2, going}, {5, finished}}, {2, 9}},
+      {{{4, failed}, {6, going}}, {6}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(accounts_with_running_sync(c.status), c.running);
+}
+
+TEST(SelectionSteps, GroupConversationIds) {
+  // Newest first, with a member from another folder the view does not list.
+  Conversation thread;
+  thread.members = {{12, 1}, {10, 1}, {11, 2}};
+  thread.first_in_view = 10;
+  thread.outside_view = {12};
+  Conversation pair;
+  pair.members = {{21, 1}, {20, 2}};
+  pair.first_in_view = 20;
+  const ConversationTable table = {{10, &thread}, {20, &pair}};
+  using Ids = std::vector<model::ItemId>;
+  struct Case {
+    Ids rows;
+    ConversationTable table;
+    Ids ids;
+  };
+  const Case cases[] = {
+      {{10, 20}, table, {10, 11, 20, 21}},
+      {{20, 10}, table, {20, 21, 10, 11}},  // row order, each lead first
+      {{11, 30, 12}, table, {}},            // no entry under these rows
+      {{10, 30, 10}, table, {10, 11, 10, 11}},
+      {{10, 20}, {}, {}},
+      {{}, table, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(group_conversation_ids(c.rows, c.table), c.ids);
 }
 
 }  // namespace

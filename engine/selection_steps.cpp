@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/unicode.h"
+#include "engine/views/conversations.h"
 #include "model/folder_tree.h"
 
 namespace qm::engine {
@@ -12,6 +13,15 @@ std::vector<model::FolderId> deleted_items_folder_ids(const model::Mailbox& data
   std::vector<model::FolderId> out;
   for (const model::Folder& f : data.folders) {
     if (f.role == model::FolderRole::DeletedItems) out.push_back(f.id);
+  }
+  return out;
+}
+
+std::vector<model::AccountId> accounts_with_running_sync(
+    const std::map<model::AccountId, AccountSyncStatus>& status) {
+  std::vector<model::AccountId> out;
+  for (const auto& [id, entry] : status) {
+    if (entry.in_flight) out.push_back(id);
   }
   return out;
 }
@@ -28,6 +38,18 @@ std::vector<model::ItemId> open_task_ids(const model::Mailbox& data) {
   std::vector<model::ItemId> out;
   for (const model::Task& task : data.tasks) {
     if (task.status != model::TaskStatus::Completed) out.push_back(task.id);
+  }
+  return out;
+}
+
+std::vector<model::ItemId> group_conversation_ids(std::span<const model::ItemId> rows,
+                                                  const ConversationTable& table) {
+  std::vector<model::ItemId> out;
+  for (model::ItemId row : rows) {
+    const auto entry = table.find(row);
+    if (entry == table.end()) continue;
+    const std::vector<model::ItemId> ids = conversation_item_ids(*entry->second);
+    out.insert(out.end(), ids.begin(), ids.end());
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "engine/selection_steps.h"
 #include "engine/session.h"
 
 namespace qm::engine {
@@ -97,17 +98,16 @@ std::expected<uint64_t, CommandError> start_sync(Session& session,
 }
 
 size_t cancel_sync(Session& session) {
-  size_t cancelled = 0;
-  for (auto& [id, status] : session.sync.status) {
-    if (!status.in_flight) continue;
+  const std::vector<model::AccountId> running = accounts_with_running_sync(session.sync.status);
+  for (model::AccountId id : running) {
     if (auto worker = session.sync.workers.find(id); worker != session.sync.workers.end()) {
       worker->second.cancel->store(true);
     }
+    AccountSyncStatus& status = session.sync.status.at(id);
     status.cancelled = true;
     status.progress.clear();
-    ++cancelled;
   }
-  return cancelled;
+  return running.size();
 }
 
 bool tick(Session& session) {

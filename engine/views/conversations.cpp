@@ -202,6 +202,16 @@ std::vector<Conversation> view_conversations(const Session& session, model::Sort
   return sorted;
 }
 
+std::vector<ItemId> conversation_item_ids(const Conversation& conversation) {
+  std::vector<ItemId> out{conversation.first_in_view};
+  for (const ConversationMember& member : conversation.members) {
+    if (member.id != conversation.first_in_view && !conversation.outside_view.contains(member.id)) {
+      out.push_back(member.id);
+    }
+  }
+  return out;
+}
+
 std::optional<Conversation> conversation_of_message(const Session& session, ItemId id) {
   const ListModel& model = list_model(session);
   if (!model.settings.conversations) return std::nullopt;

@@ -64,6 +64,10 @@ std::vector<Conversation> view_conversations(const Session& session, model::Sort
                                              model::ArrangeBy arrangement,
                                              std::vector<const model::MailItem*> items);
 
+// The ids of the conversation's messages the view shows: the newest shown first, then the
+// other members in member order; members from other folders are left out.
+std::vector<model::ItemId> conversation_item_ids(const Conversation& conversation);
+
 // The conversation of the current view that holds the message (also as a member from
 // another folder); none when the folder does not show conversations.
 std::optional<Conversation> conversation_of_message(const Session& session, model::ItemId id);

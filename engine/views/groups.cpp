@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/selection_steps.h"
 #include "engine/session.h"
 #include "engine/views/list_model.h"
 #include "engine/views/view_items.h"
@@ -56,20 +57,22 @@ std::vector<Group> build_groups(const Session& session, model::ArrangeBy arrange
 
 std::vector<GroupIds> view_groups(const Session& session) {
   const ListModel& model = list_model(session);
+  ConversationTable table;
+  if (model.settings.conversations) {
+    for (const Conversation& conversation : model.conversations) {
+      table.emplace(conversation.first_in_view, &conversation);
+    }
+  }
   std::vector<GroupIds> out;
   for (const ListGroup& group : model.groups) {
     GroupIds ids{group.label, {}};
     if (model.settings.conversations) {
+      // A group's rows as the table knows them: the lead message of each conversation.
+      std::vector<model::ItemId> rows;
       for (size_t c = group.begin; c < group.end; ++c) {
-        const Conversation& conversation = model.conversations[c];
-        ids.ids.push_back(conversation.first_in_view);
-        for (const ConversationMember& member : conversation.members) {
-          if (member.id != conversation.first_in_view &&
-              !conversation.outside_view.contains(member.id)) {
-            ids.ids.push_back(member.id);
-          }
-        }
+        rows.push_back(model.conversations[c].first_in_view);
       }
+      ids.ids = group_conversation_ids(rows, table);
     } else {
       for (size_t i = group.begin; i < group.end; ++i) ids.ids.push_back(model.items[i]->item->id);
     }
