@@ -10,6 +10,7 @@
 #include "base/fnv.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
+#include "model/first_use.h"
 #include "model/message_id.h"
 
 namespace qm::model {
@@ -60,11 +61,10 @@ struct DisjointSets {
 };
 
 // Links message i to the first message that used the same text, else claims the text.
-template <typename Text>
-void link_by(std::unordered_map<Text, size_t>& seen, DisjointSets& sets, size_t i, Text text) {
+void link_by(FirstUse& seen, DisjointSets& sets, size_t i, std::string_view text) {
   if (text.empty()) return;
-  const auto [it, added] = seen.try_emplace(std::move(text), i);
-  if (!added) sets.join(i, it->second);
+  const size_t first = seen.claim(text, i);
+  if (first != i) sets.join(i, first);
 }
 
 // Newest first: later `received` seconds, then larger id.
@@ -167,16 +167,18 @@ std::vector<ConversationSummary> thread_conversations(std::span<const MailItem* 
   DisjointSets sets(messages.size());
 
   // Views into the messages' own ids and the keys, which outlive this call.
-  std::unordered_map<std::string_view, size_t> by_id;
-  by_id.reserve(messages.size() * 2);
+  size_t id_count = 0;
+  for (const MailItem* m : messages) {
+    id_count += (m->message_id ? 1 : 0) + m->in_reply_to.size() + m->references.size();
+  }
+  FirstUse by_id(id_count);
   for (size_t i = 0; i < messages.size(); ++i) {
     const MailItem& m = *messages[i];
     if (m.message_id) link_by(by_id, sets, i, bare_message_id(*m.message_id));
     for (const std::string& id : m.in_reply_to) link_by(by_id, sets, i, bare_message_id(id));
     for (const std::string& id : m.references) link_by(by_id, sets, i, bare_message_id(id));
   }
-  std::unordered_map<std::string_view, size_t> by_key;
-  by_key.reserve(messages.size());
+  FirstUse by_key(messages.size());
   for (size_t i = 0; i < messages.size(); ++i) link_by(by_key, sets, i, key_of(i));
 
   // Members by the position of their set's root among the roots first met.

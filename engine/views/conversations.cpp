@@ -14,6 +14,7 @@
 #include "engine/views/list_model.h"
 #include "engine/views/view_items.h"
 #include "model/conversation.h"
+#include "model/first_use.h"
 #include "model/folder_tree.h"
 
 namespace qm::engine {
@@ -82,27 +83,34 @@ void add_related(const Session& session, std::vector<const MailItem*>& items,
   candidate_keys.reserve(candidates.size());
   for (const MailItem* m : candidates)
     candidate_keys.push_back(model::conversation_key(m->subject));
-  std::unordered_map<std::string_view, std::vector<size_t>> by_id;
-  std::unordered_map<std::string_view, std::vector<size_t>> by_key;
+  // Each text names the list of candidates that carry it.
+  std::vector<std::vector<size_t>> users;
+  model::FirstUse by_id(candidates.size() * 2);
+  model::FirstUse by_key(candidates.size());
+  auto add = [&](model::FirstUse& index, std::string_view text, size_t i) {
+    const size_t list = index.claim(text, users.size());
+    if (list == users.size()) users.emplace_back();
+    users[list].push_back(i);
+  };
   for (size_t i = 0; i < candidates.size(); ++i) {
     const MailItem& m = *candidates[i];
-    if (m.message_id) by_id[*m.message_id].push_back(i);
-    for (const std::string& id : m.in_reply_to) by_id[id].push_back(i);
-    for (const std::string& id : m.references) by_id[id].push_back(i);
-    if (!candidate_keys[i].empty()) by_key[candidate_keys[i]].push_back(i);
+    if (m.message_id) add(by_id, *m.message_id, i);
+    for (const std::string& id : m.in_reply_to) add(by_id, id, i);
+    for (const std::string& id : m.references) add(by_id, id, i);
+    if (!candidate_keys[i].empty()) add(by_key, candidate_keys[i], i);
   }
   std::vector<bool> related(candidates.size(), false);
-  auto mark = [&](const auto& index, const auto& text) {
-    const auto it = index.find(text);
-    if (it == index.end()) return;
-    for (size_t i : it->second) related[i] = true;
+  auto mark = [&](const model::FirstUse& index, std::string_view text) {
+    const std::optional<size_t> list = index.find(text);
+    if (!list) return;
+    for (size_t i : users[*list]) related[i] = true;
   };
   for (size_t i = 0; i < items.size(); ++i) {
     const MailItem& item = *items[i];
-    if (item.message_id) mark(by_id, std::string_view(*item.message_id));
-    for (const std::string& id : item.in_reply_to) mark(by_id, std::string_view(id));
-    for (const std::string& id : item.references) mark(by_id, std::string_view(id));
-    if (!keys[i].empty()) mark(by_key, std::string_view(keys[i]));
+    if (item.message_id) mark(by_id, *item.message_id);
+    for (const std::string& id : item.in_reply_to) mark(by_id, id);
+    for (const std::string& id : item.references) mark(by_id, id);
+    if (!keys[i].empty()) mark(by_key, keys[i]);
   }
   for (size_t i = 0; i < candidates.size(); ++i) {
     if (!related[i]) continue;
