@@ -44,10 +44,12 @@ const std::vector<ProfileCommand> kCommands = {
     {"mcp", {"mcp", "--profile"}},
 };
 
-std::vector<std::string> with_folder(std::vector<std::string> args,
-                                     const std::filesystem::path& folder) {
-  args.push_back(folder.string());
-  return args;
+// Runs the command on a fresh profile in `dir` whose secrets sit in secrets.json.
+testing::CliRun run_on_plain_secrets(const ProfileCommand& c, const ScratchFolder& dir) {
+  put_profile(dir.path());
+  std::vector<std::string> args = c.args;
+  args.push_back(dir.path().string());
+  return run_cli(args, dir.path());
 }
 
 TEST(CliSecrets, WithoutASessionBusTheProfileOpensAndTheNoticeGoesToStandardError) {
@@ -57,9 +59,8 @@ TEST(CliSecrets, WithoutASessionBusTheProfileOpensAndTheNoticeGoesToStandardErro
   }
   for (const ProfileCommand& c : kCommands) {
     ScratchFolder dir;
-    put_profile(dir.path());
     const auto started = std::chrono::steady_clock::now();
-    const auto run = run_cli(with_folder(c.args, dir.path()), dir.path());
+    const auto run = run_on_plain_secrets(c, dir);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << c.name;
     EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
     const std::string notice =
@@ -92,8 +93,7 @@ TEST(CliSecrets, WithAKeyringTheSecretsMoveThereAndTheFileGoes) {
   }
   for (const ProfileCommand& c : kCommands) {
     ScratchFolder dir;
-    put_profile(dir.path());
-    const auto run = run_cli(with_folder(c.args, dir.path()), dir.path());
+    const auto run = run_on_plain_secrets(c, dir);
     EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
     EXPECT_EQ(run.err.find("Saved account passwords"), std::string::npos) << run.err;
     if (c.name == "mcp") {
