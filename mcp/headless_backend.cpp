@@ -4,6 +4,7 @@
 
 #include "engine/dispatcher.h"
 #include "engine/sample/sample_mailbox.h"
+#include "engine/secrets/session_secrets.h"
 #include "mcp/folder_arg.h"
 #include "mcp/headless_query.h"
 #include "mcp/notice_json.h"
@@ -76,6 +77,8 @@ std::expected<std::unique_ptr<HeadlessBackend>, std::string> open_headless_profi
     const std::string& path) {
   auto session = engine::Session::open(path);
   if (!session) return std::unexpected(engine::fmt_command_error(session.error()));
+  // Standard output is the protocol: a notice of the move stays queued for the client.
+  (void)engine::secrets_to_keyring_at_start(*session);
   return std::make_unique<HeadlessBackend>(std::move(*session), "profile " + path);
 }
 

@@ -46,7 +46,9 @@ engine::Session sample_session();
 // A backend over sample_session(), labelled "sample mailbox (in memory)".
 std::unique_ptr<HeadlessBackend> open_headless_sample();
 
-// The profile folder's session; the store's opening error text when it cannot be opened.
+// The profile folder's session, its secrets moved into the keyring (a notice saying where
+// they stay when they cannot be is queued for the client); the store's opening error text
+// when it cannot be opened.
 std::expected<std::unique_ptr<HeadlessBackend>, std::string> open_headless_profile(
     const std::string& path);
 

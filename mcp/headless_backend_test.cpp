@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "base/json_value_writer.h"
+#include "base/testing/scratch_folder.h"
 #include "engine/command_registry.h"
 #include "engine/dialog_requests.h"
+#include "engine/testing/keyring_peer.h"
+#include "engine/testing/rerun.h"
+#include "engine/testing/test_commands.h"
 
 namespace qm::mcp {
 namespace {
@@ -63,6 +67,26 @@ TEST(HeadlessBackend, DialogNoticesKeepTheirPayload) {
   const auto notices = backend->take_notices();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(base::to_json(notices[0]).value(), R"({"OpenDialog":["importExport",{}]})");
+}
+
+// The tool server's standard output is the protocol, so what the program says about a
+// profile's secrets that stay in a plain file waits among the notices for the client.
+TEST(HeadlessBackend, AProfileWithoutAKeyringKeepsTheSecretsNoticeForTheClient) {
+  if (!engine::testing::in_rerun()) {
+    engine::testing::rerun_without_bus();
+    return;
+  }
+  base::testing::ScratchFolder dir;
+  { (void)engine::testing::open_profile(dir.path(), engine::testing::sample_data()); }
+  engine::testing::put_secrets_file(dir.path(), R"({"secrets": {"account/1/incoming": "pw"}})");
+  auto backend = open_headless_profile(dir.path().string());
+  ASSERT_TRUE(backend) << backend.error();
+  const std::vector<base::JsonValue> notices = (*backend)->take_notices();
+  ASSERT_EQ(notices.size(), 1u);
+  const std::string text = base::to_json(notices[0]).value();
+  EXPECT_TRUE(text.starts_with(R"({"Info":"Saved account passwords stay in the unencrypted file )"))
+      << text;
+  EXPECT_EQ((*backend)->session().secrets->get("account/1/incoming"), "pw");
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST(CliProgram, MissingProfileIsCreatedOnlyToWrite) {
   base::testing::put_file(scratch / "a.eml", "Subject: hello\r\n\r\nbody\r\n");
   const auto run = run_cli({"import-eml", "--profile", "new", "a.eml"}, scratch.path());
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.err, "quillmere-cli: creating the data folder `new`\n");
+  EXPECT_EQ(testing::without_log_lines(run.err), "quillmere-cli: creating the data folder `new`\n");
   EXPECT_EQ(run.out, "Imported 1 message(s) into Inbox.\n");
   EXPECT_TRUE(std::filesystem::exists(scratch / "new" / "mailbox.json"));
 }

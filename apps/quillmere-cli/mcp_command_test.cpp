@@ -32,7 +32,8 @@ TEST(McpCommand, AnnouncesTheBackendAndEndsWithItsInput) {
     const auto run = run_cli(c.args, scratch.path());
     EXPECT_EQ(run.exit_code, 0) << c.announced;
     EXPECT_EQ(run.out, "") << c.announced;
-    EXPECT_EQ(run.err, "quillmere-cli mcp: serving " + c.announced + " on stdio\n");
+    EXPECT_EQ(testing::without_log_lines(run.err),
+              "quillmere-cli mcp: serving " + c.announced + " on stdio\n");
   }
 }
 

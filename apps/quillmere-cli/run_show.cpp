@@ -11,18 +11,10 @@
 #include "engine/views/view_items.h"
 #include "mcp/folder_arg.h"
 #include "mcp/headless_query.h"
-#include "mcp/notice_json.h"
 
 namespace qm::cli {
 
 namespace {
-
-// A notice as one line of standard error.
-std::string notice_line(const engine::UiRequest& notice) {
-  if (const auto* info = std::get_if<engine::ui::Info>(&notice)) return info->text;
-  if (const auto* error = std::get_if<engine::ui::Error>(&notice)) return error->text;
-  return indented_json(mcp::notice_json(notice));
-}
 
 struct RowLine {
   std::string& out;

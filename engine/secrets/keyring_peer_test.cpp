@@ -3,8 +3,6 @@
 // tests without a keyring, with no session bus at all), and checks what it stored with
 // secret-tool, as another program of the desktop would see it.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +18,7 @@
 #include "engine/secrets/secret_store.h"
 #include "engine/secrets/session_secrets.h"
 #include "engine/session.h"
+#include "engine/testing/keyring_peer.h"
 #include "engine/testing/rerun.h"
 #include "engine/testing/test_commands.h"
 
@@ -27,79 +26,11 @@ namespace qm::engine {
 namespace {
 
 using base::testing::file_text;
-using base::testing::put_file;
 using base::testing::ScratchFolder;
 using testing::in_rerun;
-using testing::program_on_path;
-using testing::rerun_current_test;
-using testing::RerunResult;
-
-// LeakSanitizer reports GLib's process-wide allocations, which live until exit on purpose.
-constexpr std::string_view kLeakSuppressions =
-    "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libsecret-1.so\n";
-
-std::map<std::string, std::optional<std::string>> private_environment(const ScratchFolder& dir) {
-  std::filesystem::create_directories(dir / "home");
-  std::filesystem::create_directories(dir / "run");
-  std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all);
-  put_file(dir / "lsan.supp", kLeakSuppressions);
-  return {
-      {"HOME", (dir / "home").string()},
-      {"XDG_RUNTIME_DIR", (dir / "run").string()},
-      {"XDG_DATA_HOME", (dir / "home" / "data").string()},
-      {"DISPLAY", std::nullopt},
-      {"WAYLAND_DISPLAY", std::nullopt},
-      {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
-      {"LSAN_OPTIONS", "suppressions=" + (dir / "lsan.supp").string()},
-  };
-}
-
-// Reruns the current test inside a private D-Bus session with an unlocked keyring; skips
-// it (fails it under CI) when the machine cannot run one.
-void rerun_with_keyring() {
-  for (const char* program : {"dbus-run-session", "gnome-keyring-daemon", "secret-tool"}) {
-    if (program_on_path(program)) continue;
-    const std::string why = std::string(program) +
-                            " is not installed (scripts/packages/secrets.list); the keyring "
-                            "tests need a private D-Bus session with gnome-keyring";
-    if (const char* ci = std::getenv("CI"); ci != nullptr && std::string_view(ci) == "true") {
-      ADD_FAILURE() << why;
-    } else {
-      GTEST_SKIP() << why;
-    }
-    return;
-  }
-  ScratchFolder dir;
-  const RerunResult result = rerun_current_test(
-      {"dbus-run-session", "--", "sh", "-c",
-       "printf %s test-keyring-password | gnome-keyring-daemon --unlock --components=secrets "
-       ">/dev/null 2>&1 && exec \"$@\"",
-       "sh"},
-      private_environment(dir));
-  EXPECT_EQ(result.status, 0) << result.output;
-  EXPECT_NE(result.output.find("[  PASSED  ] 1 test."), std::string::npos) << result.output;
-}
-
-void rerun_without_bus() {
-  ScratchFolder dir;
-  const RerunResult result = rerun_current_test({}, private_environment(dir));
-  EXPECT_EQ(result.status, 0) << result.output;
-  EXPECT_NE(result.output.find("[  PASSED  ] 1 test."), std::string::npos) << result.output;
-}
-
-// What secret-tool finds for the entry, or "(none)".
-std::string secret_tool_lookup(const std::string& entry) {
-  const std::string command =
-      "secret-tool lookup service Quillmere key '" + entry + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "(cannot run secret-tool)";
-  std::string out;
-  char buffer[256];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int status = pclose(pipe);
-  return status == 0 ? out : "(none)";
-}
+using testing::rerun_with_keyring;
+using testing::rerun_without_bus;
+using testing::secret_tool_lookup;
 
 void secret_tool_store(const std::string& entry, const std::string& secret) {
   const std::string command = "printf %s '" + secret +
@@ -128,8 +59,7 @@ constexpr std::string_view kSecretsJson = R"({"secrets": {
 // The profile of two_accounts with a secrets.json of the text that only its owner reads.
 void put_profile(const std::filesystem::path& folder, std::string_view secrets_json) {
   { (void)testing::open_profile(folder, two_accounts()); }
-  put_file(folder / "secrets.json", secrets_json);
-  ASSERT_EQ(chmod((folder / "secrets.json").c_str(), 0600), 0);
+  testing::put_secrets_file(folder, secrets_json);
 }
 
 TEST(KeyringPeer, TheCredentialStoreKeepsReadsAndDeletesSecrets) {

@@ -189,7 +189,8 @@ try {
   } finally {
     await client.close();
   }
-  assert.match(announced, /^quillmere-cli mcp: serving headless: (sample mailbox \(in memory\)|profile .*) on stdio\n/);
+  // Lines of the diagnostics log (a machine without a keyring gets a warning) may come first.
+  assert.match(announced, /^(\[[^\n]*\n)*quillmere-cli mcp: serving headless: (sample mailbox \(in memory\)|profile .*) on stdio\n/);
   console.log(`ok: ${mode}`);
 } catch (error) {
   failed = true;

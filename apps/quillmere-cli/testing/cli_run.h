@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -27,6 +28,22 @@ struct CliRun {
 inline std::string read_all(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Standard error without the diagnostics log's lines ("[{time} {LEVEL} {target}] ..."):
+// what the program itself says, whatever the machine's keyring made the engine log.
+inline std::string without_log_lines(std::string_view err) {
+  std::string kept;
+  while (!err.empty()) {
+    const size_t end = err.find('\n');
+    const std::string_view line =
+        err.substr(0, end == std::string_view::npos ? err.size() : end + 1);
+    const bool logged = line.starts_with("[") && line.find("Z ") != std::string_view::npos &&
+                        line.find("] ") != std::string_view::npos;
+    if (!logged) kept += line;
+    err.remove_prefix(line.size());
+  }
+  return kept;
 }
 
 // Runs the program with the arguments in `cwd`, standard input empty; output goes through
