@@ -126,11 +126,14 @@ std::vector<Conversation> view_conversations(const Session& session, model::Sort
                                              std::vector<const MailItem*> items) {
   const ConversationState state = conversation_state_of_folder(session, session.current_folder);
   if (items.empty()) return {};
+  // In id order, near the stored messages' order in memory, for the passes below that read
+  // each message's subject and ids; the conversations are put in list order at the end.
+  std::sort(items.begin(), items.end(),
+            [](const MailItem* a, const MailItem* b) { return a->id < b->id; });
   // Sorted ids rather than a hash set: one allocation instead of one per message.
   std::vector<ItemId> view_ids;
   view_ids.reserve(items.size());
   for (const MailItem* item : items) view_ids.push_back(item->id);
-  std::sort(view_ids.begin(), view_ids.end());
   const auto in_view = [&](ItemId id) {
     return std::binary_search(view_ids.begin(), view_ids.end(), id);
   };
